@@ -1,0 +1,46 @@
+#pragma once
+// The program-stream engine: demux(mode) makes one pass over an open source.
+// mode 0 is the read pass (find and report streams), mode 1 the demux pass (also write the
+// payload of every ticked stream to its output).
+
+#include "EngineHost.h"
+#include "EngineState.h"
+#include "Formatter.h"
+#include "OutputFile.h"
+#include "SourceFile.h"
+
+#include <cstdint>
+
+namespace korvath {
+
+inline constexpr std::uint8_t ReadPass = 0;
+inline constexpr std::uint8_t DemuxPass = 1;
+
+// The logical block the parser's behaviour is defined on (progress points, chunk boundaries,
+// the system-header report); the physical reads may be larger.
+inline constexpr std::size_t BlockSize = 32768;
+inline constexpr std::uint64_t ProgressInterval = 4194304;  // 4 MiB
+inline constexpr std::uint64_t RepaintInterval = 67108864;  // 64 MiB
+inline constexpr std::uint64_t FastCheckLimit = 300000000;
+
+class Engine {
+public:
+    Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
+           const EngineOptions& options, const Formatter& format);
+
+    // One pass over source from its current position (byte 0). Ends at the end of the file or
+    // when State.Cancelled is set; a FileError from a read or an output ends it early and
+    // reaches the caller.
+    void demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs = {});
+
+    EngineState State;
+
+private:
+    MessageLog& Log;
+    PassControl& Control;
+    const StreamSelection& Selection;
+    const EngineOptions& Options;
+    const Formatter& Format;
+};
+
+} // namespace korvath

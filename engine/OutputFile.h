@@ -1,0 +1,56 @@
+#pragma once
+// Where the demux pass writes payload. Every write either takes all its bytes or throws the
+// FileError (Write) that ends the pass.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace korvath {
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void write(const std::uint8_t* data, std::size_t n) = 0;
+};
+
+// An elementary-stream output on disk, written through a buffer of its own. The file is created
+// (or emptied) at construction and holds a non-blocking exclusive advisory lock until it is
+// closed, so two writers never share an output. A write error found when the buffer is flushed,
+// up to and including close(), is thrown as that output's FileError (Write).
+class OutputFile final : public ByteSink {
+public:
+    static constexpr std::size_t DefaultBufferSize = 1 << 20;
+
+    // Throws FileError (Create); a lock held elsewhere reads "already in use by another writer".
+    explicit OutputFile(std::string path, std::size_t bufferSize = DefaultBufferSize);
+    ~OutputFile() override; // closes without reporting; call close() to learn of errors
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(const std::uint8_t* data, std::size_t n) override;
+    void flush();
+    void close();
+
+    const std::string& path() const { return Path; }
+    bool isOpen() const { return Fd >= 0; }
+
+private:
+    void writeThrough(const std::uint8_t* data, std::size_t n);
+
+    std::string Path;
+    int Fd = -1;
+    std::unique_ptr<std::uint8_t[]> Buffer;
+    std::size_t Capacity;
+    std::size_t Used = 0;
+};
+
+// The outputs of one demux run, one per ticked box: VideoOut[0..1], AudioOut[0..15], SubOut[0..15].
+struct OutputSet {
+    ByteSink* VideoOut[2] = {};
+    ByteSink* AudioOut[16] = {};
+    ByteSink* SubOut[16] = {};
+};
+
+} // namespace korvath
