@@ -1,1 +1,78 @@
-// placeholder
+#include "Engine.h"
+
+#include "BlockReader.h"
+#include "ParserState.h"
+#include "PesParser.h"
+#include "StreamRouter.h"
+
+namespace korvath {
+
+namespace {
+
+std::string fileNamePart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
+               const EngineOptions& options, const Formatter& format)
+    : Log(log), Control(control), Selection(selection), Options(options), Format(format) {}
+
+void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs) {
+    Control.setCancelEnabled(true);
+    State.Cancelled = false;
+    State.Demuxing = mode == DemuxPass;
+
+    ParserState parserState;
+    const double startTime = Control.now();
+    State.resetTables();
+    StreamRouter router(State, Log, Selection, Options, Format, outputs, mode);
+    PesParser parser(parserState, router);
+    BlockReader reader(source, BlockSize);
+
+    const std::uint64_t size = source.size();
+    const std::string name = fileNamePart(source.path());
+    std::uint64_t position = 0;
+
+    while (position < size && !State.Cancelled) {
+        const BlockReader::Block block = reader.next();
+        if (block.Length == 0) break; // the file ended before its size was reached
+        position += block.Length;
+
+        if (position % ProgressInterval == 0) {
+            const double elapsed = Control.now() - startTime;
+            const double total = elapsed * static_cast<double>(size) / static_cast<double>(position);
+            const double remaining = total - (Control.now() - startTime) + 1.0 / 86400;
+            Log.slog(std::string(mode == ReadPass ? "Reading " : "Demuxing ") + name + " " +
+                         std::to_string(position / 1048576) + "/" + std::to_string(size / 1048576) +
+                         " Mbytes, Remaining time: " + Format.duration(remaining),
+                     1);
+            Control.processMessages();
+        }
+        if (mode == ReadPass && Options.fastCheck() && position > FastCheckLimit) State.Cancelled = true;
+        if (position % RepaintInterval == 0) Control.repaint();
+        if (mode == ReadPass && position == BlockSize && block.Data[16] == 0x01 && block.Data[17] == 0xBB)
+            reportSystemHeader(block.Data);
+
+        parser.parse(block.Data, block.Length);
+    }
+
+    if (State.Cancelled) {
+        State.FrameCount[0] = 0;
+        State.FrameCount[1] = 0;
+        for (StreamRecord& record : State.Streams) record.Frames = 0;
+    }
+    Control.setCancelEnabled(false);
+}
+
+// The system header's bounds, when a 14-byte pack header without stuffing puts it at byte 14.
+void Engine::reportSystemHeader(const std::uint8_t* block) {
+    const int videoBound = block[24] & 0x1F;
+    const int audioBound = block[23] >> 2;
+    Log.log("It contains " + std::to_string(videoBound) + " video stream" + (videoBound > 1 ? "s" : "") + " and " +
+            std::to_string(audioBound) + " audio stream" + (audioBound > 1 ? "s." : "."));
+}
+
+} // namespace korvath

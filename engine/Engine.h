@@ -36,6 +36,8 @@ public:
     EngineState State;
 
 private:
+    void reportSystemHeader(const std::uint8_t* block);
+
     MessageLog& Log;
     PassControl& Control;
     const StreamSelection& Selection;

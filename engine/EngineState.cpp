@@ -1,1 +1,22 @@
-// placeholder
+#include "EngineState.h"
+
+#include <algorithm>
+
+namespace korvath {
+
+void EngineState::resetTables() {
+    std::fill(std::begin(VideoStreams), std::end(VideoStreams), -1);
+    std::fill(std::begin(AudioStreams), std::end(AudioStreams), -1);
+    std::fill(std::begin(SubStreams), std::end(SubStreams), -1);
+    std::fill(std::begin(AudioPtsLogged), std::end(AudioPtsLogged), 0);
+    std::fill(std::begin(VideoPtsLogged), std::end(VideoPtsLogged), 0);
+    Streams.clear();
+}
+
+const StreamRecord* EngineState::find(CodeSpace space, std::uint8_t code) const {
+    for (const StreamRecord& record : Streams)
+        if (record.Entry->Space == space && record.Code == code) return &record;
+    return nullptr;
+}
+
+} // namespace korvath

@@ -1,1 +1,255 @@
-// placeholder
+#include "PesParser.h"
+
+#include "StreamRouter.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvath {
+
+namespace {
+
+constexpr std::array<PacketKind, 256> makeStartCodeKinds() {
+    std::array<PacketKind, 256> kinds{};
+    for (int id = 0xC0; id <= 0xCF; ++id) kinds[id] = pkMpegAudio;
+    for (int id = 0xE0; id <= 0xE3; ++id) kinds[id] = pkVideo; // 0xE4-0xEF are not taken
+    kinds[0xFD] = pkVideo;       // extended stream id: VC-1, named by stream_id_extension
+    kinds[0xBD] = pkPrivate;     // private stream 1
+    kinds[0xBC] = pkSkipPacket;  // program stream map
+    kinds[0xBE] = pkSkipPacket;  // padding stream
+    kinds[0xBF] = pkSkipPacket;  // private stream 2 (navigation)
+    return kinds;
+}
+
+constexpr std::array<PacketKind, 256> StartCodeKinds = makeStartCodeKinds();
+
+} // namespace
+
+PacketKind startCodeKind(std::uint8_t streamId) { return StartCodeKinds[streamId]; }
+
+void PesParser::parse(const std::uint8_t* block, std::size_t n) {
+    ParserState& s = St;
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t b = block[i];
+        s.ShiftReg = (s.ShiftReg << 8) | b;
+        if (s.InPayload) {
+            if (s.PesBytesLeft > 0) {
+                i += payloadStep(block, i, n);
+                continue;
+            }
+            s.InPayload = false; // nothing left to hand on: this byte is scanned
+        }
+        if (s.SkipBytesLeft > 0) {
+            i += skipStep(block, i, n);
+            continue;
+        }
+        if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) startPacket(b);
+        else headerStep(b);
+        ++i;
+    }
+}
+
+// A payload goes on as one chunk per packet and block. Only the chunk's first byte has entered
+// the shift register.
+std::size_t PesParser::payloadStep(const std::uint8_t* block, std::size_t i, std::size_t n) {
+    ParserState& s = St;
+    const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(s.PesBytesLeft), n - i);
+    s.ChunkLen = static_cast<std::int32_t>(chunk);
+    switch (s.PayloadKind) {
+    case pkVideo:
+    case pkAudio:
+    case pkMpegAudio:
+    case pkSubpicture: Router.handlePayload(s, block + i, chunk); break;
+    default: break;
+    }
+    s.PesBytesLeft -= s.ChunkLen;
+    if (s.PesBytesLeft <= 0) s.InPayload = false;
+    return chunk;
+}
+
+// Skipped bytes are not scanned for start codes, but they still pass through the shift register,
+// so a start code that begins in their last bytes is seen.
+std::size_t PesParser::skipStep(const std::uint8_t* block, std::size_t i, std::size_t n) {
+    ParserState& s = St;
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(s.SkipBytesLeft), n - i);
+    for (std::size_t j = std::max(i + 1, i + count >= 4 ? i + count - 4 : i + 1); j < i + count; ++j)
+        s.ShiftReg = (s.ShiftReg << 8) | block[j];
+    s.SkipBytesLeft -= static_cast<std::int32_t>(count);
+    s.PesBytesLeft -= static_cast<std::int32_t>(count);
+    return count;
+}
+
+void PesParser::startPacket(std::uint8_t streamId) {
+    ParserState& s = St;
+    // A new packet: nothing of an earlier, malformed one may run on into it, and a PTS is only
+    // ever the PTS of the packet being read.
+    clearHeaderCounters();
+    s.SubHeaderLeft = 0;
+    s.LpcmHeaderLeft = 0;
+    s.MlpHeaderLeft = 0;
+    s.PesBytesLeft = 0;
+    s.PendingPts = 0;
+    s.PacketHasPts = false;
+
+    s.PayloadKind = StartCodeKinds[streamId];
+    s.LengthBytesLeft = 2;
+    if (s.PayloadKind == pkVideo) {
+        if (streamId == 0xFD) {
+            s.VideoType = 2;
+        } else {
+            s.VideoType = streamId >= 0xE2 ? 1 : 0;
+            Router.identifyVideo(s, streamId);
+        }
+    } else if (s.PayloadKind == pkMpegAudio) {
+        Router.noteMpegAudio(s, streamId);
+    }
+}
+
+void PesParser::consumeHeaderByte() {
+    --St.PesBytesLeft;
+    --St.HeaderBytesLeft;
+}
+
+void PesParser::assemblePts(int k, std::uint8_t b) {
+    const std::uint32_t v = b;
+    switch (k) {
+    case 1: St.PtsAccu = (v & 0x06) << 29; break; // bit 32 and the marker bit are dropped
+    case 2: St.PtsAccu |= v << 22; break;
+    case 3: St.PtsAccu |= (v & 0xFE) << 14; break;
+    case 4: St.PtsAccu |= v << 7; break;
+    case 5: St.PtsAccu |= (v & 0xFE) >> 1; break;
+    default: break;
+    }
+}
+
+void PesParser::headerStep(std::uint8_t b) {
+    ParserState& s = St;
+    if (s.LengthBytesLeft == 2) {
+        s.LengthBytesLeft = 1;
+        return;
+    }
+    if (s.LengthBytesLeft == 1) {
+        s.LengthBytesLeft = 0;
+        s.PesBytesLeft = static_cast<std::int32_t>(s.ShiftReg & 0xFFFF);
+        if (s.PayloadKind == pkSkipPacket) s.SkipBytesLeft = s.PesBytesLeft;
+        else if (s.PesBytesLeft > 0) s.FixedHeaderLeft = 3;
+        // A packet of length 0 has no header and no payload: scanning goes on.
+        return;
+    }
+    if (s.FixedHeaderLeft > 0) {
+        --s.PesBytesLeft;
+        --s.FixedHeaderLeft;
+        if (s.FixedHeaderLeft == 1) {
+            s.PesFlags = b;
+        } else if (s.FixedHeaderLeft == 0) {
+            s.HeaderBytesLeft = b;
+            if ((s.PesFlags & 0xC0) == 0x80) s.PtsBytesLeft = 5;
+            if ((s.PesFlags & 0xC0) == 0xC0) s.PtsDtsBytesLeft = 10;
+            if ((s.PesFlags & 0xC1) == 0x01) s.ExtFlagsLeft = 1;
+            if (s.HeaderBytesLeft == 0) endOfHeader();
+        }
+    } else if (s.PtsBytesLeft > 0) {
+        consumeHeaderByte();
+        --s.PtsBytesLeft;
+        assemblePts(5 - s.PtsBytesLeft, b);
+        if (s.PtsBytesLeft == 0) {
+            s.PendingPts = s.PtsAccu;
+            s.PacketPts = s.PtsAccu;
+            s.PacketHasPts = true;
+            if (s.HeaderBytesLeft != 0 && s.PayloadKind == pkVideo && (s.PesFlags & 0x01)) s.ExtFlagsLeft = 1;
+        }
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.PtsDtsBytesLeft > 0) {
+        consumeHeaderByte();
+        --s.PtsDtsBytesLeft;
+        const int k = 10 - s.PtsDtsBytesLeft;
+        if (k <= 5) assemblePts(k, b);
+        if (k == 5) {
+            s.VideoPts = s.PtsAccu;
+            s.PacketPts = s.PtsAccu;
+            s.PacketHasPts = true;
+        }
+        if (s.PtsDtsBytesLeft == 0 && s.HeaderBytesLeft != 0 && s.PayloadKind == pkVideo && (s.PesFlags & 0x01))
+            s.ExtFlagsLeft = 1;
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.ExtFlagsLeft > 0) {
+        consumeHeaderByte();
+        --s.ExtFlagsLeft;
+        s.ExtFlags = b;
+        if (b & 0x10) s.PstdBytesLeft = 2;        // P-STD_buffer_flag
+        else if (b & 0x01) s.Ext2BytesLeft = 2;   // PES_extension_flag_2
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.PstdBytesLeft > 0) {
+        consumeHeaderByte();
+        --s.PstdBytesLeft;
+        if (s.PstdBytesLeft == 0 && (s.ExtFlags & 0x01)) s.Ext2BytesLeft = 2;
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.Ext2BytesLeft > 0) {
+        consumeHeaderByte();
+        --s.Ext2BytesLeft;
+        if (s.Ext2BytesLeft == 0) {
+            s.StreamIdExt = b & 0x7F;
+            Router.identifyExtension(s);
+        }
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.HeaderBytesLeft > 0) {
+        consumeHeaderByte(); // stuffing and fields not read above
+        if (s.HeaderBytesLeft == 0) endOfHeader();
+    } else if (s.SubHeaderLeft > 0) {
+        --s.PesBytesLeft;
+        --s.SubHeaderLeft;
+        if (s.SubHeaderLeft == 3) Router.identifySubpicture(s, b);
+        else if (s.SubHeaderLeft == 0) Router.identifyAudio(s);
+    } else if (s.LpcmHeaderLeft > 0) {
+        --s.PesBytesLeft;
+        --s.LpcmHeaderLeft;
+        if (s.LpcmHeaderLeft == 1) Router.noteLpcmHeaderByte(s, b);
+        if (s.LpcmHeaderLeft == 0) {
+            s.PayloadKind = pkAudio;
+            s.InPayload = true;
+        }
+    } else if (s.MlpHeaderLeft > 0) {
+        --s.PesBytesLeft;
+        --s.MlpHeaderLeft;
+        if (s.MlpHeaderLeft == 0) {
+            s.PayloadKind = pkAudio;
+            s.InPayload = true;
+        }
+    } else {
+        return; // scanning
+    }
+    // A packet that ends inside its headers has no payload; scanning resumes after it.
+    if (s.PesBytesLeft <= 0) abandonPacket();
+}
+
+// The header ends where PES_header_data_length says, also when a field it announced is cut short.
+void PesParser::endOfHeader() {
+    clearHeaderCounters();
+    if (St.PayloadKind == pkPrivate) St.SubHeaderLeft = 4;
+    else St.InPayload = true;
+}
+
+void PesParser::clearHeaderCounters() {
+    ParserState& s = St;
+    s.LengthBytesLeft = 0;
+    s.FixedHeaderLeft = 0;
+    s.HeaderBytesLeft = 0;
+    s.PtsBytesLeft = 0;
+    s.PtsDtsBytesLeft = 0;
+    s.ExtFlagsLeft = 0;
+    s.PstdBytesLeft = 0;
+    s.Ext2BytesLeft = 0;
+    s.SkipBytesLeft = 0;
+}
+
+void PesParser::abandonPacket() {
+    clearHeaderCounters();
+    St.SubHeaderLeft = 0;
+    St.LpcmHeaderLeft = 0;
+    St.MlpHeaderLeft = 0;
+    St.InPayload = false;
+    St.PesBytesLeft = 0;
+}
+
+} // namespace korvath

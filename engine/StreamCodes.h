@@ -6,6 +6,7 @@
 #include "EngineHost.h"
 
 #include <cstdint>
+#include <string>
 
 namespace korvath {
 

@@ -1,0 +1,31 @@
+#include "BlockReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvath {
+
+BlockReader::BlockReader(SourceReader& source, std::size_t blockSize)
+    : Source(source), BlockSize(blockSize), Buffer(new std::uint8_t[PhysicalSize]) {}
+
+BlockReader::Block BlockReader::next() {
+    if (End - Begin < BlockSize && !AtEnd) {
+        std::memmove(Buffer.get(), Buffer.get() + Begin, End - Begin);
+        End -= Begin;
+        Begin = 0;
+        while (End < PhysicalSize) {
+            const std::size_t got = Source.read(Buffer.get() + End, PhysicalSize - End);
+            if (got == 0) { // the end, or a file that shrank while it was read
+                AtEnd = true;
+                break;
+            }
+            End += got;
+        }
+    }
+    const std::size_t length = std::min(BlockSize, End - Begin);
+    const Block block{Buffer.get() + Begin, length};
+    Begin += length;
+    return block;
+}
+
+} // namespace korvath

@@ -1,0 +1,35 @@
+#pragma once
+// Reads the source in large physical reads and hands it out in the 32 KiB logical blocks the
+// parser's behaviour is defined on, as a 32 KiB read of a regular file would return them.
+
+#include "SourceFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace korvath {
+
+class BlockReader {
+public:
+    static constexpr std::size_t PhysicalSize = 1 << 20;
+
+    BlockReader(SourceReader& source, std::size_t blockSize);
+
+    // The next block; its length is 0 only at the end of the data.
+    struct Block {
+        const std::uint8_t* Data;
+        std::size_t Length;
+    };
+    Block next();
+
+private:
+    SourceReader& Source;
+    std::size_t BlockSize;
+    std::unique_ptr<std::uint8_t[]> Buffer;
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    bool AtEnd = false;
+};
+
+} // namespace korvath

@@ -1,0 +1,218 @@
+// The pass around the parser: blocks, progress, the fast check, the system-header report,
+// cancelling, and what happens when reading or writing fails.
+
+#include "BlockReader.h"
+#include "FileError.h"
+#include "PassRunner.h"
+#include "PsBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath::test {
+namespace {
+
+// A source of size bytes made of 2048-byte padding packs, with given packs at given offsets.
+MemorySource paddedSource(std::uint64_t size, std::vector<std::pair<std::uint64_t, Bytes>> packs = {}) {
+    PsBuilder pad;
+    pad.packHeader().fillPack();
+    const Bytes padPack = pad.take();
+    auto tail = [padPack, packs](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = padPack[(offset + i) % PackSize];
+        for (const auto& [at, pack] : packs)
+            for (std::size_t i = 0; i < pack.size(); ++i)
+                if (at + i >= offset && at + i < offset + n) out[at + i - offset] = pack[i];
+    };
+    return MemorySource({}, size, tail, "/discs/HVDVD_TS/FEATURE_1.EVO");
+}
+
+Bytes audioPack(std::uint8_t subStreamId) {
+    PsBuilder b;
+    b.packHeader().privateAudio(subStreamId, Bytes(100, 0x42), Pts{0x1000}).fillPack();
+    return b.take();
+}
+
+TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
+    constexpr std::uint64_t lastBlockEnd = (FastCheckLimit / BlockSize + 1) * BlockSize; // 300023808
+    const std::vector<std::pair<std::uint64_t, Bytes>> packs = {
+        {lastBlockEnd - PackSize, audioPack(0xC1)}, // in the last block read: found
+        {lastBlockEnd, audioPack(0xC2)},            // in the next: never read
+        {lastBlockEnd + 40 * PackSize, audioPack(0xC3)},
+    };
+    {
+        MemorySource source = paddedSource(1000000000, packs);
+        const PassResult result = runPass(ReadPass, source);
+        EXPECT_EQ(result.State.AudioStreams[1], 0xC1);
+        EXPECT_EQ(result.State.AudioStreams[2], -1);
+        EXPECT_TRUE(result.State.Cancelled);
+        EXPECT_LT(source.position(), lastBlockEnd + (2u << 20));
+    }
+    {
+        PassSetup setup;
+        setup.Options.FastCheck = false;
+        MemorySource source = paddedSource(lastBlockEnd + 64 * PackSize, packs);
+        const PassResult result = runPass(ReadPass, source, setup);
+        EXPECT_EQ(result.State.AudioStreams[2], 0xC2);
+        EXPECT_EQ(result.State.AudioStreams[3], 0xC3);
+        EXPECT_FALSE(result.State.Cancelled);
+    }
+}
+
+TEST(FastCheck, DoesNotApplyToTheDemuxPass) {
+    constexpr std::uint64_t beyond = (FastCheckLimit / BlockSize + 2) * BlockSize;
+    MemorySource source = paddedSource(beyond + 2 * BlockSize, {{beyond, audioPack(0xC4)}});
+    const PassResult result = runPass(DemuxPass, source);
+    EXPECT_EQ(result.State.AudioStreams[4], 0xC4);
+    EXPECT_FALSE(result.State.Cancelled);
+}
+
+TEST(Progress, ALineAndAMessagePumpEvery4MiB) {
+    MemorySource source = paddedSource(10 * 1048576 + 5000);
+    const PassResult result = runPass(ReadPass, source);
+    // The stand-in clock stands still: the estimate is the one second always added.
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Reading FEATURE_1.EVO 4/10 Mbytes, Remaining time: 0:00:01", 1},
+        {"Reading FEATURE_1.EVO 8/10 Mbytes, Remaining time: 0:00:01", 1},
+    };
+    EXPECT_EQ(result.Status, expected);
+    EXPECT_EQ(result.Pumps, 2);
+
+    MemorySource again = paddedSource(4 * 1048576);
+    EXPECT_EQ(runPass(DemuxPass, again).Status.at(0).first,
+              "Demuxing FEATURE_1.EVO 4/4 Mbytes, Remaining time: 0:00:01");
+}
+
+TEST(Progress, EstimateScalesTheElapsedTime) {
+    // Each reading of the clock moves it on by 10 seconds.
+    struct SteppingControl final : PassControl {
+        mutable double Now = 0;
+        double now() const override { return Now += 10.0 / 86400; }
+    } stepping;
+    RecordingLog log;
+    TickedBoxes boxes;
+    FixedOptions options;
+    Formatter format;
+    Engine engine(log, stepping, boxes, options, format);
+    MemorySource source = paddedSource(16 * 1048576);
+    engine.demux(ReadPass, source);
+    // At 4 of 16 MiB: elapsed 10 s, total 40 s, remaining 40 - 20 + 1 = 21 s.
+    EXPECT_EQ(log.Status.at(0).first, "Reading FEATURE_1.EVO 4/16 Mbytes, Remaining time: 0:00:21");
+}
+
+struct SystemHeaderCase {
+    std::uint8_t Video;
+    std::uint8_t Audio;
+    const char* Line;
+};
+
+TEST(SystemHeader, ReportedFromTheFirstBlockOfTheReadPass) {
+    const SystemHeaderCase cases[] = {
+        {1, 0, "It contains 1 video stream and 0 audio stream."},
+        {0, 2, "It contains 0 video stream and 2 audio streams."},
+        {2, 1, "It contains 2 video streams and 1 audio stream."},
+        {31, 63, "It contains 31 video streams and 63 audio streams."},
+    };
+    for (const SystemHeaderCase& c : cases) {
+        PsBuilder b;
+        b.packHeader().systemHeader({.VideoBound = c.Video, .AudioBound = c.Audio}).fillPack();
+        MemorySource source = paddedSource(BlockSize, {{0, b.bytes()}});
+        EXPECT_EQ(runPass(ReadPass, source).Lines, std::vector<std::string>{c.Line});
+        MemorySource again = paddedSource(BlockSize, {{0, b.bytes()}});
+        EXPECT_TRUE(runPass(DemuxPass, again).Lines.empty());
+    }
+    PsBuilder shortFile;
+    shortFile.packHeader().systemHeader({.VideoBound = 1, .AudioBound = 1}).fillPack();
+    EXPECT_TRUE(runPass(ReadPass, shortFile.bytes()).Lines.empty()); // the first block is not whole
+
+    PsBuilder stuffed; // pack stuffing moves the system header off byte 14
+    stuffed.packHeader({.Stuffing = 2}).systemHeader({.VideoBound = 1, .AudioBound = 1}).fillPack();
+    MemorySource source = paddedSource(BlockSize, {{0, stuffed.bytes()}});
+    EXPECT_TRUE(runPass(ReadPass, source).Lines.empty());
+}
+
+TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
+    RecordingLog log;
+    CountingControl control;
+    TickedBoxes boxes;
+    FixedOptions options;
+    Formatter format;
+    Engine engine(log, control, boxes, options, format);
+    control.OnPump = [&] { engine.State.Cancelled = true; };
+    PsBuilder video;
+    video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
+    std::vector<std::pair<std::uint64_t, Bytes>> packs;
+    for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
+    MemorySource source = paddedSource(12 * 1048576, packs);
+    engine.demux(ReadPass, source);
+    EXPECT_TRUE(engine.State.Cancelled);
+    EXPECT_EQ(engine.State.FrameCount[0], 0);
+    EXPECT_EQ(control.Pumps, 1);
+    EXPECT_EQ(control.CancelStates, (std::vector<bool>{true, false}));
+    EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::PhysicalSize);
+}
+
+TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
+    const Bytes whole = PsBuilder().privateAudio(0x81, Bytes(100, 7), Pts{1}).bytes();
+    struct ShrunkSource final : SourceReader {
+        MemorySource Inner;
+        explicit ShrunkSource(Bytes data) : Inner(std::move(data)) {}
+        const std::string& path() const override { return Inner.path(); }
+        std::uint64_t size() const override { return 1 << 30; } // what the file measured at the start
+        std::size_t read(std::uint8_t* buffer, std::size_t n) override { return Inner.read(buffer, n); }
+    } source(whole);
+    const PassResult result = runPass(DemuxPass, source);
+    EXPECT_EQ(result.Audio[1], Bytes(100, 7));
+    EXPECT_FALSE(result.State.Cancelled);
+}
+
+TEST(Reading, AReadErrorEndsThePassWithTheFileNamed) {
+    MemorySource source = paddedSource(8 * 1048576);
+    source.failReadAt(5 * 1048576);
+    try {
+        runPass(ReadPass, source);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileError::Action::Read);
+        EXPECT_EQ(error.path(), "/discs/HVDVD_TS/FEATURE_1.EVO");
+    }
+}
+
+struct WriteFailureCase {
+    const char* Failing;    // the output that fails
+    std::size_t Limit;      // after this many bytes
+    std::size_t AudioKept;  // what the audio output holds afterwards
+};
+
+TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {
+    PsBuilder b;
+    b.privateAudio(0x80, Bytes(100, 1), Pts{1});
+    b.privateAudio(0x80, Bytes(100, 2), Pts{2});
+    b.subpicture(0x20, Bytes(10, 3), Pts{3}); // its record header is the first write to sub
+    const Bytes file = b.bytes();
+    const WriteFailureCase cases[] = {{"/out/a.mpa", 150, 150}, {"/out/s.sup", 0, 200}};
+    for (const WriteFailureCase& c : cases) {
+        RecordingLog log;
+        CountingControl control;
+        TickedBoxes boxes;
+        boxes.tickAll();
+        FixedOptions options;
+        Formatter format;
+        Engine engine(log, control, boxes, options, format);
+        MemorySink audio("/out/a.mpa"), sub("/out/s.sup");
+        (std::string(c.Failing) == "/out/a.mpa" ? audio : sub).failAfter(c.Limit);
+        OutputSet outputs;
+        outputs.AudioOut[0] = &audio;
+        outputs.SubOut[0] = &sub;
+        MemorySource source(file);
+        try {
+            engine.demux(DemuxPass, source, outputs);
+            ADD_FAILURE() << "no error from " << c.Failing;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.action(), FileError::Action::Write);
+            EXPECT_EQ(error.path(), c.Failing);
+        }
+        EXPECT_EQ(audio.Data.size(), c.AudioKept) << c.Failing;
+    }
+}
+
+} // namespace
+} // namespace korvath::test

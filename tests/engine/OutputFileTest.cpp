@@ -1,0 +1,79 @@
+// Outputs on disk: buffered, locked against a second writer, and loud about every failed write.
+
+#include "FileError.h"
+#include "OutputFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace korvath {
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(OutputFile& out, const std::string& text) {
+    out.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(OutputFile, WritesThroughItsBufferAndReplacesAnOldFile) {
+    test::TempFolder folder;
+    const auto path = folder.file("out.mpa");
+    std::ofstream(path) << "old contents that must go";
+    OutputFile out(path.string(), 8);
+    write(out, "abc");
+    write(out, "defghij");       // overflows the buffer
+    write(out, "0123456789AB"); // larger than the buffer: written through
+    out.close();
+    EXPECT_EQ(contents(path), "abcdefghij0123456789AB");
+}
+
+TEST(OutputFile, ASecondWriterCannotCreateTheSameFile) {
+    test::TempFolder folder;
+    const auto path = folder.file("held.mpv").string();
+    OutputFile first(path);
+    write(first, "kept");
+    try {
+        OutputFile second(path);
+        FAIL() << "second writer created the file";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path + "\": already in use by another writer");
+    }
+    first.close();
+    EXPECT_EQ(contents(path), "kept"); // the failed create emptied nothing
+}
+
+TEST(OutputFile, CreateErrorsNameTheFile) {
+    try {
+        OutputFile out("/nonexistent-folder/x.mpa");
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"/nonexistent-folder/x.mpa\": No such file or directory");
+    }
+}
+
+// A full disk shows when a buffer is flushed: at a later write or at close, never silently.
+TEST(OutputFile, AFullDiskRaisesAtFlushAndAtClose) {
+    {
+        OutputFile atWrite("/dev/full", 4);
+        write(atWrite, "abc");
+        EXPECT_THROW(write(atWrite, "defg"), FileError);
+    }
+    OutputFile atClose("/dev/full", 1024);
+    write(atClose, "abc");
+    try {
+        atClose.close();
+        FAIL() << "close reported success";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot write file \"/dev/full\": No space left on device");
+    }
+    EXPECT_FALSE(atClose.isOpen());
+}
+
+} // namespace
+} // namespace korvath

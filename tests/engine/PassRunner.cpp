@@ -1,0 +1,50 @@
+#include "PassRunner.h"
+
+namespace korvath::test {
+
+PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup) {
+    RecordingLog log;
+    CountingControl control;
+    Formatter format;
+    Engine engine(log, control, setup.Boxes, setup.Options, format);
+
+    std::array<MemorySink, 2> video;
+    std::array<MemorySink, 16> audio;
+    std::array<MemorySink, 16> sub;
+    OutputSet outputs;
+    if (mode == DemuxPass) {
+        for (int slot = 0; slot < 2; ++slot)
+            if (setup.Boxes.Video[slot]) outputs.VideoOut[slot] = &video[slot];
+        for (int slot = 0; slot < 16; ++slot) {
+            if (setup.Boxes.Audio[slot]) outputs.AudioOut[slot] = &audio[slot];
+            if (setup.Boxes.Sub[slot]) outputs.SubOut[slot] = &sub[slot];
+        }
+    }
+    engine.demux(mode, source, outputs);
+
+    PassResult result;
+    result.Lines = log.Lines;
+    result.Status = log.Status;
+    result.State = engine.State;
+    result.Pumps = control.Pumps;
+    for (int slot = 0; slot < 2; ++slot) result.Video[slot] = video[slot].Data;
+    for (int slot = 0; slot < 16; ++slot) {
+        result.Audio[slot] = audio[slot].Data;
+        result.Sub[slot] = sub[slot].Data;
+    }
+    return result;
+}
+
+PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup) {
+    MemorySource source(file);
+    return runPass(mode, source, setup);
+}
+
+std::vector<std::string> linesStartingWith(const PassResult& result, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : result.Lines)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+} // namespace korvath::test

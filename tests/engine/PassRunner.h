@@ -1,0 +1,42 @@
+#pragma once
+// Runs one engine pass over bytes in memory and keeps everything it produced.
+
+#include "Engine.h"
+#include "MemorySink.h"
+#include "MemorySource.h"
+#include "TestHost.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvath::test {
+
+struct PassResult {
+    std::vector<std::string> Lines;
+    std::vector<std::pair<std::string, int>> Status;
+    EngineState State;
+    std::array<Bytes, 2> Video;
+    std::array<Bytes, 16> Audio;
+    std::array<Bytes, 16> Sub;
+    int Pumps = 0;
+};
+
+struct PassSetup {
+    FixedOptions Options;
+    TickedBoxes Boxes = allTicked();
+    static TickedBoxes allTicked() {
+        TickedBoxes boxes;
+        boxes.tickAll();
+        return boxes;
+    }
+};
+
+PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup = {});
+PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup = {});
+
+// Lines of a result that begin with prefix.
+std::vector<std::string> linesStartingWith(const PassResult& result, const std::string& prefix);
+
+} // namespace korvath::test
