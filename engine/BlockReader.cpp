@@ -6,15 +6,17 @@
 namespace korvath {
 
 BlockReader::BlockReader(SourceReader& source, std::size_t blockSize)
-    : Source(source), BlockSize(blockSize), Buffer(new std::uint8_t[PhysicalSize]) {}
+    : Source(source), BlockSize(blockSize),
+      Capacity(std::clamp<std::uint64_t>((source.size() + blockSize - 1) / blockSize * blockSize, blockSize, PhysicalSize)),
+      Buffer(new std::uint8_t[Capacity]) {}
 
 BlockReader::Block BlockReader::next() {
     if (End - Begin < BlockSize && !AtEnd) {
         std::memmove(Buffer.get(), Buffer.get() + Begin, End - Begin);
         End -= Begin;
         Begin = 0;
-        while (End < PhysicalSize) {
-            const std::size_t got = Source.read(Buffer.get() + End, PhysicalSize - End);
+        while (End < Capacity) {
+            const std::size_t got = Source.read(Buffer.get() + End, Capacity - End);
             if (got == 0) { // the end, or a file that shrank while it was read
                 AtEnd = true;
                 break;

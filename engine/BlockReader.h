@@ -14,6 +14,7 @@ class BlockReader {
 public:
     static constexpr std::size_t PhysicalSize = 1 << 20;
 
+    // A small source gets a buffer of its own size (at least one block).
     BlockReader(SourceReader& source, std::size_t blockSize);
 
     // The next block; its length is 0 only at the end of the data.
@@ -26,6 +27,7 @@ public:
 private:
     SourceReader& Source;
     std::size_t BlockSize;
+    std::size_t Capacity;
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Begin = 0;
     std::size_t End = 0;

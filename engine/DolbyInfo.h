@@ -10,21 +10,23 @@
 
 namespace korvath {
 
+// The header of the confirmed frame. Every field is taken from every header, whatever its
+// kind; the report shows those that count for the kind.
 struct DolbyDetails {
     bool Plus = false;       // bsid 11 to 16: Dolby Digital Plus
-    int FrameSize = 0;       // bytes, Dolby Digital Plus only
-    int Blocks = 0;          // audio blocks per frame, Dolby Digital Plus only
-    std::uint32_t BitRate = 0;
-    int SampleRate = 0;
+    int FrameSize = 0;       // bytes from one sync word to the next; reported for Dolby Digital Plus
+    int Blocks = 0;          // audio blocks per frame (numblkscod); reported for Dolby Digital Plus
+    std::uint32_t BitRate = 0; // bits per second, from the table or, for Dolby Digital Plus, computed
+    int SampleRate = 0;      // Hz
     int Acmod = 0;
     const char* Mode = "";   // channel-mode name of acmod
     int Bsid = 0;
-    int Bsmod = 0;           // Dolby Digital only
-    int LfeOn = 0;           // Dolby Digital Plus only
+    int Bsmod = 0;           // reported for Dolby Digital
+    int LfeOn = 0;           // reported for Dolby Digital Plus
 };
 
 // Logs "no sync" lines and at most one report for the chunk; details is set when the report
-// was logged.
+// was logged and cleared otherwise. Reads only the chunk.
 void DolbyInfo(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
                std::optional<DolbyDetails>& details);
 
