@@ -1,0 +1,24 @@
+#pragma once
+// Runs an external tool (ffmpeg, ffprobe) with an argument list, no shell, and collects its
+// exit code and both output streams.
+
+#include <string>
+#include <vector>
+
+namespace korvath::test {
+
+struct ToolRun {
+    int ExitCode = -1; // -1 when the tool did not exit normally
+    std::string Output;
+    std::string Errors;
+    bool ok() const { return ExitCode == 0; }
+};
+
+// argv[0] is looked up on the PATH. Throws std::runtime_error when it cannot be started
+// (naming the tool, so a missing ffmpeg is plain in the test output).
+ToolRun runTool(const std::vector<std::string>& argv);
+
+// Whether the tool can be started at all.
+bool toolAvailable(const std::string& name);
+
+} // namespace korvath::test
