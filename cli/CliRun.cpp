@@ -1,0 +1,89 @@
+#include "CliRun.h"
+
+#include "CommandLine.h"
+#include "ConsoleLog.h"
+#include "Interrupts.h"
+#include "JsonReport.h"
+#include "Jobs.h"
+#include "SystemLocale.h"
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace korvath::cli {
+
+namespace {
+
+// Ticks exactly the listed boxes. A listed slot the detection run found empty is refused, as
+// nothing would be written for it.
+void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
+    for (const BoxRef& box : listed)
+        if (!panel.box(box.Group, box.Box).Enabled)
+            throw std::runtime_error(listName(box) + ": the detection run found no stream in this slot");
+    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture}) {
+        const int boxes = group == StreamGroup::Video ? StreamPanel::VideoOutputs : StreamPanel::boxCount(group);
+        for (int box = 0; box < boxes; ++box) {
+            bool ticked = false;
+            for (const BoxRef& entry : listed) ticked = ticked || (entry.Group == group && entry.Box == box);
+            panel.setTicked(group, box, ticked);
+        }
+    }
+}
+
+// A stream that first appears beyond the fast check's limit was not ticked, so the demux passes
+// met it without writing it anywhere. Slot sharers, MPEG audio and subpicture slots without a
+// box stay unwritten whatever the options, and are not named here.
+void noteUndetectedStreams(const RunSummary& summary) {
+    for (const StreamSummary& stream : summary.Streams) {
+        const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
+                                     (stream.Entry->Group != StreamGroup::Subpicture || stream.Slot < 16);
+        if (stream.Detected || stream.Output || !couldHaveOutput) continue;
+        std::fprintf(stderr, "%s: %s%d was not found by the detection run and has no output; "
+                             "use --no-fast-check to demux it\n",
+                     ProgramName, stream.Entry->SightText, stream.Slot);
+    }
+}
+
+} // namespace
+
+int runCli(int argc, const char* const* argv) {
+    auto parsed = parseCommandLine(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) return *status;
+    const Request& request = std::get<Request>(parsed);
+
+    Interrupts::install();
+    const Formatter format = systemFormatter();
+    std::optional<ProgressBar> bar;
+    if (!request.Json && ::isatty(STDERR_FILENO)) bar.emplace(stderr, format.decimalSeparator());
+    ConsoleLog log(request.Json ? stderr : stdout, bar ? &*bar : nullptr);
+    InterruptControl control;
+    Jobs jobs(log, control, request.Options, format);
+    control.OnInterrupt = [&jobs] { jobs.cancel(); };
+
+    try {
+        jobs.setSource(request.Source);
+        jobs.runDetection();
+        // An interrupt during detection ends the program after its "Done.".
+        if (Interrupts::pending() == 0) {
+            if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            if (request.Cmd == Command::Demux) {
+                if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");
+                jobs.runDemux();
+                noteUndetectedStreams(jobs.summary());
+            }
+        }
+        if (request.Json) std::cout << jsonReport(jobs.summary()).dump(2) << std::endl;
+    } catch (const std::exception& error) {
+        if (bar) bar->clear();
+        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
+        return 1;
+    }
+    if (bar) bar->clear();
+    if (const int signal = Interrupts::pending()) return 128 + signal;
+    return 0;
+}
+
+} // namespace korvath::cli

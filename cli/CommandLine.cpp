@@ -1,0 +1,81 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace korvath::cli {
+
+namespace {
+
+// The extension boxes hold at most 5 characters; a folder separator would move the output.
+std::string checkExtension(const std::string& extension) {
+    if (extension.size() > 5) return "an extension has at most 5 characters";
+    if (extension.find('/') != std::string::npos) return "an extension holds no folder separator";
+    return {};
+}
+
+std::string checkStreamList(const std::string& list) {
+    try {
+        parseStreamList(list);
+        return {};
+    } catch (const std::invalid_argument& error) {
+        return error.what();
+    }
+}
+
+// Every option is given to both commands, so each command's help lists them.
+void addOptions(CLI::App& command, Request& request, std::string& streams) {
+    DefaultRunOptions& options = request.Options;
+    command.add_option("SOURCE", request.Source, "The EVO or VOB file")->required();
+    command.add_option("-o,--output-dir", options.OutputFolder,
+                       "Output folder (default: the current folder)");
+    command.add_option("--video-ext", options.VideoExt, "Extension of video outputs")
+        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
+    command.add_option("--audio-ext", options.AudioExt, "Extension of audio outputs")
+        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
+    command.add_option("--sub-ext", options.SubExt, "Extension of subpicture outputs")
+        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
+    command.add_flag("--continue,!--no-continue", options.ContinueSecondEvo,
+                     "Continue with the second EVO of a split feature (FEATURE_1.EVO -> FEATURE_2.EVO); on by default");
+    command.add_flag("--fast-check,!--no-fast-check", options.FastCheck,
+                     "Detect streams in the first ~300 MB only; on by default");
+    command.add_flag("--count-frames,!--no-count-frames", options.CountFrames, "Count video frames; on by default");
+    command.add_flag("--details,!--no-details", options.Details, "Detailed information about streams; on by default");
+    command.add_option("--streams", streams,
+                       "Tick exactly these boxes after detection: video0,video1,audio00..audio15,sub00..sub15")
+        ->check(CLI::Validator(checkStreamList, "LIST"));
+    command.add_flag("--json", request.Json, "Print a JSON report on stdout; the log goes to stderr");
+}
+
+} // namespace
+
+std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
+    Request request;
+    std::string streams;
+    CLI::App app{"Finds the streams of an HD DVD EVO or DVD VOB program stream and writes them to "
+                 "elementary-stream files.",
+                 ProgramName};
+    app.set_version_flag("--version", VersionText);
+    app.require_subcommand(1);
+    CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
+    CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");
+    addOptions(*read, request, streams);
+    addOptions(*demux, request, streams);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& done) { // --help, --version
+        return app.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, error.what());
+        return 2;
+    }
+    request.Cmd = demux->parsed() ? Command::Demux : Command::Read;
+    for (const CLI::App* command : {read, demux})
+        if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
+    return request;
+}
+
+} // namespace korvath::cli

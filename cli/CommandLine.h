@@ -1,0 +1,32 @@
+#pragma once
+// The command line of korvath-cli: two commands, the Options page as options, and the
+// choice of streams and report.
+
+#include "RunOptions.h"
+#include "StreamList.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvath::cli {
+
+inline constexpr const char* ProgramName = "korvath-cli";
+inline constexpr const char* VersionText = "korvath-cli 0.613";
+
+enum class Command { Read, Demux };
+
+struct Request {
+    Command Cmd = Command::Read;
+    std::string Source;
+    DefaultRunOptions Options; // the window's defaults; nothing is stored between runs
+    std::optional<std::vector<BoxRef>> Streams;
+    bool Json = false;
+};
+
+// The request, or the exit status when the program ends here: 0 after --help or --version
+// (printed on stdout), 2 after a usage error (printed on stderr).
+std::variant<Request, int> parseCommandLine(int argc, const char* const* argv);
+
+} // namespace korvath::cli

@@ -1,0 +1,23 @@
+#pragma once
+// The message log on a console: one line per log line, flushed at once. Status panel 0 is not
+// shown; panel 1 (the progress line) drives the progress bar when there is one.
+
+#include "EngineHost.h"
+#include "ProgressBar.h"
+
+#include <cstdio>
+
+namespace korvath::cli {
+
+class ConsoleLog final : public MessageLog {
+public:
+    ConsoleLog(std::FILE* out, ProgressBar* bar) : Out(out), Bar(bar) {}
+    void log(const std::string& text) override;
+    void slog(const std::string& text, int panel) override;
+
+private:
+    std::FILE* Out;
+    ProgressBar* Bar;
+};
+
+} // namespace korvath::cli

@@ -1,0 +1,116 @@
+#include "JsonReport.h"
+
+#include <cmath>
+
+namespace korvath::cli {
+
+namespace {
+
+const char* kindName(StreamGroup group) {
+    switch (group) {
+    case StreamGroup::Video: return "video";
+    case StreamGroup::Audio: return "audio";
+    case StreamGroup::Subpicture: return "subpicture";
+    }
+    return "";
+}
+
+template <typename T>
+nlohmann::ordered_json orNull(const std::optional<T>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+template <typename T>
+void putIf(nlohmann::ordered_json& object, const char* key, const std::optional<T>& value) {
+    if (value) object[key] = *value;
+}
+
+nlohmann::ordered_json vc1Json(const Vc1Details& vc1) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    putIf(out, "frames_before_header", vc1.FramesBeforeHeader);
+    putIf(out, "profile", vc1.Profile);
+    putIf(out, "level", vc1.Level);
+    putIf(out, "colour_diff_format", vc1.ColourDiffFormat);
+    putIf(out, "coded_width", vc1.CodedWidth);
+    putIf(out, "coded_height", vc1.CodedHeight);
+    putIf(out, "pulldown", vc1.Pulldown);
+    putIf(out, "interlace", vc1.Interlace);
+    putIf(out, "display_width", vc1.DisplayWidth);
+    putIf(out, "display_height", vc1.DisplayHeight);
+    putIf(out, "aspect_ratio", vc1.AspectRatio);
+    putIf(out, "frame_rate_explicit", vc1.FrameRateExplicit);
+    putIf(out, "frame_rate_exp", vc1.FrameRateExp);
+    putIf(out, "frame_rate_nr", vc1.FrameRateNr);
+    putIf(out, "frame_rate_dr", vc1.FrameRateDr);
+    putIf(out, "frame_rate_numerator", vc1.FrameRateNumerator);
+    putIf(out, "frame_rate_denominator", vc1.FrameRateDenominator);
+    putIf(out, "frame_rate", vc1.FrameRate);
+    putIf(out, "first_video_pts", vc1.FirstVideoPts);
+    return out;
+}
+
+// The fields the log's report shows for the kind.
+nlohmann::ordered_json dolbyJson(const DolbyDetails& dolby) {
+    nlohmann::ordered_json out{{"plus", dolby.Plus}, {"bit_rate", dolby.BitRate}, {"sample_rate", dolby.SampleRate},
+                       {"acmod", dolby.Acmod}, {"mode", dolby.Mode}, {"bsid", dolby.Bsid}};
+    if (dolby.Plus) {
+        out["frame_size"] = dolby.FrameSize;
+        out["blocks"] = dolby.Blocks;
+        out["lfe_on"] = dolby.LfeOn;
+    } else {
+        out["bsmod"] = dolby.Bsmod;
+    }
+    return out;
+}
+
+nlohmann::ordered_json lpcmJson(const LpcmDetails& lpcm) {
+    return {{"quantisation_bits", lpcm.QuantisationBits}, {"sampling_rate", lpcm.SamplingRate},
+            {"channels", lpcm.Channels}};
+}
+
+nlohmann::ordered_json detailsJson(const StreamSummary& stream) {
+    if (stream.Vc1) return vc1Json(*stream.Vc1);
+    if (stream.Dolby) return dolbyJson(*stream.Dolby);
+    if (stream.Lpcm) return lpcmJson(*stream.Lpcm);
+    return nullptr;
+}
+
+// The first time stamp of the stream that holds video slot 0.
+std::optional<std::uint32_t> videoSlot0Pts(const RunSummary& summary) {
+    for (const StreamSummary& stream : summary.Streams)
+        if (stream.Entry->Group == StreamGroup::Video && stream.Slot == 0 && !stream.SharesSlot) return stream.FirstPts;
+    return std::nullopt;
+}
+
+} // namespace
+
+long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
+    const auto ticks = static_cast<std::int32_t>(firstPts - videoFirstPts);
+    return std::lround(ticks / 90.0);
+}
+
+nlohmann::ordered_json jsonReport(const RunSummary& summary) {
+    const std::optional<std::uint32_t> reference = videoSlot0Pts(summary);
+    nlohmann::ordered_json streams = nlohmann::ordered_json::array();
+    for (const StreamSummary& stream : summary.Streams) {
+        nlohmann::ordered_json delay = nullptr;
+        if (reference && stream.FirstPts) delay = delayMs(*stream.FirstPts, *reference);
+        streams.push_back({
+            {"kind", kindName(stream.Entry->Group)},
+            {"format", stream.Entry->Format},
+            {"slot", stream.Slot},
+            {"code", stream.Code},
+            {"caption", orNull(stream.Caption)},
+            {"output", orNull(stream.Output)},
+            {"first_pts", orNull(stream.FirstPts)},
+            {"frames", orNull(stream.Frames)},
+            {"delay_ms", delay},
+            {"shares_slot", stream.SharesSlot},
+            {"detected", stream.Detected},
+            {"details", detailsJson(stream)},
+        });
+    }
+    return {{"source", summary.Source}, {"size", summary.Size}, {"streams", streams}};
+}
+
+} // namespace korvath::cli

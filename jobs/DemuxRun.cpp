@@ -1,0 +1,125 @@
+// The demux run ("Demux").
+#include "Jobs.h"
+
+#include "FileError.h"
+#include "OutputNames.h"
+
+#include <memory>
+#include <vector>
+
+namespace korvath {
+
+namespace {
+
+// The source and the outputs of one run. Left by an error, the destructor closes the source and
+// then the outputs in the order of their creation, without reporting; each output keeps what
+// was written (its buffer is flushed as far as the file takes it).
+class RunFiles {
+public:
+    ~RunFiles() {
+        Source.reset();
+        for (auto& output : Outputs) output.reset();
+    }
+
+    void open(const std::string& path) {
+        Source.reset();
+        Source = std::make_unique<SourceFile>(path);
+    }
+    SourceFile& source() { return *Source; }
+
+    // Two boxes whose names are equal would share a file: the second of them is refused before
+    // anything is created, as a second create of an open output fails.
+    OutputFile& create(const std::string& path) {
+        for (const auto& output : Outputs)
+            if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
+        Outputs.push_back(std::make_unique<OutputFile>(path));
+        return *Outputs.back();
+    }
+
+    // The normal end: the source, then the outputs in order. A failed close raises its error and
+    // leaves the rest to the destructor.
+    void closeAll() {
+        Source.reset();
+        for (auto& output : Outputs) output->close();
+        Outputs.clear();
+    }
+
+private:
+    std::unique_ptr<SourceFile> Source;
+    std::vector<std::unique_ptr<OutputFile>> Outputs;
+};
+
+struct OutputGroup {
+    StreamGroup Kind;
+    int Boxes;
+};
+
+constexpr OutputGroup OutputOrder[] = {
+    {StreamGroup::Video, StreamPanel::VideoOutputs},
+    {StreamGroup::Audio, StreamPanel::AudioBoxes},
+    {StreamGroup::Subpicture, StreamPanel::SubBoxes},
+};
+
+} // namespace
+
+void Jobs::runDemux() {
+    Panel.setDemuxEnabled(false);
+    if (View) View->showStatusPage();
+
+    // The run keeps to the source it started with, whatever the source field does meanwhile.
+    const std::string sourcePath = SourcePath;
+    const SourceNames names = Names;
+    const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath));
+    Eng.State.FrameCount[0] = 0;
+    Eng.State.FrameCount[1] = 0;
+    const bool nameTest = namesFirstOfPair(names.EVOname);
+
+    Log.log("Opening file " + names.EVOname);
+    Log.slog("Opening", 0);
+    RunFiles files;
+    files.open(sourcePath);
+    const std::uint64_t size = files.source().size();
+    logFileSize(size);
+
+    // One output per ticked box, whether enabled or not; the set is fixed from here on.
+    OutputSet outputs;
+    OutputPaths paths;
+    for (const OutputGroup& group : OutputOrder) {
+        for (int box = 0; box < group.Boxes; ++box) {
+            const StreamBox& panelBox = Panel.box(group.Kind, box);
+            if (!panelBox.Ticked) continue;
+            const std::string extension = group.Kind == StreamGroup::Video   ? Options.videoExt()
+                                          : group.Kind == StreamGroup::Audio ? Options.audioExt()
+                                                                             : Options.subExt();
+            const std::string name = outputName(base, panelBox.Caption, extension);
+            OutputFile& output = files.create(name);
+            switch (group.Kind) {
+            case StreamGroup::Video: outputs.VideoOut[box] = &output; paths.Video[box] = name; break;
+            case StreamGroup::Audio: outputs.AudioOut[box] = &output; paths.Audio[box] = name; break;
+            case StreamGroup::Subpicture: outputs.SubOut[box] = &output; paths.Sub[box] = name; break;
+            }
+            Log.log("Creating " + name);
+        }
+    }
+
+    Log.slog("Writing stream(s)", 0);
+    std::vector<PassResult> passes;
+    Eng.demux(DemuxPass, files.source(), outputs);
+    passes.push_back(passResult());
+
+    if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
+        const std::string second = SecondEvo(sourcePath);
+        files.open(second);
+        Log.log("Continue on " + fileNamePart(second));
+        Eng.demux(DemuxPass, files.source(), outputs);
+        passes.push_back(passResult());
+    }
+    files.closeAll();
+
+    const bool sameSource = Detection && DetectionSource == sourcePath;
+    Summary = summariseDemux(sourcePath, size, sameSource ? &*Detection : nullptr, passes, paths, Panel);
+    finishRun();
+    Panel.setDemuxEnabled(true);
+}
+
+} // namespace korvath

@@ -1,0 +1,35 @@
+// The detection run ("Read EVO").
+#include "Jobs.h"
+
+namespace korvath {
+
+void Jobs::runDetection() {
+    const std::string sourcePath = SourcePath;
+    const SourceNames names = Names;
+    setReadEvoEnabled(false);
+    Panel.Resetcbs();
+    if (View) View->showStatusPage();
+    Eng.State.FrameCount[0] = 0;
+    Eng.State.FrameCount[1] = 0;
+    Detection.reset();
+
+    Log.log("Opening file " + names.EVOname);
+    Log.slog("Opening", 0);
+    std::uint64_t size = 0;
+    {
+        SourceFile source(sourcePath); // released at the end of the block, also by an error
+        Log.slog("Reading", 0);
+        size = source.size();
+        logFileSize(size);
+        Eng.demux(ReadPass, source);
+    }
+
+    Detection = passResult();
+    DetectionSource = sourcePath;
+    showFoundStreams();
+    Summary = summariseDetection(sourcePath, size, *Detection, Panel);
+    finishRun();
+    setReadEvoEnabled(true);
+}
+
+} // namespace korvath

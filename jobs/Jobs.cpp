@@ -1,0 +1,87 @@
+#include "Jobs.h"
+
+#include "SlotNames.h"
+
+namespace korvath {
+
+namespace {
+
+constexpr double FramesPerSecond = 23.976;
+constexpr double SecondsPerDay = 86400.0;
+
+} // namespace
+
+Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
+           JobsView* view)
+    : Panel(view), Log(log), Options(options), Format(format), View(view),
+      Eng(log, control, Panel, options, format) {}
+
+void Jobs::setSource(std::string path) {
+    SourcePath = std::move(path);
+    Names = EVOadj(SourcePath);
+    setReadEvoEnabled(!SourcePath.empty());
+}
+
+void Jobs::setReadEvoEnabled(bool enabled) {
+    if (ReadEvoEnabled == enabled) return;
+    ReadEvoEnabled = enabled;
+    if (View) View->commandsChanged();
+}
+
+void Jobs::logFileSize(std::uint64_t bytes) {
+    Log.log("File size: " + std::to_string(bytes / 1048576) + " Mbytes.");
+}
+
+// Frames become a duration at 23.976 frames per second, whatever the stream's own rate.
+void Jobs::reportFrames() {
+    for (int slot = 0; slot < 2; ++slot) {
+        const std::int32_t frames = Eng.State.FrameCount[slot];
+        if (frames <= 0) continue;
+        const double days = frames / FramesPerSecond / SecondsPerDay;
+        Log.log(std::to_string(frames) + " frames (" + Format.duration(days) + " s) count in video stream " +
+                std::to_string(slot) + ".");
+    }
+}
+
+void Jobs::finishRun() {
+    Log.log("Done.");
+    Log.slog("Ready", 0);
+    Log.slog("", 1);
+    reportFrames();
+}
+
+PassResult Jobs::passResult() const {
+    return PassResult{Eng.State.Streams, Eng.State.Cancelled, Options.countFrames()};
+}
+
+// The boxes of video slots 0 and 1 and of the audio and subpicture slots 0 to 15 follow the
+// tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
+void Jobs::showFoundStreams() {
+    struct Group {
+        StreamGroup Kind;
+        const std::int32_t* Table;
+        int Slots;
+        std::string (*Name)(std::int32_t);
+    };
+    const Group groups[] = {
+        {StreamGroup::Video, Eng.State.VideoStreams, StreamPanel::VideoOutputs, VideoSlotName},
+        {StreamGroup::Audio, Eng.State.AudioStreams, StreamPanel::AudioBoxes, AudioSlotName},
+        {StreamGroup::Subpicture, Eng.State.SubStreams, StreamPanel::SubBoxes, SubSlotName},
+    };
+    for (const Group& group : groups) {
+        for (int slot = 0; slot < group.Slots; ++slot) {
+            const std::int32_t code = group.Table[slot];
+            Panel.setEnabled(group.Kind, slot, code >= 0);
+            Panel.setTicked(group.Kind, slot, code >= 0);
+            if (code >= 0) Panel.setCaption(group.Kind, slot, group.Name(code) + slotSuffix(group.Kind, slot));
+        }
+    }
+}
+
+// Read afresh at each use: the option and the second file may change between the two tests.
+bool Jobs::continuesIntoSecondEvo(const std::string& sourcePath) const {
+    return Options.continueSecondEvo() && namesFirstOfPair(fileNamePart(sourcePath)) &&
+           fileExists(SecondEvo(sourcePath));
+}
+
+} // namespace korvath

@@ -1,0 +1,78 @@
+#pragma once
+// The two runs over the engine, without a window: the detection run ("Read EVO") and the demux
+// run ("Demux"), with the stream panel they fill and read. The window and the command line are
+// front ends of this class; both see the same log lines.
+//
+// A run reports through log and slog only. An error (a file that cannot be opened, created or
+// written) leaves the run as an exception; everything the run opened is closed by then, outputs
+// keep what was written, and the panel, buttons and status stay as the run left them.
+
+#include "Engine.h"
+#include "Formatter.h"
+#include "JobsView.h"
+#include "RunOptions.h"
+#include "RunSummary.h"
+#include "SourceNames.h"
+#include "StreamPanel.h"
+
+#include <optional>
+#include <string>
+
+namespace korvath {
+
+class Jobs {
+public:
+    Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
+         JobsView* view = nullptr);
+
+    // The source field (eEVOfile) was given a new text: derives the names (EVOadj) and enables
+    // "Read EVO" when there is a path.
+    void setSource(std::string path);
+    const std::string& source() const { return SourcePath; }
+    const SourceNames& names() const { return Names; }
+    bool readEvoEnabled() const { return ReadEvoEnabled; }
+
+    // "Read EVO": a read pass over the source, then the boxes of the slots found.
+    void runDetection();
+    // "Demux": an output per ticked box, a demux pass over the source and, for a split
+    // feature, over its second file.
+    void runDemux();
+
+    // The Cancel command once it is decided (the window asks its question first during a demux
+    // pass): the running pass ends at its next block. Only call it from the pass's own thread,
+    // while it processes messages.
+    void cancel() { Eng.State.Cancelled = true; }
+
+    const EngineState& state() const { return Eng.State; }
+    // What the last run that reached its end found.
+    const RunSummary& summary() const { return Summary; }
+
+    StreamPanel Panel;
+
+private:
+    void setReadEvoEnabled(bool enabled);
+    void showFoundStreams();
+    void logFileSize(std::uint64_t bytes);
+    void reportFrames();
+    void finishRun();
+    PassResult passResult() const;
+    bool continuesIntoSecondEvo(const std::string& sourcePath) const;
+
+    MessageLog& Log;
+    const RunOptions& Options;
+    const Formatter& Format;
+    JobsView* View;
+
+    std::string SourcePath;
+    SourceNames Names;
+    bool ReadEvoEnabled = false;
+
+    // The detection run's pass, for the summary of a demux run of the same source.
+    std::optional<PassResult> Detection;
+    std::string DetectionSource;
+    RunSummary Summary;
+
+    Engine Eng;
+};
+
+} // namespace korvath

@@ -1,0 +1,42 @@
+#pragma once
+// The Options page as the runs read it: the three extensions, the output folder and the four
+// options. The window binds these to its controls; the command line fills them from its
+// arguments. Read when the run needs them, so a front end may serve live values.
+
+#include "EngineHost.h"
+
+#include <string>
+
+namespace korvath {
+
+class RunOptions : public EngineOptions {
+public:
+    virtual std::string videoExt() const = 0;     // eVideoExt
+    virtual std::string audioExt() const = 0;     // eAudioExt
+    virtual std::string subExt() const = 0;       // eSubExt
+    virtual std::string outputFolder() const = 0; // eWorkdir
+    virtual bool continueSecondEvo() const = 0;   // cbContinue
+};
+
+// The window's defaults, as plain values.
+struct DefaultRunOptions final : RunOptions {
+    std::string VideoExt = "mpv";
+    std::string AudioExt = "mpa";
+    std::string SubExt = "sup";
+    std::string OutputFolder;
+    bool ContinueSecondEvo = true;
+    bool FastCheck = true;
+    bool CountFrames = true;
+    bool Details = true;
+
+    std::string videoExt() const override { return VideoExt; }
+    std::string audioExt() const override { return AudioExt; }
+    std::string subExt() const override { return SubExt; }
+    std::string outputFolder() const override { return OutputFolder; }
+    bool continueSecondEvo() const override { return ContinueSecondEvo; }
+    bool fastCheck() const override { return FastCheck; }
+    bool countFrames() const override { return CountFrames; }
+    bool details() const override { return Details; }
+};
+
+} // namespace korvath

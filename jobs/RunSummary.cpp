@@ -1,0 +1,114 @@
+#include "RunSummary.h"
+
+#include <algorithm>
+
+namespace korvath {
+
+const std::string* OutputPaths::of(StreamGroup group, int slot) const {
+    const std::string* path = nullptr;
+    if (slot < 0) return nullptr;
+    switch (group) {
+    case StreamGroup::Video: if (slot < 2) path = &Video[slot]; break;
+    case StreamGroup::Audio: if (slot < 16) path = &Audio[slot]; break;
+    case StreamGroup::Subpicture: if (slot < 16) path = &Sub[slot]; break;
+    }
+    return path && !path->empty() ? path : nullptr;
+}
+
+namespace {
+
+const StreamRecord* findIn(const PassResult* pass, const StreamRecord& like) {
+    if (!pass) return nullptr;
+    for (const StreamRecord& record : pass->Streams)
+        if (record.Entry == like.Entry && record.Code == like.Code) return &record;
+    return nullptr;
+}
+
+bool hasBox(const StreamRecord& record) {
+    return record.Entry->SlotName && record.Slot >= 0 &&
+           record.Slot < (record.Entry->Group == StreamGroup::Video ? StreamPanel::VideoOutputs
+                                                                    : StreamPanel::boxCount(record.Entry->Group));
+}
+
+StreamSummary fromRecord(const StreamRecord& record, bool detected, const StreamPanel& panel) {
+    StreamSummary stream;
+    stream.Entry = record.Entry;
+    stream.Code = record.Code;
+    stream.Slot = record.Slot;
+    stream.FirstPts = record.FirstPts;
+    stream.SharesSlot = record.SharesSlot;
+    stream.Detected = detected;
+    stream.Vc1 = record.Vc1;
+    stream.Dolby = record.Dolby;
+    stream.Lpcm = record.Lpcm;
+    if (detected && !record.SharesSlot && hasBox(record))
+        stream.Caption = panel.box(record.Entry->Group, record.Slot).Caption;
+    return stream;
+}
+
+// Every stream that any of the passes met, in order of first sight: detection first.
+std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassResult* detection,
+                                                      const std::vector<PassResult>& passes) {
+    std::vector<std::pair<StreamRecord, bool>> met;
+    auto add = [&](const PassResult& pass, bool detected) {
+        for (const StreamRecord& record : pass.Streams) {
+            const bool known = std::any_of(met.begin(), met.end(), [&](const auto& entry) {
+                return entry.first.Entry == record.Entry && entry.first.Code == record.Code;
+            });
+            if (!known) met.emplace_back(record, detected);
+        }
+    };
+    if (detection) add(*detection, true);
+    for (const PassResult& pass : passes) add(pass, false);
+    return met;
+}
+
+} // namespace
+
+RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassResult& detection,
+                              const StreamPanel& panel) {
+    RunSummary summary{source, size, false, detection.CutShort, {}};
+    for (const StreamRecord& record : detection.Streams) {
+        StreamSummary stream = fromRecord(record, true, panel);
+        const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
+        if (counted && detection.CountedFrames && !detection.CutShort) stream.Frames = record.Frames;
+        summary.Streams.push_back(std::move(stream));
+    }
+    return summary;
+}
+
+RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassResult* detection,
+                          const std::vector<PassResult>& passes, const OutputPaths& outputs,
+                          const StreamPanel& panel) {
+    RunSummary summary{source, size, true, !passes.empty() && passes.back().CutShort, {}};
+    const PassResult* firstFile = passes.empty() ? nullptr : &passes.front();
+    const bool allCounted = !passes.empty() && std::all_of(passes.begin(), passes.end(), [](const PassResult& pass) {
+        return pass.CountedFrames && !pass.CutShort;
+    });
+
+    for (const auto& [first, detected] : streamsMet(detection, passes)) {
+        StreamSummary stream = fromRecord(first, detected, panel);
+        if (!stream.FirstPts)
+            if (const StreamRecord* own = findIn(firstFile, first)) stream.FirstPts = own->FirstPts;
+
+        // The slot's output carries this stream when the demux passes gave it the slot (or,
+        // when they never met it, the detection run did).
+        bool owner = false, metInDemux = false;
+        std::uint32_t frames = 0;
+        for (const PassResult& pass : passes) {
+            if (const StreamRecord* own = findIn(&pass, first)) {
+                metInDemux = true;
+                if (!own->SharesSlot) { owner = true; frames += own->Frames; }
+            }
+        }
+        if (!metInDemux) owner = detected && !first.SharesSlot;
+        const std::string* output = outputs.of(first.Entry->Group, first.Slot);
+        if (output && owner && first.Entry->Demuxable) stream.Output = *output;
+
+        if (stream.Output && first.Entry->Group == StreamGroup::Video && allCounted) stream.Frames = frames;
+        summary.Streams.push_back(std::move(stream));
+    }
+    return summary;
+}
+
+} // namespace korvath

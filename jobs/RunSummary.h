@@ -1,0 +1,63 @@
+#pragma once
+// What a run found, per stream, as data for reports: the command line's --json and its notes.
+// Built from the engine's records of each pass, which the engine drops at the start of the next.
+
+#include "StreamPanel.h"
+#include "StreamRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+// One pass's records, kept after the pass.
+struct PassResult {
+    std::vector<StreamRecord> Streams;
+    bool CutShort = false;      // ended by Cancel or by the fast check: nothing was counted
+    bool CountedFrames = false; // "Count frames" was on
+};
+
+// The output path of each slot that had one in a demux run; empty: none.
+struct OutputPaths {
+    std::string Video[2];
+    std::string Audio[16];
+    std::string Sub[16];
+    const std::string* of(StreamGroup group, int slot) const;
+};
+
+struct StreamSummary {
+    const StreamCode* Entry = nullptr; // kind, group and format name
+    std::uint8_t Code = 0;
+    int Slot = 0;
+    std::optional<std::string> Caption;   // the caption of the box that stands for this stream
+    std::optional<std::string> Output;    // the file its payload went to
+    std::optional<std::uint32_t> FirstPts; // from the first file
+    std::optional<std::uint32_t> Frames;  // empty unless counted by passes that ran to their end
+    bool SharesSlot = false;              // another code held its slot: not demuxed
+    bool Detected = false;                // found by the detection run
+    std::optional<Vc1Details> Vc1;
+    std::optional<DolbyDetails> Dolby;
+    std::optional<LpcmDetails> Lpcm;
+};
+
+struct RunSummary {
+    std::string Source;
+    std::uint64_t Size = 0;
+    bool Demuxed = false;
+    bool CutShort = false; // the run's last pass ended early
+    std::vector<StreamSummary> Streams;
+};
+
+// After a detection run: its one pass.
+RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassResult& detection,
+                              const StreamPanel& panel);
+
+// After a demux run: the detection run of the same source (null when there was none), the
+// demux passes (first file, then the second), and the outputs.
+RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassResult* detection,
+                          const std::vector<PassResult>& passes, const OutputPaths& outputs,
+                          const StreamPanel& panel);
+
+} // namespace korvath

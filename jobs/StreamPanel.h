@@ -1,0 +1,69 @@
+#pragma once
+// The 40 stream boxes of the Video, Audio and Subpicture pages as a model: cbVideo0..7,
+// cbAudio00..15, cbSub00..15, each enabled or not, ticked or not, with a caption and a hint.
+// It is the selection the engine reads during a pass, and it keeps "Demux" enabled exactly
+// while some box is ticked.
+
+#include "EngineHost.h"
+#include "JobsView.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+namespace korvath {
+
+struct StreamBox {
+    bool Enabled = false;
+    bool Ticked = false;
+    std::string Caption;
+    std::string Hint; // empty: the box shows its page's hint
+};
+
+class StreamPanel final : public StreamSelection {
+public:
+    static constexpr int VideoBoxes = 8;
+    static constexpr int AudioBoxes = 16;
+    static constexpr int SubBoxes = 16;
+    // Boxes that can get an output: cbVideo0, cbVideo1, and every audio and subpicture box.
+    static constexpr int VideoOutputs = 2;
+
+    explicit StreamPanel(JobsView* view = nullptr);
+
+    static int boxCount(StreamGroup group);
+    // "cbVideo0", "cbAudio03", "cbSub12".
+    static std::string boxName(StreamGroup group, int box);
+
+    const StreamBox& box(StreamGroup group, int box) const;
+    std::span<const StreamBox> boxes(StreamGroup group) const;
+
+    void setEnabled(StreamGroup group, int box, bool enabled);
+    void setCaption(StreamGroup group, int box, std::string caption);
+    void setHint(StreamGroup group, int box, std::string hint);
+    // Runs cbVideoClick when the state changes, as a click or a command setting the box does.
+    void setTicked(StreamGroup group, int box, bool ticked);
+
+    // Disables every box and gives it its page's reset caption; the ticks stay.
+    void Resetcbs();
+    // The click handler of all 40 boxes: "Demux" is enabled while any box is ticked.
+    void cbVideoClick();
+
+    bool demuxEnabled() const { return DemuxEnabled; }
+    void setDemuxEnabled(bool enabled);
+
+    // The engine's view of the boxes: ticked state only, whether enabled or not.
+    bool isTicked(StreamGroup group, int slot) const override;
+
+private:
+    std::span<StreamBox> mutableBoxes(StreamGroup group);
+    StreamBox& mutableBox(StreamGroup group, int box);
+    void changed(StreamGroup group, int box);
+
+    JobsView* View;
+    std::array<StreamBox, VideoBoxes> Video;
+    std::array<StreamBox, AudioBoxes> Audio;
+    std::array<StreamBox, SubBoxes> Sub;
+    bool DemuxEnabled = false;
+};
+
+} // namespace korvath

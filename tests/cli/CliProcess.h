@@ -1,0 +1,26 @@
+#pragma once
+// Runs korvath-cli as a child process in the C locale and collects its exit status and output.
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvath::test {
+
+struct CliResult {
+    int ExitCode = -1; // -1 when it did not exit normally
+    std::string Out;
+    std::string Err;
+    std::vector<std::string> outLines() const;
+};
+
+struct Interrupt {
+    std::string AfterLinePrefix; // sent once a stdout line starting with this has been read
+    int Signal = SIGINT;
+};
+
+CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder = {},
+                 const Interrupt* interrupt = nullptr);
+
+} // namespace korvath::test

@@ -1,0 +1,254 @@
+// korvath-cli as a user runs it: its stdout against the runs' own log, exit statuses, signals
+// and the --json report.
+#include "CliProcess.h"
+#include "EvoFixture.h"
+#include "RunHarness.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// VC-1 with 1000 frames, Dolby Digital Plus, LPCM and a subpicture stream.
+EvoFixture sampleFixture() {
+    EvoFixture fixture;
+    fixture.vc1(0x55, 1000, 0x10000).audio(0xC0, 0x10400).audio(0xA1, 0x10000).subpicture(0x20, 0x10800);
+    return fixture;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(Out);
+        sampleFixture().write(Source);
+    }
+    TempFolder Folder;
+    fs::path Out = Folder.file("out");
+    fs::path Source = Folder.file("FEATURE_1.EVO");
+};
+
+TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
+    for (const bool demux : {false, true}) {
+        SCOPED_TRACE(demux ? "demux" : "read");
+        RunHarness harness(Source.string());
+        harness.Format = Formatter("HH:mm:ss", "."); // what the C locale gives
+        harness.Options.OutputFolder = Out.string();
+        harness.Run.runDetection();
+        if (demux) harness.Run.runDemux();
+
+        const CliResult cli = runCli({demux ? "demux" : "read", Source.string(), "-o", Out.string()});
+        EXPECT_EQ(cli.ExitCode, 0) << cli.Err;
+        EXPECT_EQ(cli.Err, "");
+        EXPECT_EQ(cli.outLines(), harness.Log.Lines);
+        EXPECT_EQ(cli.outLines().back(), "1000 frames (00:00:41 s) count in video stream 0.");
+    }
+}
+
+TEST_F(CliTest, ExitStatuses) {
+    PsBuilder nothing;
+    nothing.packHeader().padding(1000);
+    writeBytes(Folder.file("EMPTY.EVO"), nothing.bytes());
+    const std::string src = Source.string(), out = Out.string(), missing = Folder.file("NONE.EVO").string();
+
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string ErrorText; // stderr starts with it
+    };
+    const Case cases[] = {
+        {{"read", src}, 0, ""},
+        {{"demux", src, "-o", out, "--streams", "video0,sub00", "--no-details"}, 0, ""},
+        {{"--version"}, 0, ""},
+        {{"demux", "--help"}, 0, ""},
+        {{"read", missing}, 1, "korvath-cli: Cannot open file \"" + missing + "\": No such file or directory\n"},
+        {{"demux", src, "-o", Folder.file("absent").string()}, 1,
+         "korvath-cli: Cannot create file \"" + Folder.file("absent").string() +
+             "/FEATURE_1.VC-1.stream.0.mpv\": No such file or directory\n"},
+        {{"demux", src, "-o", out, "--streams", "video0,audio05"}, 1,
+         "korvath-cli: audio05: the detection run found no stream in this slot\n"},
+        {{"demux", Folder.file("EMPTY.EVO").string(), "-o", out}, 1, "korvath-cli: no stream is ticked: nothing to demux\n"},
+        {{}, 2, "korvath-cli: "},
+        {{"copy", src}, 2, "korvath-cli: "},
+        {{"read"}, 2, "korvath-cli: "},
+        {{"read", src, "--streams", "audio5"}, 2, "korvath-cli: --streams: \"audio5\""},
+        {{"read", src, "--streams", "video2"}, 2, "korvath-cli: --streams: \"video2\""},
+        {{"read", src, "--streams", ""}, 2, "korvath-cli: --streams: "},
+        {{"demux", src, "--audio-ext", "toolong"}, 2, "korvath-cli: --audio-ext: "},
+        {{"demux", src, "--sub-ext", "a/b"}, 2, "korvath-cli: --sub-ext: "},
+        {{"read", src, "--fast-check=maybe"}, 2, "korvath-cli: "},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.Args) line += arg + " ";
+        SCOPED_TRACE(line);
+        for (const auto& entry : fs::directory_iterator(Out)) fs::remove(entry.path());
+        const CliResult result = runCli(c.Args, Folder.path());
+        EXPECT_EQ(result.ExitCode, c.Exit) << result.Err;
+        EXPECT_TRUE(result.Err.starts_with(c.ErrorText)) << result.Err;
+        if (c.Exit != 0) {
+            EXPECT_TRUE(!c.ErrorText.empty()) << "every failure says why";
+        } else {
+            EXPECT_EQ(result.Err, "");
+        }
+        if (c.Exit == 2 || c.ErrorText.find("audio05") != std::string::npos) {
+            EXPECT_TRUE(fs::is_empty(Out)) << "nothing is created before the streams are settled";
+        }
+    }
+    EXPECT_EQ(runCli({"--version"}).Out, "korvath-cli 0.613\n");
+}
+
+// A large sparse source: real packs at its start, padding for the fast check's 300 MB, holes
+// after that. The test sends the signal once the run has printed a given line.
+struct InterruptCase {
+    const char* Name;
+    std::vector<std::string> Extra;
+    const char* AfterLine;
+    int Signal;
+    int Exit;
+    bool Demuxed;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.Name; }
+
+class CliInterrupt : public CliTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
+    const InterruptCase& c = GetParam();
+    const fs::path large = Folder.file("LARGE.EVO");
+    writeSparse(large, sampleFixture().bytes(), 2ull << 30, {}, 0, 320'000'000);
+    std::vector<std::string> args{"demux", large.string(), "-o", Out.string()};
+    args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const Interrupt interrupt{c.AfterLine, c.Signal};
+
+    const CliResult result = runCli(args, Folder.path(), &interrupt);
+    EXPECT_EQ(result.ExitCode, c.Exit) << result.Err;
+    const std::vector<std::string> lines = result.outLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Done.") << "a cancelled pass counts no frames";
+    const auto creating = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("Creating ");
+    });
+    EXPECT_EQ(creating, c.Demuxed ? 4 : 0);
+    if (c.Demuxed) {
+        EXPECT_EQ(fs::file_size(Out / "LARGE.VC-1.stream.0.mpv"), 1000 * EvoFixture::FrameBytes);
+    }
+}
+
+const InterruptCase InterruptCases[] = {
+    {"SigintWhileDemuxing", {}, "Creating ", SIGINT, 130, true},
+    {"SigtermWhileDemuxing", {}, "Creating ", SIGTERM, 143, true},
+    {"SigintWhileDetecting", {"--no-fast-check"}, "File size: ", SIGINT, 130, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, ::testing::ValuesIn(InterruptCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+const json* streamOf(const json& report, const std::string& format, int code) {
+    for (const json& stream : report["streams"])
+        if (stream["format"] == format && stream["code"] == code) return &stream;
+    return nullptr;
+}
+
+TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
+    // Video slot 0 starts 900 ticks before the 32-bit wrap; the other streams are timed
+    // around it, one of them after the wrap.
+    constexpr std::uint64_t Video = 0x100000000ull - 900;
+    const fs::path source = Folder.file("SYNC.EVO");
+    EvoFixture()
+        .vc1(0x55, 24, Video)
+        .video(0xE3, 5, Video + 90000)
+        .audio(0xC0, 900)
+        .audio(0xA1, Video - 4500, 600, AudioHeader{.LpcmFormat = lpcmFormatByte(24, 96000, 6)})
+        .subpicture(0x20, Video + 45)
+        .audio(0x80, Video)
+        .audio(0x88, Video)
+        .write(source);
+
+    struct Expected {
+        const char* Kind;
+        const char* Format;
+        int Slot;
+        int Code;
+        json Caption;
+        json OutputName;
+        json Delay;
+        json Frames;
+        bool SharesSlot;
+    };
+    const Expected expected[] = {
+        {"video", "VC-1", 0, 0x55, "VC-1.stream.0", "SYNC.VC-1.stream.0.mpv", 0, 24, false},
+        {"video", "H.264", 1, 0xE3, "H.264.stream.1", nullptr, 1000, nullptr, false},
+        {"audio", "DD+", 0, 0xC0, "DD+.stream.00", "SYNC.DD+.stream.00.mpa", 20, nullptr, false},
+        {"audio", "LPCM", 1, 0xA1, "LPCM.stream.01", "SYNC.LPCM.stream.01.mpa", -50, nullptr, false},
+        {"subpicture", "Subpicture", 0, 0x20, "Subpicture.00", "SYNC.Subpicture.00.sup", 1, nullptr, false},
+        {"audio", "DD", 0, 0x80, nullptr, nullptr, nullptr, nullptr, true},
+        {"audio", "DTS-HD", 0, 0x88, nullptr, nullptr, nullptr, nullptr, true},
+    };
+
+    const CliResult result =
+        runCli({"demux", source.string(), "-o", Out.string(), "--json", "--streams", "video0,audio00,audio01,sub00"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("\nDone.\n"), std::string::npos) << "the log goes to stderr";
+    const json report = json::parse(result.Out);
+    EXPECT_EQ(report["source"], source.string());
+    EXPECT_EQ(report["size"], fs::file_size(source));
+    ASSERT_EQ(report["streams"].size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const json& stream = report["streams"][i];
+        const Expected& want = expected[i];
+        SCOPED_TRACE(stream.dump());
+        EXPECT_EQ(stream["kind"], want.Kind);
+        EXPECT_EQ(stream["format"], want.Format);
+        EXPECT_EQ(stream["slot"], want.Slot);
+        EXPECT_EQ(stream["code"], want.Code);
+        EXPECT_EQ(stream["caption"], want.Caption);
+        EXPECT_EQ(stream["output"], want.OutputName.is_null() ? json(nullptr) : json((Out / want.OutputName.get<std::string>()).string()));
+        if (!want.SharesSlot) { // the engine keeps no time stamp for a slot sharer
+            EXPECT_EQ(stream["delay_ms"], want.Delay);
+        }
+        EXPECT_EQ(stream["frames"], want.Frames);
+        EXPECT_EQ(stream["shares_slot"], want.SharesSlot);
+    }
+    EXPECT_EQ(streamOf(report, "VC-1", 0x55)->at("first_pts"), Video);
+    EXPECT_EQ(streamOf(report, "DD+", 0xC0)->at("first_pts"), 900);
+    EXPECT_EQ(streamOf(report, "LPCM", 0xA1)->at("details"),
+              json({{"quantisation_bits", 24}, {"sampling_rate", 96000}, {"channels", 6}}));
+
+    // Without a demux run there are no outputs, and the frames are the detection run's.
+    const json read = json::parse(runCli({"read", source.string(), "--json"}).Out);
+    EXPECT_EQ(streamOf(read, "VC-1", 0x55)->at("output"), nullptr);
+    EXPECT_EQ(streamOf(read, "H.264", 0xE3)->at("frames"), 5);
+}
+
+// The fast check stops detection at 300000000 bytes; a stream that starts later has no box, so
+// it gets no output, and the user is told once how to get it.
+TEST_F(CliTest, StreamPastTheFastCheckIsNamedOnce) {
+    const fs::path source = Folder.file("LONG.EVO");
+    writeSparse(source, sampleFixture().bytes(), 310'000'000, EvoFixture().audio(0xC3, 0x20000).bytes(), 305'000'000);
+    const std::string note = "korvath-cli: DD+ audio stream 3 was not found by the detection run and has no output; "
+                             "use --no-fast-check to demux it\n";
+    for (const bool fastCheck : {true, false}) {
+        SCOPED_TRACE(fastCheck);
+        const CliResult result =
+            runCli({"demux", source.string(), "-o", Out.string(), "--json", fastCheck ? "--fast-check" : "--no-fast-check"});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        const std::size_t first = result.Err.find(note);
+        EXPECT_EQ(first != std::string::npos, fastCheck) << result.Err;
+        if (fastCheck) {
+            EXPECT_EQ(result.Err.find(note, first + 1), std::string::npos) << "once";
+        }
+        const json report = json::parse(result.Out);
+        const json* late = streamOf(report, "DD+", 0xC3);
+        ASSERT_TRUE(late);
+        EXPECT_EQ(late->at("detected"), !fastCheck);
+        EXPECT_EQ(late->at("output").is_null(), fastCheck);
+    }
+}
+
+} // namespace
+} // namespace korvath::test

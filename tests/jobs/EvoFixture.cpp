@@ -1,0 +1,151 @@
+#include "EvoFixture.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace korvath::test {
+
+namespace {
+
+// Payload bytes from 0x40 up: never a zero, so never part of a start code.
+Bytes filler(std::size_t size, std::uint8_t seed) {
+    Bytes out(size);
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(0x40 + (seed + i) % 0x40);
+    return out;
+}
+
+std::uint8_t frameStartCode(std::uint8_t code, bool extension) {
+    if (extension) return 0x0D;                // VC-1 frame
+    return code >= 0xE2 ? 0x09 : 0x00;          // H.264 access unit delimiter, MPEG-2 picture
+}
+
+} // namespace
+
+EvoFixture& EvoFixture::frames(std::uint8_t code, int frames, std::uint64_t pts, bool extension) {
+    const std::uint8_t startCode = frameStartCode(code, extension);
+    const std::uint32_t key = extension ? vc1Key(code) : code;
+    bool first = true;
+    for (int done = 0; done < frames || first;) {
+        const int here = std::min(FramesPerPacket, frames - done);
+        Bytes payload;
+        for (int i = 0; i < here; ++i) {
+            const Bytes body = {0x00, 0x00, 0x01, startCode, 0x51, 0x52, 0x53, static_cast<std::uint8_t>(0x40 + i % 0x40)};
+            payload.insert(payload.end(), body.begin(), body.end());
+        }
+        const TimeStamp stamp = first ? TimeStamp{PtsDts{pts, pts > 3600 ? pts - 3600 : 0}} : TimeStamp{NoPts{}};
+        Builder.packHeader();
+        if (extension) Builder.vc1(code, payload, stamp);
+        else Builder.pes(code, payload, stamp);
+        Builder.fillPack();
+        Bytes& all = Payloads[key];
+        all.insert(all.end(), payload.begin(), payload.end());
+        done += here;
+        first = false;
+    }
+    return *this;
+}
+
+EvoFixture& EvoFixture::vc1(std::uint8_t extension, int count, std::uint64_t pts) {
+    return frames(extension, count, pts, true);
+}
+
+EvoFixture& EvoFixture::video(std::uint8_t streamId, int count, std::uint64_t pts) {
+    return frames(streamId, count, pts, false);
+}
+
+EvoFixture& EvoFixture::audio(std::uint8_t subStreamId, std::uint64_t pts, std::size_t payloadSize,
+                              const AudioHeader& header) {
+    const Bytes payload = filler(payloadSize, subStreamId);
+    Builder.packHeader();
+    Builder.privateAudio(subStreamId, payload, Pts{pts}, header);
+    Builder.fillPack();
+    Bytes& all = Payloads[privateKey(subStreamId)];
+    all.insert(all.end(), payload.begin(), payload.end());
+    return *this;
+}
+
+EvoFixture& EvoFixture::mpegAudio(std::uint8_t streamId, std::uint64_t pts, std::size_t payloadSize) {
+    const Bytes payload = filler(payloadSize, streamId);
+    Builder.packHeader();
+    Builder.pes(streamId, payload, Pts{pts});
+    Builder.fillPack();
+    Bytes& all = Payloads[streamId];
+    all.insert(all.end(), payload.begin(), payload.end());
+    return *this;
+}
+
+EvoFixture& EvoFixture::subpicture(std::uint8_t subStreamId, std::uint64_t pts, std::size_t size) {
+    const Bytes data = filler(size, subStreamId);
+    Builder.packHeader();
+    Builder.subpicture(subStreamId, data, Pts{pts});
+    Builder.fillPack();
+    Bytes& all = Payloads[privateKey(subStreamId)];
+    all.insert(all.end(), data.begin(), data.end());
+    return *this;
+}
+
+void EvoFixture::write(const std::filesystem::path& path) const {
+    writeBytes(path, bytes());
+}
+
+void writeBytes(const std::filesystem::path& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+Bytes readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+// Padding packets of the greatest length across [from, to); a rest too short for a header
+// stays zeros.
+bool padHole(int fd, std::uint64_t from, std::uint64_t to) {
+    constexpr std::uint64_t HeaderSize = 6, MaxBody = 0xFFFF;
+    while (to > from && to - from >= HeaderSize) {
+        const std::uint64_t body = std::min<std::uint64_t>(MaxBody, to - from - HeaderSize);
+        const std::uint8_t header[HeaderSize] = {0x00, 0x00, 0x01, 0xBE, static_cast<std::uint8_t>(body >> 8),
+                                                 static_cast<std::uint8_t>(body)};
+        if (::pwrite(fd, header, HeaderSize, static_cast<off_t>(from)) != static_cast<ssize_t>(HeaderSize)) return false;
+        from += HeaderSize + body;
+    }
+    return true;
+}
+
+} // namespace
+
+void writeSparse(const std::filesystem::path& path, const Bytes& head, std::uint64_t size, const Bytes& tail,
+                 std::uint64_t tailOffset, std::uint64_t padUpTo) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+    bool ok = ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size());
+    const std::uint64_t holeEnd = tail.empty() ? size : tailOffset;
+    ok = ok && padHole(fd, head.size(), std::min(holeEnd, padUpTo));
+    if (!tail.empty()) ok = ok && padHole(fd, tailOffset + tail.size(), std::min(size, padUpTo));
+    if (!tail.empty())
+        ok = ok && ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(tailOffset)) == static_cast<ssize_t>(tail.size());
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* folder = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(folder))
+            if (entry->d_name[0] != '.') ++count;
+        ::closedir(folder);
+        --count; // the listing's own descriptor
+    }
+    return count;
+}
+
+} // namespace korvath::test

@@ -1,0 +1,41 @@
+#pragma once
+// The runs with a recording front end: log and status lines kept, options as plain values,
+// durations in h:mm:ss.
+
+#include "Jobs.h"
+#include "TestHost.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace korvath::test {
+
+struct RunHarness {
+    RecordingLog Log;
+    CountingControl Control;
+    DefaultRunOptions Options;
+    Formatter Format{"h:mm:ss", "."};
+    Jobs Run{Log, Control, Options, Format};
+
+    explicit RunHarness(const std::string& source = {}) {
+        if (!source.empty()) Run.setSource(source);
+    }
+
+    std::vector<std::string> takeLines() {
+        std::vector<std::string> lines = std::move(Log.Lines);
+        Log.Lines.clear();
+        return lines;
+    }
+    bool logged(const std::string& line) const {
+        return std::find(Log.Lines.begin(), Log.Lines.end(), line) != Log.Lines.end();
+    }
+    // The last text shown in status panel 0.
+    std::string stateWord() const {
+        for (auto it = Log.Status.rbegin(); it != Log.Status.rend(); ++it)
+            if (it->second == 0) return it->first;
+        return {};
+    }
+};
+
+} // namespace korvath::test

@@ -1,0 +1,127 @@
+// What the runs keep per stream for reports.
+#include "EvoFixture.h"
+#include "RunHarness.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const StreamSummary* findStream(const RunSummary& summary, StreamKind kind, std::uint8_t code) {
+    for (const StreamSummary& stream : summary.Streams)
+        if (stream.Entry->Kind == kind && stream.Code == code) return &stream;
+    return nullptr;
+}
+
+TEST(RunSummary, DetectionThenSplitFeatureDemux) {
+    TempFolder folder;
+    EvoFixture().vc1(0x55, 10, 0x10000).audio(0xC0, 0x10400).audio(0x80, 0x10500).audio(0x88, 0x10600)
+        .mpegAudio(0xC1, 0x10700).write(folder.file("FEATURE_1.EVO"));
+    EvoFixture().vc1(0x55, 15, 0x90000).audio(0xC0, 0x90400).write(folder.file("FEATURE_2.EVO"));
+    RunHarness harness(folder.file("FEATURE_1.EVO").string());
+    harness.Options.OutputFolder = folder.path().string();
+
+    harness.Run.runDetection();
+    {
+        const RunSummary& summary = harness.Run.summary();
+        EXPECT_FALSE(summary.Demuxed);
+        const StreamSummary* video = findStream(summary, StreamKind::Vc1Video, 0x55);
+        ASSERT_TRUE(video);
+        EXPECT_EQ(video->Frames, 10u);
+        EXPECT_EQ(video->Caption, "VC-1.stream.0");
+        EXPECT_FALSE(video->Output);
+    }
+    harness.Run.runDemux();
+    const RunSummary& summary = harness.Run.summary();
+    EXPECT_TRUE(summary.Demuxed);
+    EXPECT_EQ(summary.Size, fs::file_size(folder.file("FEATURE_1.EVO")));
+
+    struct Expected {
+        StreamKind Kind;
+        std::uint8_t Code;
+        int Slot;
+        std::optional<std::string> Caption;
+        std::optional<std::string> OutputName;
+        std::optional<std::uint32_t> FirstPts;
+        std::optional<std::uint32_t> Frames;
+        bool SharesSlot;
+    };
+    const Expected expected[] = {
+        {StreamKind::Vc1Video, 0x55, 0, "VC-1.stream.0", "FEATURE_1_2.VC-1.stream.0.mpv", 0x10000, 25, false},
+        {StreamKind::DolbyDigitalPlus, 0xC0, 0, "DD+.stream.00", "FEATURE_1_2.DD+.stream.00.mpa", 0x10400, {}, false},
+        // Dolby Digital 0x80 and DTS 0x88 also map to audio slot 0: only the first code owns it.
+        {StreamKind::DolbyDigital, 0x80, 0, {}, {}, 0x10500, {}, true},
+        {StreamKind::DtsHd, 0x88, 0, {}, {}, 0x10600, {}, true},
+        {StreamKind::MpegAudio, 0xC1, 1, {}, {}, 0x10700, {}, false},
+    };
+    ASSERT_EQ(summary.Streams.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const StreamSummary& stream = summary.Streams[i];
+        const Expected& want = expected[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stream.Entry->Kind, want.Kind);
+        EXPECT_EQ(stream.Code, want.Code);
+        EXPECT_EQ(stream.Slot, want.Slot);
+        EXPECT_EQ(stream.Caption, want.Caption);
+        EXPECT_EQ(stream.Output, want.OutputName ? std::optional((folder.path() / *want.OutputName).string())
+                                                 : std::nullopt);
+        // A slot sharer's payload is never handed on, so the engine keeps no time stamp for it.
+        if (!want.SharesSlot) {
+            EXPECT_EQ(stream.FirstPts, want.FirstPts) << "from the first file";
+        }
+        EXPECT_EQ(stream.Frames, want.Frames);
+        EXPECT_EQ(stream.SharesSlot, want.SharesSlot);
+        EXPECT_TRUE(stream.Detected);
+    }
+}
+
+// A stream that first appears past the fast check's limit is met by the demux pass only.
+TEST(RunSummary, StreamBeyondTheFastCheckLimit) {
+    TempFolder folder;
+    const fs::path source = folder.file("LONG.EVO");
+    const Bytes head = EvoFixture().vc1(0x55, 10, 0x10000).audio(0xC0, 0x10400).bytes();
+    const Bytes late = EvoFixture().audio(0xC3, 0x20000).bytes();
+    writeSparse(source, head, 310'000'000, late, 305'000'000);
+
+    for (const bool fastCheck : {true, false}) {
+        SCOPED_TRACE(fastCheck);
+        RunHarness harness(source.string());
+        harness.Options.OutputFolder = folder.path().string();
+        harness.Options.FastCheck = fastCheck;
+        harness.Run.runDetection();
+        const StreamSummary* video = findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55);
+        ASSERT_TRUE(video);
+        EXPECT_EQ(video->Frames, fastCheck ? std::nullopt : std::optional<std::uint32_t>(10))
+            << "a pass cut short counts nothing";
+        EXPECT_EQ(harness.Run.Panel.box(StreamGroup::Audio, 3).Ticked, !fastCheck);
+
+        harness.Run.runDemux();
+        const StreamSummary* late = findStream(harness.Run.summary(), StreamKind::DolbyDigitalPlus, 0xC3);
+        ASSERT_TRUE(late);
+        EXPECT_EQ(late->Detected, !fastCheck);
+        EXPECT_EQ(late->Output.has_value(), !fastCheck);
+        EXPECT_EQ(late->FirstPts, 0x20000u);
+        EXPECT_EQ(findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55)->Frames, 10u);
+    }
+}
+
+TEST(RunSummary, CancelledDemuxCountsNoFrames) {
+    TempFolder folder;
+    const fs::path source = folder.file("BIG.EVO");
+    writeSparse(source, EvoFixture().vc1(0x55, 10, 0x10000).bytes(), 16u << 20);
+    RunHarness harness(source.string());
+    harness.Options.OutputFolder = folder.path().string();
+    harness.Run.runDetection();
+    harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
+    harness.Run.runDemux();
+    const StreamSummary* video = findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55);
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(video->Output);
+    EXPECT_FALSE(video->Frames);
+}
+
+} // namespace
+} // namespace korvath::test
