@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace korvath {
 
@@ -44,8 +45,17 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
             i += skipStep(block, i, n);
             continue;
         }
-        if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) startPacket(b);
-        else headerStep(b);
+        if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
+            startPacket(b);
+        } else if (!headerStep(b) && b != 0x01) {
+            // Scanning: only a byte after a 01 byte can complete a start code, so the bytes up
+            // to the next 01 need no step of their own, just their place in the shift register.
+            const auto* next = static_cast<const std::uint8_t*>(std::memchr(block + i + 1, 0x01, n - i - 1));
+            const std::size_t stop = next != nullptr ? static_cast<std::size_t>(next - block) : n;
+            for (std::size_t j = stop > i + 5 ? stop - 4 : i + 1; j < stop; ++j) s.ShiftReg = (s.ShiftReg << 8) | block[j];
+            i = stop;
+            continue;
+        }
         ++i;
     }
 }
@@ -123,11 +133,11 @@ void PesParser::assemblePts(int k, std::uint8_t b) {
     }
 }
 
-void PesParser::headerStep(std::uint8_t b) {
+bool PesParser::headerStep(std::uint8_t b) {
     ParserState& s = St;
     if (s.LengthBytesLeft == 2) {
         s.LengthBytesLeft = 1;
-        return;
+        return true;
     }
     if (s.LengthBytesLeft == 1) {
         s.LengthBytesLeft = 0;
@@ -135,7 +145,7 @@ void PesParser::headerStep(std::uint8_t b) {
         if (s.PayloadKind == pkSkipPacket) s.SkipBytesLeft = s.PesBytesLeft;
         else if (s.PesBytesLeft > 0) s.FixedHeaderLeft = 3;
         // A packet of length 0 has no header and no payload: scanning goes on.
-        return;
+        return true;
     }
     if (s.FixedHeaderLeft > 0) {
         --s.PesBytesLeft;
@@ -217,10 +227,11 @@ void PesParser::headerStep(std::uint8_t b) {
             s.InPayload = true;
         }
     } else {
-        return; // scanning
+        return false; // scanning
     }
     // A packet that ends inside its headers has no payload; scanning resumes after it.
     if (s.PesBytesLeft <= 0) abandonPacket();
+    return true;
 }
 
 // The header ends where PES_header_data_length says, also when a field it announced is cut short.

@@ -23,7 +23,8 @@ private:
     std::size_t payloadStep(const std::uint8_t* block, std::size_t i, std::size_t n);
     std::size_t skipStep(const std::uint8_t* block, std::size_t i, std::size_t n);
     void startPacket(std::uint8_t streamId);
-    void headerStep(std::uint8_t b);
+    // Rows after the start code; false when the byte was only scanned.
+    bool headerStep(std::uint8_t b);
     void consumeHeaderByte();
     void assemblePts(int k, std::uint8_t b);
     void endOfHeader();

@@ -149,9 +149,10 @@ void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std:
     switch (s.PayloadKind) {
     case pkVideo: {
         // A 0xFD packet that named no stream before any video stream was identified has no slot.
-        if (s.VideoSlot < 0 || State.VideoStreams[s.VideoSlot] != s.VideoCode) return;
-        const int slot = s.VideoSlot;
+        if (s.VideoSlot < 0) return;
         takeFirstPts(s, s.VideoRecord);
+        if (State.VideoStreams[s.VideoSlot] != s.VideoCode) return; // a slot sharer: not demuxed
+        const int slot = s.VideoSlot;
         const bool ticked = Selection.isTicked(StreamGroup::Video, slot);
         if (Options.countFrames() && (ReadPass || ticked)) {
             const std::uint32_t frames = CountVideoFrames(chunk, length, s.VideoType);
@@ -171,9 +172,9 @@ void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std:
         return;
     }
     case pkAudio: {
+        takeFirstPts(s, s.AudioRecord);
         if (State.AudioStreams[s.AudioSlot] != s.AudioId) return;
         const int slot = s.AudioSlot;
-        takeFirstPts(s, s.AudioRecord);
         if (ReadPass) {
             if (Options.details() && !State.AudioPtsLogged[slot]) {
                 State.AudioPtsLogged[slot] = 1;
@@ -187,9 +188,9 @@ void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std:
         return;
     }
     case pkSubpicture: {
+        takeFirstPts(s, s.SubRecord);
         if (State.SubStreams[s.SubSlot] != s.SubCode) return;
         const int slot = s.SubSlot;
-        takeFirstPts(s, s.SubRecord);
         if (ReadPass || slot >= 16 || !Selection.isTicked(StreamGroup::Subpicture, slot)) return;
         ByteSink* out = Outputs.SubOut[slot];
         if (out == nullptr) return;

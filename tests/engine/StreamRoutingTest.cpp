@@ -134,6 +134,7 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
     ASSERT_EQ(read.State.Streams.size(), 4u);
     EXPECT_FALSE(read.State.Streams[0].SharesSlot);
     EXPECT_TRUE(read.State.Streams[1].SharesSlot);
+    EXPECT_EQ(read.State.Streams[1].FirstPts, 0x200u); // its own time stamp, for a muxer's delay
     EXPECT_EQ(read.State.Streams[3].Entry->Kind, StreamKind::MpegAudio);
 
     EXPECT_EQ(runPass(DemuxPass, file).Audio[0], join({ac3, ac3}));
