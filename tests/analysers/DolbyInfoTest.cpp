@@ -1,6 +1,7 @@
 // The Dolby report on chunks of AC-3 and E-AC-3 frames built field by field.
 
 #include "BitWriter.h"
+#include "PsBuilder.h"
 #include "DolbyInfo.h"
 #include "TestHost.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using test::BitWriter;
 using Bytes = std::vector<std::uint8_t>;
+using test::join;
 using Lines = std::vector<std::string>;
 
 // An AC-3 sync frame; the defaults are 448 kbit/s at 48 kHz, 3/2, 1792 bytes.
@@ -66,12 +68,6 @@ Bytes repeated(const Frame& frame, int count) {
         const Bytes one = frame.bytes();
         out.insert(out.end(), one.begin(), one.end());
     }
-    return out;
-}
-
-Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The VC-1 sequence report, line for line, on chunks built field by field.
 
 #include "BitWriter.h"
+#include "PsBuilder.h"
 #include "TestHost.h"
 #include "Vc1Info.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using test::BitWriter;
 using Bytes = std::vector<std::uint8_t>;
+using test::join;
 using Lines = std::vector<std::string>;
 
 constexpr std::uint64_t ChunkPts = 0x12345678;
@@ -81,12 +83,6 @@ Bytes frames(int count) {
         const Bytes one = frame();
         out.insert(out.end(), one.begin(), one.end());
     }
-    return out;
-}
-
-Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

@@ -12,11 +12,6 @@
 namespace korvath::test {
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 Bytes payloadOf(std::size_t n, std::uint8_t seed) {
     Bytes bytes(n);
     for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
@@ -34,11 +29,11 @@ TEST(StartCodes, OnlyRecognisedIdsOpenAPacket) {
     const Bytes hidden = PsBuilder().privateAudio(0xC5, payloadOf(8, 1), Pts{0x1000}).bytes();
     // MPEG-2 flags without time stamp or header data; for private stream 1, a sub-stream header
     // of an id that is not taken, whose payload is passed over.
-    const Bytes body = Bytes{0x81, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00} + hidden;
+    const Bytes body = join({{0x81, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}, hidden});
     for (int id = 0; id < 256; ++id) {
         Bytes file{0x00, 0x00, 0x01, static_cast<std::uint8_t>(id),
                    static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size())};
-        file = file + body;
+        file = join({file, body});
         const bool recognised = (id >= 0xC0 && id <= 0xCF) || (id >= 0xE0 && id <= 0xE3) || id == 0xFD ||
                                 id == 0xBD || id == 0xBC || id == 0xBE || id == 0xBF;
         const PassResult result = runPass(ReadPass, file);
@@ -49,7 +44,7 @@ TEST(StartCodes, OnlyRecognisedIdsOpenAPacket) {
 TEST(StartCodes, StartCodeInsideSkippedPacketTailIsStillSeen) {
     // The padding's last three bytes and the next byte form a start code: skipped bytes still
     // pass through the shift register.
-    const Bytes file = PsBuilder().paddingWith({0xAA, 0x00, 0x00, 0x01}).bytes() + Bytes{0xE0, 0x00, 0x03, 0x81, 0x00, 0x00};
+    const Bytes file = join({PsBuilder().paddingWith({0xAA, 0x00, 0x00, 0x01}).bytes(), {0xE0, 0x00, 0x03, 0x81, 0x00, 0x00}});
     const PassResult result = runPass(ReadPass, file);
     EXPECT_TRUE(contains(result.Lines, "MPEG-2 video stream 0 found!"));
 }
@@ -82,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Values, TimeStamps,
 Bytes mixedStreams() {
     PsBuilder b;
     b.packHeader();
-    b.vc1(0x55, Bytes{0, 0, 1, 0x0D} + payloadOf(300, 11), PtsDts{90000, 87000});
+    b.vc1(0x55, join({{0, 0, 1, 0x0D}, payloadOf(300, 11)}), PtsDts{90000, 87000});
     b.privateAudio(0xC1, payloadOf(200, 13), Pts{91000});
     b.privateAudio(0xA2, payloadOf(120, 17), Pts{91500});
     b.privateAudio(0xB3, payloadOf(90, 19), Pts{92000});
     b.subpicture(0x24, payloadOf(60, 23), Pts{93000});
     b.subpicture(0x24, payloadOf(40, 29));
-    b.pes(0xE2, Bytes{0, 0, 1, 0x09, 0x10} + payloadOf(80, 31), Pts{94000});
+    b.pes(0xE2, join({{0, 0, 1, 0x09, 0x10}, payloadOf(80, 31)}), Pts{94000});
     b.padding(30);
-    b.vc1(0x55, Bytes{0, 0, 1, 0x0D} + payloadOf(250, 37), PtsDts{93600, 90600});
+    b.vc1(0x55, join({{0, 0, 1, 0x0D}, payloadOf(250, 37)}), PtsDts{93600, 90600});
     return b.take();
 }
 
@@ -108,7 +103,7 @@ TEST(BlockBoundaries, SplittingAnywhereChangesNothing) {
     const Bytes streams = mixedStreams();
     const auto shifted = [&](std::size_t split) {
         // A padding packet fills the first block up to the streams' first split bytes.
-        return PsBuilder().padding(BlockSize - split - 6).bytes() + streams;
+        return join({PsBuilder().padding(BlockSize - split - 6).bytes(), streams});
     };
     for (std::uint8_t mode : {ReadPass, DemuxPass}) {
         const PassResult reference = runPass(mode, shifted(0));

@@ -14,12 +14,6 @@ Bytes payloadOf(std::size_t n, std::uint8_t seed) {
     return bytes;
 }
 
-Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 Bytes spHeader(std::uint32_t pts) {
     return {0x53, 0x50, static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
             static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24), 0, 0, 0, 0};

@@ -29,6 +29,12 @@ std::uint32_t crc32Mpeg(const Bytes& data) {
 
 } // namespace
 
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 Bytes encodeTimeStamp(std::uint8_t prefix, std::uint64_t value) {
     // prefix(4) ts[32..30] marker | ts[29..15] marker | ts[14..0] marker
     return {

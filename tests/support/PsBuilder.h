@@ -111,6 +111,9 @@ struct PsmEntry {
     std::uint8_t StreamId = 0xE0;
 };
 
+// The parts one after the other.
+Bytes join(std::initializer_list<Bytes> parts);
+
 // A payload cut into pieces of at most maxPiece bytes (at least one piece, even when empty).
 std::vector<Bytes> splitPayload(const Bytes& payload, std::size_t maxPiece);
 
