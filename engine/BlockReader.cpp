@@ -11,19 +11,24 @@ BlockReader::BlockReader(SourceReader& source, std::size_t blockSize)
       Buffer(new std::uint8_t[Capacity]) {}
 
 BlockReader::Block BlockReader::next() {
-    if (End - Begin < BlockSize && !AtEnd) {
+    if (End - Begin < BlockSize && !AtEnd && !ReadError) {
         std::memmove(Buffer.get(), Buffer.get() + Begin, End - Begin);
         End -= Begin;
         Begin = 0;
-        while (End < Capacity) {
-            const std::size_t got = Source.read(Buffer.get() + End, Capacity - End);
-            if (got == 0) { // the end, or a file that shrank while it was read
-                AtEnd = true;
-                break;
+        try {
+            while (End < Capacity) {
+                const std::size_t got = Source.read(Buffer.get() + End, Capacity - End);
+                if (got == 0) { // the end, or a file that shrank while it was read
+                    AtEnd = true;
+                    break;
+                }
+                End += got;
             }
-            End += got;
+        } catch (...) {
+            ReadError = std::current_exception();
         }
     }
+    if (End == Begin && ReadError) std::rethrow_exception(ReadError);
     const std::size_t length = std::min(BlockSize, End - Begin);
     const Block block{Buffer.get() + Begin, length};
     Begin += length;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace korvath {
@@ -17,7 +18,8 @@ public:
     // A small source gets a buffer of its own size (at least one block).
     BlockReader(SourceReader& source, std::size_t blockSize);
 
-    // The next block; its length is 0 only at the end of the data.
+    // The next block; its length is 0 only at the end of the data. A read error is raised only
+    // once every byte read before it has been handed out, as 32 KiB reads would have.
     struct Block {
         const std::uint8_t* Data;
         std::size_t Length;
@@ -32,6 +34,7 @@ private:
     std::size_t Begin = 0;
     std::size_t End = 0;
     bool AtEnd = false;
+    std::exception_ptr ReadError;
 };
 
 } // namespace korvath

@@ -41,7 +41,8 @@ struct ParserState {
     std::int32_t SubSlot = -1;
     std::uint8_t AudioType = 0;
     std::int32_t AudioId = 0;
-    std::uint32_t AudioFirstPts = 0;
+    // PendingPts when each audio slot was registered: its stream's own first time stamp.
+    std::uint32_t AudioFirstPts[16] = {};
 
     // The code of the stream each current packet belongs to; a slot's payload is taken only
     // from the code that owns the slot.

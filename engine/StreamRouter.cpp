@@ -112,7 +112,7 @@ void StreamRouter::identifyAudio(ParserState& s) {
     s.AudioId = id;
     const bool slotWasFree = State.AudioStreams[s.AudioSlot] < 0;
     s.AudioRecord = sight(CodeSpace::SubStreamId, id, State.AudioStreams, true).Record;
-    if (slotWasFree) s.AudioFirstPts = s.PendingPts;
+    if (slotWasFree) s.AudioFirstPts[s.AudioSlot] = s.PendingPts;
     s.PendingPts = 0;
 
     if (entry->Kind == StreamKind::Mlp) {
@@ -178,7 +178,7 @@ void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std:
         if (ReadPass) {
             if (Options.details() && !State.AudioPtsLogged[slot]) {
                 State.AudioPtsLogged[slot] = 1;
-                logPts(s.AudioFirstPts);
+                logPts(s.AudioFirstPts[slot]);
                 if (s.AudioType == atDolbyDigitalPlus)
                     DolbyInfo(chunk, length, slot, Log, State.Streams[s.AudioRecord].Dolby);
             }

@@ -182,6 +182,43 @@ struct WriteFailureCase {
     std::size_t AudioKept;  // what the audio output holds afterwards
 };
 
+// A bad sector: read(2) returns the bytes before it, then fails. Everything before it is parsed
+// and written before the error ends the pass, as with 32 KiB reads.
+TEST(Reading, BlocksBeforeABadSectorAreHandledBeforeTheError) {
+    struct BadSectorSource final : SourceReader {
+        Bytes Data;
+        std::size_t BadAt;
+        std::size_t Position = 0;
+        std::string Path = "/discs/bad.evo";
+        const std::string& path() const override { return Path; }
+        std::uint64_t size() const override { return Data.size(); }
+        std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+            if (Position >= BadAt) throw FileError(FileError::Action::Read, Path, "Input/output error");
+            const std::size_t got = std::min(n, BadAt - Position);
+            std::copy_n(Data.begin() + static_cast<std::ptrdiff_t>(Position), got, buffer);
+            Position += got;
+            return got;
+        }
+    } source;
+    MemorySource padded = paddedSource(2 * 1048576, {{1048576 + 64 * 1024, audioPack(0x81)}});
+    source.Data.resize(padded.size());
+    padded.read(source.Data.data(), source.Data.size());
+    source.BadAt = 1048576 + 200 * 1024;
+
+    RecordingLog log;
+    CountingControl control;
+    TickedBoxes boxes;
+    boxes.tickAll();
+    FixedOptions options;
+    Formatter format;
+    Engine engine(log, control, boxes, options, format);
+    MemorySink audio;
+    OutputSet outputs;
+    outputs.AudioOut[1] = &audio;
+    EXPECT_THROW(engine.demux(DemuxPass, source, outputs), FileError);
+    EXPECT_EQ(audio.Data, Bytes(100, 0x42));
+}
+
 TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {
     PsBuilder b;
     b.privateAudio(0x80, Bytes(100, 1), Pts{1});

@@ -102,6 +102,20 @@ TEST(PendingPts, OnlyEverHoldsThePtsOfThePacketBeingRead) {
     EXPECT_EQ(read.Lines, expected);
 }
 
+// Each audio stream's report shows its own first time stamp, also when other streams were
+// registered between its first packet and its first payload.
+TEST(PendingPts, AudioReportShowsTheStreamsOwnFirstPts) {
+    PesOptions noPayload;
+    noPayload.PacketLength = 3 + 5 + 4; // flags, PTS and the sub-stream header only
+    PsBuilder b;
+    b.privateAudio(0x81, {}, Pts{0x1111}, {}, noPayload);
+    b.privateAudio(0x82, payloadOf(8, 1), Pts{0x2222});
+    b.privateAudio(0x81, payloadOf(8, 2), Pts{0x3333});
+    const std::vector<std::string> expected = {"DD audio stream 1 found!", "DD audio stream 2 found!",
+                                               "   PTS = 00002222", "   PTS = 00001111"};
+    EXPECT_EQ(runPass(ReadPass, b.bytes()).Lines, expected);
+}
+
 // On a DVD, AC-3 0x80, DTS 0x88 and LPCM 0xA0 all fall in audio slot 0: the slot belongs to the
 // first, the others are named and left out; MPEG audio is never written.
 TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
