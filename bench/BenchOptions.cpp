@@ -1,0 +1,37 @@
+#include "BenchOptions.h"
+
+#include "SyntheticEvo.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+namespace korvath::bench {
+
+BenchOptions parseOptions(int argc, char** argv) {
+    BenchOptions options;
+    options.Seed = DefaultSeed;
+    CLI::App app{"Measures the engine's read and demux passes, and korvath-cli demux, against dd on a "
+                 "synthetic EVO (warm cache, fastest of several runs, each alternating with its reference)."};
+    app.add_option("--size-mib", options.SizeMiB, "Size of the generated EVO in MiB")->check(CLI::Range(1, 1 << 20));
+    app.add_option("--runs", options.Runs, "Measured runs of each measurement")->check(CLI::Range(1, 1000));
+    app.add_option("--seed", options.Seed, "Seed of the generated payload");
+    app.add_option("--dir", options.Folder,
+                   "Folder for the EVO, the copies and the outputs (default: a new temporary folder, or "
+                   "$TMPDIR/korvath-bench with --keep)");
+    app.add_flag("--keep", options.Keep, "Keep the generated EVO for the next run, and reuse a kept one");
+    app.add_option("--file", options.Source, "Measure this EVO instead of generating one")->check(CLI::ExistingFile);
+    app.add_option("--cli", options.Cli, "The korvath-cli to measure (default: the one in the build folder)");
+    app.add_flag("--no-cli", options.SkipCli, "Skip the korvath-cli rows");
+    app.add_flag("--show-log", options.ShowLog, "Print the read pass's message log");
+    app.add_option("--profile", options.Profile,
+                   "Run one pass (read or demux) in this process and print its time; for valgrind")
+        ->check(CLI::IsMember({"read", "demux"}));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        std::exit(app.exit(error));
+    }
+    return options;
+}
+
+} // namespace korvath::bench

@@ -1,0 +1,25 @@
+#pragma once
+// The benchmark's command line.
+
+#include <cstdint>
+#include <string>
+
+namespace korvath::bench {
+
+struct BenchOptions {
+    std::uint64_t SizeMiB = 1024;
+    std::uint64_t Seed = 0;
+    int Runs = 5;
+    std::string Folder;   // empty: a temporary folder (a fixed one with Keep)
+    bool Keep = false;    // keep the generated file, and reuse a kept one
+    std::string Source;   // an existing EVO to measure instead of a generated one
+    std::string Cli;      // korvath-cli to run; empty: look in the build folder
+    bool SkipCli = false;
+    bool ShowLog = false;
+    std::string Profile;  // "read" or "demux": one pass in this process, for a profiler
+};
+
+// Parses the command line; exits with the parser's status on --help or a usage error.
+BenchOptions parseOptions(int argc, char** argv);
+
+} // namespace korvath::bench

@@ -1,0 +1,213 @@
+#include "EnginePass.h"
+
+#include "Engine.h"
+#include "FileError.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+namespace korvath::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct KeptLog final : MessageLog {
+    std::vector<std::string> Lines;
+    void log(const std::string& text) override { Lines.push_back(text); }
+    void slog(const std::string&, int) override {}
+};
+
+struct IdleControl final : PassControl {};
+
+constexpr StreamGroup Groups[] = {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture};
+
+int slotsOf(StreamGroup group) {
+    return group == StreamGroup::Video ? 2 : 16;
+}
+
+const char* groupName(StreamGroup group) {
+    switch (group) {
+    case StreamGroup::Video: return "video";
+    case StreamGroup::Audio: return "audio";
+    case StreamGroup::Subpicture: return "subpicture";
+    }
+    return "";
+}
+
+SlotSet foundSlots(const EngineState& state) {
+    SlotSet found;
+    for (int slot = 0; slot < 2; ++slot)
+        if (state.VideoStreams[slot] >= 0) found.tick(StreamGroup::Video, slot);
+    for (int slot = 0; slot < 16; ++slot) {
+        if (state.AudioStreams[slot] >= 0) found.tick(StreamGroup::Audio, slot);
+        if (state.SubStreams[slot] >= 0) found.tick(StreamGroup::Subpicture, slot);
+    }
+    return found;
+}
+
+void takeResults(const Engine& engine, const KeptLog& log, PassReport& report) {
+    report.Frames[0] = engine.State.FrameCount[0];
+    report.Frames[1] = engine.State.FrameCount[1];
+    report.Found = foundSlots(engine.State);
+    report.Log = log.Lines;
+}
+
+} // namespace
+
+bool SlotSet::isTicked(StreamGroup group, int slot) const {
+    if (slot < 0 || slot >= slotsOf(group)) return false;
+    switch (group) {
+    case StreamGroup::Video: return Video[slot];
+    case StreamGroup::Audio: return Audio[slot];
+    case StreamGroup::Subpicture: return Sub[slot];
+    }
+    return false;
+}
+
+void SlotSet::tick(StreamGroup group, int slot) {
+    if (slot < 0 || slot >= slotsOf(group)) return;
+    switch (group) {
+    case StreamGroup::Video: Video[slot] = true; break;
+    case StreamGroup::Audio: Audio[slot] = true; break;
+    case StreamGroup::Subpicture: Sub[slot] = true; break;
+    }
+}
+
+int SlotSet::count() const {
+    int n = 0;
+    for (auto group : Groups)
+        for (int slot = 0; slot < slotsOf(group); ++slot) n += isTicked(group, slot);
+    return n;
+}
+
+std::string SlotSet::describe() const {
+    std::string text;
+    for (auto group : Groups) {
+        std::string slots;
+        for (int slot = 0; slot < slotsOf(group); ++slot)
+            if (isTicked(group, slot)) {
+                slots += ' ';
+                slots += std::to_string(slot);
+            }
+        if (slots.empty()) continue;
+        if (!text.empty()) text += ", ";
+        text += groupName(group) + slots;
+    }
+    return text.empty() ? "no stream" : text;
+}
+
+bool SlotSet::operator==(const SlotSet& other) const {
+    return Video == other.Video && Audio == other.Audio && Sub == other.Sub;
+}
+
+PassReport readPass(const std::string& source) {
+    KeptLog log;
+    IdleControl control;
+    SlotSet noBoxes;
+    FixedOptions options;
+    options.FastCheck = false;
+    const Formatter format;
+    Engine engine(log, control, noBoxes, options, format);
+    PassReport report;
+    const auto start = Clock::now();
+    try {
+        SourceFile file(source);
+        engine.demux(ReadPass, file);
+    } catch (const FileError& error) {
+        report.Error = error.what();
+    }
+    report.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    takeResults(engine, log, report);
+    return report;
+}
+
+PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase) {
+    KeptLog log;
+    IdleControl control;
+    const FixedOptions options;
+    const Formatter format;
+    Engine engine(log, control, ticked, options, format);
+    PassReport report;
+    std::vector<std::unique_ptr<OutputFile>> files;
+    const auto start = Clock::now();
+    try {
+        SourceFile file(source);
+        OutputSet outputs;
+        for (auto group : Groups) {
+            for (int slot = 0; slot < slotsOf(group); ++slot) {
+                if (!ticked.isTicked(group, slot)) continue;
+                files.push_back(std::make_unique<OutputFile>(outputPath(outputBase, group, slot)));
+                ByteSink* sink = files.back().get();
+                if (group == StreamGroup::Video) outputs.VideoOut[slot] = sink;
+                if (group == StreamGroup::Audio) outputs.AudioOut[slot] = sink;
+                if (group == StreamGroup::Subpicture) outputs.SubOut[slot] = sink;
+            }
+        }
+        engine.demux(DemuxPass, file, outputs);
+        for (auto& output : files) output->close();
+    } catch (const FileError& error) {
+        report.Error = error.what();
+    }
+    report.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    takeResults(engine, log, report);
+    return report;
+}
+
+std::string outputPath(const std::string& base, StreamGroup group, int slot) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%s.%02d", groupName(group), slot);
+    return base + suffix;
+}
+
+std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slots) {
+    std::vector<std::string> paths;
+    for (auto group : Groups)
+        for (int slot = 0; slot < slotsOf(group); ++slot)
+            if (slots.isTicked(group, slot)) paths.push_back(outputPath(base, group, slot));
+    return paths;
+}
+
+// One field per line: "seconds S", "frames A B", "found BITS", "error TEXT", "log TEXT".
+std::string encode(const PassReport& report) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "seconds " << report.Seconds << "\n";
+    out << "frames " << report.Frames[0] << " " << report.Frames[1] << "\n";
+    out << "found ";
+    for (auto group : Groups)
+        for (int slot = 0; slot < slotsOf(group); ++slot) out << (report.Found.isTicked(group, slot) ? '1' : '0');
+    out << "\n";
+    if (!report.Error.empty()) out << "error " << report.Error << "\n";
+    for (const auto& line : report.Log) out << "log " << line << "\n";
+    return out.str();
+}
+
+PassReport decode(const std::string& text) {
+    PassReport report;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "seconds") {
+            report.Seconds = std::stod(value);
+        } else if (key == "frames") {
+            std::istringstream(value) >> report.Frames[0] >> report.Frames[1];
+        } else if (key == "found") {
+            std::size_t bit = 0;
+            for (auto group : Groups)
+                for (int slot = 0; slot < slotsOf(group); ++slot, ++bit)
+                    if (bit < value.size() && value[bit] == '1') report.Found.tick(group, slot);
+        } else if (key == "error") {
+            report.Error = value;
+        } else if (key == "log") {
+            report.Log.push_back(value);
+        }
+    }
+    return report;
+}
+
+} // namespace korvath::bench

@@ -1,0 +1,48 @@
+#pragma once
+// One engine pass over a source, as the benchmark runs it: do-nothing stand-ins for the front
+// end, and a report that travels from a child process to the harness as text.
+
+#include "EngineHost.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvath::bench {
+
+// The stream boxes with an output: video 0-1, audio 0-15, subpicture 0-15.
+struct SlotSet final : StreamSelection {
+    std::array<bool, 2> Video{};
+    std::array<bool, 16> Audio{};
+    std::array<bool, 16> Sub{};
+
+    bool isTicked(StreamGroup group, int slot) const override;
+    void tick(StreamGroup group, int slot);
+    int count() const;
+    std::string describe() const; // "video 0, audio 0 1 2 3, subpicture 0 1"
+    bool operator==(const SlotSet& other) const;
+};
+
+struct PassReport {
+    double Seconds = 0;
+    std::int64_t Frames[2] = {0, 0};
+    SlotSet Found; // the boxes the pass found a stream for
+    std::vector<std::string> Log;
+    std::string Error; // what ended the pass early, if anything did
+};
+
+// The read pass: fast check off, frame counting and details on.
+PassReport readPass(const std::string& source);
+
+// The demux pass with every box of ticked written to outputPath(outputBase, ...) through
+// korvath::OutputFile; the time runs from creating the outputs to closing them.
+PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase);
+
+std::string outputPath(const std::string& base, StreamGroup group, int slot);
+std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slots);
+
+std::string encode(const PassReport& report);
+PassReport decode(const std::string& text);
+
+} // namespace korvath::bench

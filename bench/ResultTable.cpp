@@ -1,0 +1,95 @@
+#include "ResultTable.h"
+
+#include <algorithm>
+
+namespace korvath::bench {
+namespace {
+
+void keepLeast(std::optional<double>& least, double value) {
+    least = least ? std::min(*least, value) : value;
+}
+
+std::optional<double> median(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string seconds(const std::optional<double>& value) {
+    char text[32];
+    if (!value) return "-";
+    std::snprintf(text, sizeof text, "%.3f", *value);
+    return text;
+}
+
+std::string result(const Measurement& row) {
+    if (!row.Skipped.empty()) return "SKIPPED";
+    return row.passed() ? "PASS" : "FAIL";
+}
+
+constexpr const char* RowFormat = "%-34s %7s %7s  %-21s %7s %7s %7s %7s %7s %9s  %s\n";
+
+std::string times(const std::optional<double>& value) {
+    char text[16];
+    if (!value) return "-";
+    std::snprintf(text, sizeof text, "%.2fx", *value);
+    return text;
+}
+
+} // namespace
+
+void Measurement::addRun(double seconds, std::optional<double> cpuSeconds, long peakRssKiB) {
+    keepLeast(Best, seconds);
+    Runs.push_back(seconds);
+    if (cpuSeconds) keepLeast(BestCpu, *cpuSeconds);
+    PeakRssKiB = std::max(PeakRssKiB, peakRssKiB);
+}
+
+void Measurement::addReference(double seconds, double cpuSeconds) {
+    keepLeast(ReferenceBest, seconds);
+    ReferenceRuns.push_back(seconds);
+    keepLeast(ReferenceBestCpu, cpuSeconds);
+}
+
+std::optional<double> Measurement::ratio() const {
+    if (!Best || !ReferenceBest || *ReferenceBest <= 0) return std::nullopt;
+    return *Best / *ReferenceBest;
+}
+
+std::optional<double> Measurement::medianRatio() const {
+    const auto measured = median(Runs);
+    const auto reference = median(ReferenceRuns);
+    if (!measured || !reference || *reference <= 0) return std::nullopt;
+    return *measured / *reference;
+}
+
+bool Measurement::passed() const {
+    if (!Problem.empty() || !Skipped.empty() || !Best) return false;
+    if (PeakRssKiB >= MemoryLimitKiB) return false;
+    if (!TargetRatio) return true;
+    const auto measured = ratio();
+    return measured && *measured <= *TargetRatio;
+}
+
+void printTable(std::FILE* out, const std::vector<Measurement>& rows) {
+    std::fprintf(out, RowFormat, "measurement", "best s", "cpu s", "reference", "ref s", "ref cpu", "ratio", "median",
+                 "target", "peak RSS", "result");
+    for (const auto& row : rows) {
+        char target[16] = "report";
+        char rss[16] = "-";
+        if (row.TargetRatio) std::snprintf(target, sizeof target, "<=%.1fx", *row.TargetRatio);
+        if (row.PeakRssKiB > 0) std::snprintf(rss, sizeof rss, "%.1f MiB", row.PeakRssKiB / 1024.0);
+        std::fprintf(out, RowFormat, row.Name.c_str(), seconds(row.Best).c_str(), seconds(row.BestCpu).c_str(),
+                     row.Reference.c_str(), seconds(row.ReferenceBest).c_str(), seconds(row.ReferenceBestCpu).c_str(),
+                     times(row.ratio()).c_str(), times(row.medianRatio()).c_str(), target, rss, result(row).c_str());
+        if (!row.Skipped.empty()) std::fprintf(out, "    %s\n", row.Skipped.c_str());
+        if (!row.Problem.empty()) std::fprintf(out, "    %s\n", row.Problem.c_str());
+    }
+    std::fprintf(out, "Wall-clock seconds of the fastest run (cpu: the least user + system time of the process). "
+                      "The ratio of the fastest runs is judged against the target; the median ratio shows how a "
+                      "typical run compares. Peak RSS must stay below %ld MiB.\n",
+                 MemoryLimitKiB / 1024);
+}
+
+} // namespace korvath::bench

@@ -1,0 +1,41 @@
+#pragma once
+// The benchmark's results: one row per measurement, the fastest run of it and of its reference,
+// their ratio against the target, and the peak resident memory of the measured process.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvath::bench {
+
+inline constexpr long MemoryLimitKiB = 64 * 1024;
+
+struct Measurement {
+    Measurement(std::string name, std::string reference, std::optional<double> targetRatio)
+        : Name(std::move(name)), Reference(std::move(reference)), TargetRatio(targetRatio) {}
+
+    std::string Name;
+    std::string Reference;
+    std::optional<double> TargetRatio; // none: the ratio is reported, not judged
+    std::optional<double> Best;
+    std::optional<double> ReferenceBest;
+    std::optional<double> BestCpu; // user and system seconds, the least of the runs
+    std::optional<double> ReferenceBestCpu;
+    std::vector<double> Runs;          // wall seconds of every counted run
+    std::vector<double> ReferenceRuns;
+    long PeakRssKiB = 0;
+    std::string Problem; // a failed check or run; the row fails
+    std::string Skipped; // why the row was not measured
+
+    void addRun(double seconds, std::optional<double> cpuSeconds, long peakRssKiB);
+    void addReference(double seconds, double cpuSeconds);
+    std::optional<double> ratio() const;       // best against reference best: what is judged
+    std::optional<double> medianRatio() const; // median against reference median: how it usually goes
+    bool passed() const;
+};
+
+void printTable(std::FILE* out, const std::vector<Measurement>& rows);
+
+} // namespace korvath::bench
