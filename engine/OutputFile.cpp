@@ -23,8 +23,10 @@ OutputFile::OutputFile(std::string path, std::size_t bufferSize)
         throw FileError(FileError::Action::Create, Path,
                         error == EWOULDBLOCK ? "already in use by another writer" : FileError::reasonFor(error));
     }
+    // Only a file that holds something is emptied: on some file systems a truncated file is
+    // flushed to disk when it is closed, which costs as much as the writing itself.
     struct stat info {};
-    if (::fstat(Fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(Fd, 0) != 0) {
+    if (::fstat(Fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(Fd, 0) != 0) {
         const int error = errno;
         ::close(Fd);
         Fd = -1;

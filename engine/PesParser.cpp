@@ -24,6 +24,15 @@ constexpr std::array<PacketKind, 256> makeStartCodeKinds() {
 
 constexpr std::array<PacketKind, 256> StartCodeKinds = makeStartCodeKinds();
 
+// The index of the next 01 byte from at on, or n. Gaps between packets are mostly short (a
+// pack header), so a few bytes are looked at here before the library's search takes over.
+std::size_t nextOne(const std::uint8_t* block, std::size_t at, std::size_t n) {
+    for (const std::size_t near = std::min(n, at + 16); at < near; ++at)
+        if (block[at] == 0x01) return at;
+    const auto* one = static_cast<const std::uint8_t*>(std::memchr(block + at, 0x01, n - at));
+    return one != nullptr ? static_cast<std::size_t>(one - block) : n;
+}
+
 } // namespace
 
 PacketKind startCodeKind(std::uint8_t streamId) { return StartCodeKinds[streamId]; }
@@ -47,11 +56,16 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
         }
         if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
             startPacket(b);
+            if (s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
+                if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
+                    i = end;
+                    continue;
+                }
+            }
         } else if (!headerStep(b) && b != 0x01) {
             // Scanning: only a byte after a 01 byte can complete a start code, so the bytes up
             // to the next 01 need no step of their own, just their place in the shift register.
-            const auto* next = static_cast<const std::uint8_t*>(std::memchr(block + i + 1, 0x01, n - i - 1));
-            const std::size_t stop = next != nullptr ? static_cast<std::size_t>(next - block) : n;
+            const std::size_t stop = nextOne(block, i + 1, n);
             for (std::size_t j = stop > i + 5 ? stop - 4 : i + 1; j < stop; ++j) s.ShiftReg = (s.ShiftReg << 8) | block[j];
             i = stop;
             continue;
@@ -114,6 +128,86 @@ void PesParser::startPacket(std::uint8_t streamId) {
     } else if (s.PayloadKind == pkMpegAudio) {
         Router.noteMpegAudio(s, streamId);
     }
+}
+
+namespace {
+
+std::uint32_t ptsOf(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} & 0x06) << 29 | std::uint32_t{p[1]} << 22 | (std::uint32_t{p[2]} & 0xFE) << 14 |
+           std::uint32_t{p[3]} << 7 | (std::uint32_t{p[4]} & 0xFE) >> 1;
+}
+
+} // namespace
+
+// Most packets have their whole header inside the block: it is read here in one go, with the
+// same outcome as the byte steps. Anything else (a header cut by the block end, a field that
+// does not fit the header length, a packet that ends in its header, a start code among the
+// header bytes) is left to the byte steps: the result is 0 and nothing has changed. Otherwise
+// the result is the index of the first byte after the header.
+std::size_t PesParser::readWholeHeader(const std::uint8_t* block, std::size_t i, std::size_t n) {
+    if (i + 5 >= n) return 0;
+    const std::uint8_t* const length = block + i + 1;
+    const std::size_t packetLength = std::size_t{length[0]} << 8 | length[1];
+    const std::uint8_t flags = length[3];
+    const std::size_t headerLength = length[4];
+    const std::size_t afterLength = 3 + headerLength; // flag bytes, header length, header data
+    if (packetLength <= afterLength || i + 2 + afterLength >= n) return 0;
+
+    const std::uint8_t* const fields = length + 5;
+    for (std::size_t j = 2; j < afterLength + 2; ++j)
+        if (length[j] == 0x01 && length[j - 1] == 0 && length[j - 2] == 0) return 0;
+
+    // A field is read when header bytes are left for it; one that is cut short goes to the steps.
+    std::size_t at = 0;
+    bool cut = false;
+    const auto take = [&](std::size_t size) {
+        if (at == headerLength) return false;
+        if (headerLength - at < size) {
+            cut = true;
+            return false;
+        }
+        at += size;
+        return true;
+    };
+    const bool video = St.PayloadKind == pkVideo;
+    bool extensionDue = (flags & 0xC1) == 0x01;
+    const std::uint8_t* pts = nullptr;
+    const bool ptsAlone = (flags & 0xC0) == 0x80;
+    if (ptsAlone || (flags & 0xC0) == 0xC0) {
+        pts = fields + at;
+        if (!take(ptsAlone ? 5 : 10)) pts = nullptr;
+        extensionDue = pts != nullptr && video && (flags & 0x01);
+    }
+    int extFlags = -1;
+    int streamIdExtension = -1;
+    if (extensionDue && take(1)) {
+        extFlags = fields[at - 1];
+        bool secondDue = extFlags & 0x01;
+        if (extFlags & 0x10) secondDue = take(2) && (extFlags & 0x01);
+        if (secondDue && take(2)) streamIdExtension = fields[at - 1] & 0x7F;
+    }
+    if (cut) return 0;
+
+    ParserState& s = St;
+    const std::size_t end = i + 3 + afterLength;
+    s.ShiftReg = std::uint32_t{block[end - 4]} << 24 | std::uint32_t{block[end - 3]} << 16 |
+                 std::uint32_t{block[end - 2]} << 8 | block[end - 1];
+    s.LengthBytesLeft = 0;
+    s.PesBytesLeft = static_cast<std::int32_t>(packetLength - afterLength);
+    s.PesFlags = flags;
+    if (pts != nullptr) {
+        s.PtsAccu = ptsOf(pts);
+        (ptsAlone ? s.PendingPts : s.VideoPts) = s.PtsAccu;
+        s.PacketPts = s.PtsAccu;
+        s.PacketHasPts = true;
+    }
+    if (extFlags >= 0) s.ExtFlags = extFlags;
+    if (streamIdExtension >= 0) {
+        s.StreamIdExt = streamIdExtension;
+        Router.identifyExtension(s);
+    }
+    endOfHeader();
+    return end;
 }
 
 void PesParser::consumeHeaderByte() {
