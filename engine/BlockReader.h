@@ -25,6 +25,8 @@ public:
         std::size_t Length;
     };
     Block next();
+    // Whether next() reads and so moves or overwrites the bytes of the blocks handed out so far.
+    bool refillsNext() const { return End - Begin < BlockSize && !AtEnd && !ReadError; }
 
 private:
     SourceReader& Source;

@@ -14,6 +14,13 @@ std::string fileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+template <typename Action>
+void forEachOutput(const OutputSet& outputs, Action action) {
+    for (ByteSink* out : outputs.VideoOut) if (out != nullptr) action(*out);
+    for (ByteSink* out : outputs.AudioOut) if (out != nullptr) action(*out);
+    for (ByteSink* out : outputs.SubOut) if (out != nullptr) action(*out);
+}
+
 } // namespace
 
 Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
@@ -36,7 +43,24 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;
 
+    // Payload goes to the outputs as references into the reader's buffer: they must take it
+    // before the buffer is refilled, and before it goes at the end of the pass, also on an error.
+    struct HeldPayload {
+        const OutputSet& Outputs;
+        void release() const { forEachOutput(Outputs, [](ByteSink& out) { out.release(); }); }
+        ~HeldPayload() {
+            forEachOutput(Outputs, [](ByteSink& out) {
+                try {
+                    out.release();
+                } catch (...) {
+                    // The pass is already ending with an error; this one is reported by close().
+                }
+            });
+        }
+    } held{outputs};
+
     while (position < size && !State.Cancelled) {
+        if (reader.refillsNext()) held.release();
         const BlockReader::Block block = reader.next();
         if (block.Length == 0) break; // the file ended before its size was reached
         position += block.Length;
@@ -59,6 +83,7 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
         parser.parse(block.Data, block.Length);
     }
 
+    held.release();
     if (State.Cancelled) {
         State.FrameCount[0] = 0;
         State.FrameCount[1] = 0;

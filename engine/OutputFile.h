@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/uio.h>
+#include <vector>
 
 namespace korvath {
 
@@ -13,6 +15,11 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void write(const std::uint8_t* data, std::size_t n) = 0;
+    // Bytes that stay valid and unchanged until the next release(): a sink may keep a reference
+    // and write them later, saving a copy. The default takes them as write() does.
+    virtual void writeHeld(const std::uint8_t* data, std::size_t n) { write(data, n); }
+    // The bytes given to writeHeld() are about to be reused: write or copy them now.
+    virtual void release() {}
 };
 
 // An elementary-stream output on disk, written through a buffer of its own. The file is created
@@ -30,6 +37,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void write(const std::uint8_t* data, std::size_t n) override;
+    void writeHeld(const std::uint8_t* data, std::size_t n) override;
+    void release() override;
     void flush();
     void close();
 
@@ -37,10 +46,14 @@ public:
     bool isOpen() const { return Fd >= 0; }
 
 private:
+    void append(const std::uint8_t* data, std::size_t n);
     void writeThrough(const std::uint8_t* data, std::size_t n);
 
     std::string Path;
     int Fd = -1;
+    // What is waiting to be written, in order: pieces of Buffer and held bytes of the caller.
+    std::vector<iovec> Pending;
+    std::size_t HeldBytes = 0;
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Capacity;
     std::size_t Used = 0;

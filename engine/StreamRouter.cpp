@@ -142,7 +142,7 @@ void StreamRouter::takeFirstPts(const ParserState& s, int record) {
 void StreamRouter::logPts(std::uint32_t pts) { Log.log("   PTS = " + hex8(pts)); }
 
 void StreamRouter::write(ByteSink* out, const std::uint8_t* data, std::size_t length) {
-    if (out != nullptr) out->write(data, length);
+    if (out != nullptr) out->writeHeld(data, length);
 }
 
 void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std::size_t length) {
@@ -203,7 +203,7 @@ void StreamRouter::handlePayload(ParserState& s, const std::uint8_t* chunk, std:
             out->write(header, sizeof header);
             s.PendingPts = 0;
         }
-        out->write(chunk, length);
+        out->writeHeld(chunk, length);
         return;
     }
     case pkMpegAudio:

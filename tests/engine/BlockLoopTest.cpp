@@ -2,6 +2,8 @@
 // cancelling, and what happens when reading or writing fails.
 
 #include "BlockReader.h"
+#include "EncodedStreams.h"
+#include "TempFolder.h"
 #include "FileError.h"
 #include "PassRunner.h"
 #include "PsBuilder.h"
@@ -217,6 +219,43 @@ TEST(Reading, BlocksBeforeABadSectorAreHandledBeforeTheError) {
     outputs.AudioOut[1] = &audio;
     EXPECT_THROW(engine.demux(DemuxPass, source, outputs), FileError);
     EXPECT_EQ(audio.Data, Bytes(100, 0x42));
+}
+
+// Outputs on disk take payload straight from the reader's buffer: over many refills of it,
+// every byte must still arrive as it was.
+TEST(Writing, OutputsOnDiskGetEveryByteAcrossBufferRefills) {
+    PsBuilder b;
+    Bytes video, audio;
+    for (int pack = 0; pack < 3000; ++pack) { // about 6 MiB
+        const Bytes payload(1500 + pack % 500, static_cast<std::uint8_t>(pack * 7));
+        b.packHeader();
+        if (pack % 5 == 0) {
+            b.privateAudio(0x83, payload, Pts{std::uint64_t(pack)});
+            audio.insert(audio.end(), payload.begin(), payload.end());
+        } else {
+            b.vc1(0x56, payload, PtsDts{std::uint64_t(pack), 0});
+            video.insert(video.end(), payload.begin(), payload.end());
+        }
+        b.fillPack();
+    }
+    test::TempFolder folder;
+    RecordingLog log;
+    CountingControl control;
+    TickedBoxes boxes;
+    boxes.tickAll();
+    FixedOptions options;
+    Formatter format;
+    Engine engine(log, control, boxes, options, format);
+    OutputFile videoOut(folder.file("v.mpv").string()), audioOut(folder.file("a.mpa").string());
+    OutputSet outputs;
+    outputs.VideoOut[1] = &videoOut;
+    outputs.AudioOut[3] = &audioOut;
+    MemorySource source(b.take());
+    engine.demux(DemuxPass, source, outputs);
+    videoOut.close();
+    audioOut.close();
+    EXPECT_EQ(readFile(folder.file("v.mpv")), video);
+    EXPECT_EQ(readFile(folder.file("a.mpa")), audio);
 }
 
 TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {

@@ -33,6 +33,30 @@ TEST(OutputFile, WritesThroughItsBufferAndReplacesAnOldFile) {
     EXPECT_EQ(contents(path), "abcdefghij0123456789AB");
 }
 
+// Held bytes are the caller's until release(): whatever the caller does with them afterwards,
+// the file gets them as they were, in order with the copied writes.
+TEST(OutputFile, HeldBytesAreTakenAtReleaseInOrder) {
+    test::TempFolder folder;
+    for (std::size_t heldSize : {std::size_t{100}, std::size_t{200000}}) { // copied, written through
+        const auto path = folder.file("held.mpv");
+        std::string expected;
+        {
+            OutputFile out(path.string(), 1 << 20);
+            std::string held(heldSize, 'h');
+            for (int round = 0; round < 3; ++round) {
+                write(out, "<copied>");
+                out.writeHeld(reinterpret_cast<const std::uint8_t*>(held.data()), held.size());
+                out.writeHeld(reinterpret_cast<const std::uint8_t*>(held.data()) + 1, 1); // not adjacent
+                expected += "<copied>" + held + held.substr(1, 1);
+                out.release();
+                held.assign(held.size(), static_cast<char>('a' + round)); // the caller reuses its bytes
+            }
+            out.close();
+        }
+        EXPECT_EQ(contents(path), expected) << heldSize;
+    }
+}
+
 TEST(OutputFile, ASecondWriterCannotCreateTheSameFile) {
     test::TempFolder folder;
     const auto path = folder.file("held.mpv").string();
