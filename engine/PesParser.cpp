@@ -58,7 +58,7 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
             startPacket(b);
             if (s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
                 if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
-                    i = end;
+                    i = s.SubHeaderLeft == 4 ? readSubHeader(block, end, n) : end;
                     continue;
                 }
             }
@@ -208,6 +208,43 @@ std::size_t PesParser::readWholeHeader(const std::uint8_t* block, std::size_t i,
     }
     endOfHeader();
     return end;
+}
+
+// The sub-stream header of a private stream 1 packet whose PES header was just read whole, taken
+// as far as it lies in the block and leaves payload in the packet, with the outcome of the byte
+// steps; they take over wherever this stops. The result is the index of the next byte to step.
+std::size_t PesParser::readSubHeader(const std::uint8_t* block, std::size_t at, std::size_t n) {
+    ParserState& s = St;
+    // Bytes after the sub_stream_id that make up the rest of the header, by what it turns out to be.
+    const auto take = [&](std::size_t count) {
+        if (at + count > n || s.PesBytesLeft <= static_cast<std::int32_t>(count)) return false;
+        std::uint32_t window = s.ShiftReg;
+        for (std::size_t k = 0; k < count; ++k) {
+            window = window << 8 | block[at + k];
+            if ((window & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[block[at + k]] != pkNone) return false;
+        }
+        s.ShiftReg = window;
+        s.PesBytesLeft -= static_cast<std::int32_t>(count);
+        at += count;
+        return true;
+    };
+    if (!take(1)) return at;
+    s.SubHeaderLeft = 3;
+    Router.identifySubpicture(s, block[at - 1]);
+    if (s.InPayload || !take(3)) return at;
+    s.SubHeaderLeft = 0;
+    Router.identifyAudio(s);
+    if (s.LpcmHeaderLeft == 3 && take(3)) {
+        s.LpcmHeaderLeft = 0;
+        Router.noteLpcmHeaderByte(s, block[at - 2]);
+    } else if (s.MlpHeaderLeft == 1 && take(1)) {
+        s.MlpHeaderLeft = 0;
+    } else {
+        return at;
+    }
+    s.PayloadKind = pkAudio;
+    s.InPayload = true;
+    return at;
 }
 
 void PesParser::consumeHeaderByte() {

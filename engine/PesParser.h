@@ -24,6 +24,7 @@ private:
     std::size_t skipStep(const std::uint8_t* block, std::size_t i, std::size_t n);
     void startPacket(std::uint8_t streamId);
     std::size_t readWholeHeader(const std::uint8_t* block, std::size_t i, std::size_t n);
+    std::size_t readSubHeader(const std::uint8_t* block, std::size_t at, std::size_t n);
     // Rows after the start code; false when the byte was only scanned.
     bool headerStep(std::uint8_t b);
     void consumeHeaderByte();
