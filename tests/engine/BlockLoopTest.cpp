@@ -84,20 +84,12 @@ TEST(Progress, ALineAndAMessagePumpEvery4MiB) {
 }
 
 TEST(Progress, EstimateScalesTheElapsedTime) {
-    // Each reading of the clock moves it on by 10 seconds.
-    struct SteppingControl final : PassControl {
-        mutable double Now = 0;
-        double now() const override { return Now += 10.0 / 86400; }
-    } stepping;
-    RecordingLog log;
-    TickedBoxes boxes;
-    FixedOptions options;
-    Formatter format;
-    Engine engine(log, stepping, boxes, options, format);
+    EngineRig rig;
+    rig.Control.Step = 10.0 / 86400; // each reading of the clock moves it on by 10 seconds
     MemorySource source = paddedSource(16 * 1048576);
-    engine.demux(ReadPass, source);
+    rig.Eng.demux(ReadPass, source);
     // At 4 of 16 MiB: elapsed 10 s, total 40 s, remaining 40 - 20 + 1 = 21 s.
-    EXPECT_EQ(log.Status.at(0).first, "Reading FEATURE_1.EVO 4/16 Mbytes, Remaining time: 0:00:21");
+    EXPECT_EQ(rig.Log.Status.at(0).first, "Reading FEATURE_1.EVO 4/16 Mbytes, Remaining time: 0:00:21");
 }
 
 struct SystemHeaderCase {
@@ -132,23 +124,18 @@ TEST(SystemHeader, ReportedFromTheFirstBlockOfTheReadPass) {
 }
 
 TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
-    RecordingLog log;
-    CountingControl control;
-    TickedBoxes boxes;
-    FixedOptions options;
-    Formatter format;
-    Engine engine(log, control, boxes, options, format);
-    control.OnPump = [&] { engine.State.Cancelled = true; };
+    EngineRig rig;
+    rig.Control.OnPump = [&] { rig.Eng.State.Cancelled = true; };
     PsBuilder video;
     video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
     for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
     MemorySource source = paddedSource(12 * 1048576, packs);
-    engine.demux(ReadPass, source);
-    EXPECT_TRUE(engine.State.Cancelled);
-    EXPECT_EQ(engine.State.FrameCount[0], 0);
-    EXPECT_EQ(control.Pumps, 1);
-    EXPECT_EQ(control.CancelStates, (std::vector<bool>{true, false}));
+    rig.Eng.demux(ReadPass, source);
+    EXPECT_TRUE(rig.Eng.State.Cancelled);
+    EXPECT_EQ(rig.Eng.State.FrameCount[0], 0);
+    EXPECT_EQ(rig.Control.Pumps, 1);
+    EXPECT_EQ(rig.Control.CancelStates, (std::vector<bool>{true, false}));
     EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::PhysicalSize);
 }
 
@@ -207,17 +194,11 @@ TEST(Reading, BlocksBeforeABadSectorAreHandledBeforeTheError) {
     padded.read(source.Data.data(), source.Data.size());
     source.BadAt = 1048576 + 200 * 1024;
 
-    RecordingLog log;
-    CountingControl control;
-    TickedBoxes boxes;
-    boxes.tickAll();
-    FixedOptions options;
-    Formatter format;
-    Engine engine(log, control, boxes, options, format);
+    EngineRig rig;
     MemorySink audio;
     OutputSet outputs;
     outputs.AudioOut[1] = &audio;
-    EXPECT_THROW(engine.demux(DemuxPass, source, outputs), FileError);
+    EXPECT_THROW(rig.Eng.demux(DemuxPass, source, outputs), FileError);
     EXPECT_EQ(audio.Data, Bytes(100, 0x42));
 }
 
@@ -239,19 +220,13 @@ TEST(Writing, OutputsOnDiskGetEveryByteAcrossBufferRefills) {
         b.fillPack();
     }
     test::TempFolder folder;
-    RecordingLog log;
-    CountingControl control;
-    TickedBoxes boxes;
-    boxes.tickAll();
-    FixedOptions options;
-    Formatter format;
-    Engine engine(log, control, boxes, options, format);
+    EngineRig rig;
     OutputFile videoOut(folder.file("v.mpv").string()), audioOut(folder.file("a.mpa").string());
     OutputSet outputs;
     outputs.VideoOut[1] = &videoOut;
     outputs.AudioOut[3] = &audioOut;
     MemorySource source(b.take());
-    engine.demux(DemuxPass, source, outputs);
+    rig.Eng.demux(DemuxPass, source, outputs);
     videoOut.close();
     audioOut.close();
     EXPECT_EQ(readFile(folder.file("v.mpv")), video);
@@ -266,13 +241,7 @@ TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {
     const Bytes file = b.bytes();
     const WriteFailureCase cases[] = {{"/out/a.mpa", 150, 150}, {"/out/s.sup", 0, 200}};
     for (const WriteFailureCase& c : cases) {
-        RecordingLog log;
-        CountingControl control;
-        TickedBoxes boxes;
-        boxes.tickAll();
-        FixedOptions options;
-        Formatter format;
-        Engine engine(log, control, boxes, options, format);
+        EngineRig rig;
         MemorySink audio("/out/a.mpa"), sub("/out/s.sup");
         (std::string(c.Failing) == "/out/a.mpa" ? audio : sub).failAfter(c.Limit);
         OutputSet outputs;
@@ -280,7 +249,7 @@ TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {
         outputs.SubOut[0] = &sub;
         MemorySource source(file);
         try {
-            engine.demux(DemuxPass, source, outputs);
+            rig.Eng.demux(DemuxPass, source, outputs);
             ADD_FAILURE() << "no error from " << c.Failing;
         } catch (const FileError& error) {
             EXPECT_EQ(error.action(), FileError::Action::Write);

@@ -33,6 +33,16 @@ struct PassSetup {
     }
 };
 
+// An engine over stand-in hosts with every box ticked, for tests that drive it themselves.
+struct EngineRig {
+    RecordingLog Log;
+    CountingControl Control;
+    TickedBoxes Boxes = PassSetup::allTicked();
+    FixedOptions Options;
+    Formatter Format;
+    Engine Eng{Log, Control, Boxes, Options, Format};
+};
+
 PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup = {});
 PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup = {});
 

@@ -38,11 +38,12 @@ struct CountingControl final : PassControl {
     int Repaints = 0;
     std::vector<bool> CancelStates;
     std::function<void()> OnPump;
-    double Now = 0;
+    mutable double Now = 0;
+    double Step = 0; // how far the clock moves at each reading, in days
     void processMessages() override { ++Pumps; if (OnPump) OnPump(); }
     void repaint() override { ++Repaints; }
     void setCancelEnabled(bool enabled) override { CancelStates.push_back(enabled); }
-    double now() const override { return Now; }
+    double now() const override { return Now += Step; }
 };
 
 } // namespace korvath::test
