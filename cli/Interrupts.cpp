@@ -27,6 +27,8 @@ void Interrupts::install() {
     // A closed stdout (korvath-cli ... | head) must not kill a run before its outputs are
     // flushed and closed; the log's writes then fail quietly.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) is then a write error that names the output, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int Interrupts::pending() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 namespace korvath::test {
 namespace {
@@ -152,6 +153,22 @@ const json* streamOf(const json& report, const std::string& format, int code) {
     for (const json& stream : report["streams"])
         if (stream["format"] == format && stream["code"] == code) return &stream;
     return nullptr;
+}
+
+// A full disk, as a file-size limit shows it: the run ends with the write error naming the
+// output and exit 1, and what was written before stays.
+TEST_F(CliTest, AFileSizeLimitIsAWriteErrorNotAKill) {
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit); // inherited by the child; this process writes no file meanwhile
+    const CliResult result = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
+    setrlimit(RLIMIT_FSIZE, &previous);
+    const fs::path output = Out / "FEATURE_1.VC-1.stream.0.mpv";
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + output.string() + "\": File too large\n");
+    EXPECT_EQ(fs::file_size(output), 4096u);
 }
 
 TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
