@@ -35,8 +35,6 @@ std::size_t nextOne(const std::uint8_t* block, std::size_t at, std::size_t n) {
 
 } // namespace
 
-PacketKind startCodeKind(std::uint8_t streamId) { return StartCodeKinds[streamId]; }
-
 void PesParser::parse(const std::uint8_t* block, std::size_t n) {
     ParserState& s = St;
     std::size_t i = 0;

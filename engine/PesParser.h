@@ -37,7 +37,4 @@ private:
     StreamRouter& Router;
 };
 
-// The kind a recognised start code 00 00 01 id gives its packet; pkNone when not recognised.
-PacketKind startCodeKind(std::uint8_t streamId);
-
 } // namespace korvath
