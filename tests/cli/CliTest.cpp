@@ -53,7 +53,7 @@ TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
 TEST_F(CliTest, ExitStatuses) {
     PsBuilder nothing;
     nothing.packHeader().padding(1000);
-    writeBytes(Folder.file("EMPTY.EVO"), nothing.bytes());
+    writeFile(Folder.file("EMPTY.EVO"), nothing.bytes());
     const std::string src = Source.string(), out = Out.string(), missing = Folder.file("NONE.EVO").string();
 
     struct Case {

@@ -2,7 +2,7 @@
 // cancelling, and what happens when reading or writing fails.
 
 #include "BlockReader.h"
-#include "EncodedStreams.h"
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "FileError.h"
 #include "PassRunner.h"

@@ -12,12 +12,6 @@
 namespace korvath::test {
 namespace {
 
-Bytes payloadOf(std::size_t n, std::uint8_t seed) {
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
-
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }

@@ -40,6 +40,12 @@ PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup)
     return runPass(mode, source, setup);
 }
 
+Bytes payloadOf(std::size_t n, std::uint8_t seed) {
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
 std::vector<std::string> linesStartingWith(const PassResult& result, const std::string& prefix) {
     std::vector<std::string> lines;
     for (const std::string& line : result.Lines)

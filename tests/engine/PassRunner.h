@@ -46,6 +46,9 @@ struct EngineRig {
 PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup = {});
 PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup = {});
 
+// n bytes of a deterministic pattern; consecutive bytes always differ, so it holds no start code.
+Bytes payloadOf(std::size_t n, std::uint8_t seed);
+
 // Lines of a result that begin with prefix.
 std::vector<std::string> linesStartingWith(const PassResult& result, const std::string& prefix);
 

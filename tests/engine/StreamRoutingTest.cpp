@@ -8,12 +8,6 @@
 namespace korvath::test {
 namespace {
 
-Bytes payloadOf(std::size_t n, std::uint8_t seed) {
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 3);
-    return bytes;
-}
-
 Bytes spHeader(std::uint32_t pts) {
     return {0x53, 0x50, static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
             static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24), 0, 0, 0, 0};

@@ -75,8 +75,8 @@ TEST_F(DemuxRunTest, SplitFeatureLinesOutputsAndAddedFrameCounts) {
     Bytes video = first.payload(EvoFixture::vc1Key(0x55));
     const Bytes& more = second.payload(EvoFixture::vc1Key(0x55));
     video.insert(video.end(), more.begin(), more.end());
-    EXPECT_EQ(readBytes(base + ".VC-1.stream.0.mpv"), video);
-    EXPECT_EQ(readBytes(base + ".DD+.stream.00.mpa").size(), 2 * first.payload(EvoFixture::privateKey(0xC0)).size());
+    EXPECT_EQ(readFile(base + ".VC-1.stream.0.mpv"), video);
+    EXPECT_EQ(readFile(base + ".DD+.stream.00.mpa").size(), 2 * first.payload(EvoFixture::privateKey(0xC0)).size());
 }
 
 TEST_F(DemuxRunTest, OutputNamesAndContinuation) {

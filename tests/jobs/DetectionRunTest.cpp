@@ -120,7 +120,7 @@ TEST(DetectionRun, SourceWithoutStreams) {
     const auto source = folder.file("EMPTY.EVO");
     PsBuilder builder;
     builder.packHeader().padding(2000);
-    writeBytes(source, builder.bytes());
+    writeFile(source, builder.bytes());
     RunHarness harness(source.string());
     harness.Run.runDetection();
     EXPECT_FALSE(harness.Run.Panel.demuxEnabled());

@@ -57,51 +57,35 @@ EvoFixture& EvoFixture::video(std::uint8_t streamId, int count, std::uint64_t pt
     return frames(streamId, count, pts, false);
 }
 
+// One pack holding the packet that packet() builds, whose payload is kept under key.
+EvoFixture& EvoFixture::onePack(std::uint32_t key, const Bytes& payload, const std::function<void()>& packet) {
+    Builder.packHeader();
+    packet();
+    Builder.fillPack();
+    Bytes& all = Payloads[key];
+    all.insert(all.end(), payload.begin(), payload.end());
+    return *this;
+}
+
 EvoFixture& EvoFixture::audio(std::uint8_t subStreamId, std::uint64_t pts, std::size_t payloadSize,
                               const AudioHeader& header) {
     const Bytes payload = filler(payloadSize, subStreamId);
-    Builder.packHeader();
-    Builder.privateAudio(subStreamId, payload, Pts{pts}, header);
-    Builder.fillPack();
-    Bytes& all = Payloads[privateKey(subStreamId)];
-    all.insert(all.end(), payload.begin(), payload.end());
-    return *this;
+    return onePack(privateKey(subStreamId), payload,
+                   [&] { Builder.privateAudio(subStreamId, payload, Pts{pts}, header); });
 }
 
 EvoFixture& EvoFixture::mpegAudio(std::uint8_t streamId, std::uint64_t pts, std::size_t payloadSize) {
     const Bytes payload = filler(payloadSize, streamId);
-    Builder.packHeader();
-    Builder.pes(streamId, payload, Pts{pts});
-    Builder.fillPack();
-    Bytes& all = Payloads[streamId];
-    all.insert(all.end(), payload.begin(), payload.end());
-    return *this;
+    return onePack(streamId, payload, [&] { Builder.pes(streamId, payload, Pts{pts}); });
 }
 
 EvoFixture& EvoFixture::subpicture(std::uint8_t subStreamId, std::uint64_t pts, std::size_t size) {
     const Bytes data = filler(size, subStreamId);
-    Builder.packHeader();
-    Builder.subpicture(subStreamId, data, Pts{pts});
-    Builder.fillPack();
-    Bytes& all = Payloads[privateKey(subStreamId)];
-    all.insert(all.end(), data.begin(), data.end());
-    return *this;
+    return onePack(privateKey(subStreamId), data, [&] { Builder.subpicture(subStreamId, data, Pts{pts}); });
 }
 
 void EvoFixture::write(const std::filesystem::path& path) const {
-    writeBytes(path, bytes());
-}
-
-void writeBytes(const std::filesystem::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-Bytes readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    writeFile(path, bytes());
 }
 
 namespace {

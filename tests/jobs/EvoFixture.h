@@ -3,10 +3,12 @@
 // made so that the frame counter finds exactly the frames asked for and nothing else looks
 // like a start code.
 
+#include "FileBytes.h"
 #include "PsBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace korvath::test {
@@ -40,13 +42,12 @@ public:
 
 private:
     EvoFixture& frames(std::uint8_t code, int frames, std::uint64_t pts, bool extension);
+    EvoFixture& onePack(std::uint32_t key, const Bytes& payload, const std::function<void()>& packet);
 
     PsBuilder Builder;
     std::map<std::uint32_t, Bytes> Payloads;
 };
 
-void writeBytes(const std::filesystem::path& path, const Bytes& data);
-Bytes readBytes(const std::filesystem::path& path);
 
 // A file of size bytes that holds head at its start, tail at tailOffset and holes elsewhere,
 // so a large source costs next to no disk space. Up to padUpTo, the holes are covered by

@@ -2,6 +2,7 @@
 // Short real elementary streams, encoded by ffmpeg from its built-in sine and test-picture
 // sources the first time a test asks for them, then kept for the rest of the test process.
 
+#include "FileBytes.h"
 #include "PsBuilder.h"
 
 #include <filesystem>
@@ -30,7 +31,5 @@ struct EncodedStreams {
 // missing or an encoder fails.
 const EncodedStreams& encodedStreams();
 
-Bytes readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const Bytes& data);
 
 } // namespace korvath::test
