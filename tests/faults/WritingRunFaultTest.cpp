@@ -1,6 +1,7 @@
 // Faults on the real file system during every run that writes files: the source vanishes or
-// shrinks during the pass, the output folder is read-only, an output cannot be created, the
-// disk fills or a file-size limit is reached during the pass, the user cancels mid-pass.
+// shrinks during the pass, the output folder is read-only, an output cannot be created or
+// leads to the source, the disk fills or a file-size limit is reached during the pass, the user
+// cancels mid-pass.
 //
 // Each run is first made without a fault into a folder of its own. That reference says what the
 // faulty run may leave: every file it wrote is a prefix of the reference's file of that name,
@@ -113,6 +114,12 @@ const Fault Faults[] = {
          return std::string();
      },
      nullptr, FileError::Action::Create, FileError::reasonFor(EISDIR), lastOutput, SourceAfter::Unchanged, false},
+    {"OutputIsTheSource",
+     [](Scene& scene) {
+         fs::create_symlink(scene.Source, lastOutput(scene)); // an output's name, leading to the source
+         return std::string();
+     },
+     nullptr, FileError::Action::Create, "is a source of this run", lastOutput, SourceAfter::Unchanged, false},
     {"DiskFillsDuringThePass",
      [](Scene& scene) { return scene.Mount.mountSmallDisk(scene.Out, 1u << 20) ? std::string() : scene.Mount.reason(); },
      nullptr, FileError::Action::Write, FileError::reasonFor(ENOSPC), nullptr, SourceAfter::Unchanged, false},
@@ -125,7 +132,7 @@ const Fault Faults[] = {
 std::map<std::string, Bytes> filesIn(const fs::path& folder) {
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = readFile(entry.path());
+        if (entry.is_regular_file() && !entry.is_symlink()) files[entry.path().filename().string()] = readFile(entry.path());
     return files;
 }
 
