@@ -45,8 +45,8 @@ void Jobs::reportFrames() {
 
 void Jobs::finishRun() {
     Log.log("Done.");
-    Log.slog("Ready", 0);
-    Log.slog("", 1);
+    Log.showState(PassState::Ready);
+    Log.clearProgress();
     reportFrames();
 }
 
