@@ -7,9 +7,14 @@ const char* stateWord(PassState state) {
     return Words[static_cast<int>(state)];
 }
 
+const char* passVerb(PassKind kind) {
+    constexpr const char* Verbs[] = {"Reading", "Demuxing", "Rebuilding"};
+    return Verbs[static_cast<int>(kind)];
+}
+
 std::string progressLine(const PassProgress& progress, const Formatter& format) {
     constexpr std::uint64_t MiB = 1048576;
-    return std::string(progress.Demuxing ? "Demuxing " : "Reading ") + progress.FileName + " " +
+    return std::string(passVerb(progress.Kind)) + " " + progress.FileName + " " +
            std::to_string(progress.Position / MiB) + "/" + std::to_string(progress.Size / MiB) +
            " Mbytes, Remaining time: " + format.duration(progress.Remaining);
 }

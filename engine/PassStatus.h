@@ -15,8 +15,12 @@ enum class PassState : std::uint8_t { Opening, Reading, WritingStreams, WritingE
 // "Opening", "Reading", "Writing stream(s)", "Writing EVO...", "Ready".
 const char* stateWord(PassState state);
 
+// What a pass does to its source, as its progress line names it: "Reading", "Demuxing", "Rebuilding".
+enum class PassKind : std::uint8_t { Reading, Demuxing, Rebuilding };
+const char* passVerb(PassKind kind);
+
 struct PassProgress {
-    bool Demuxing = false;      // a demux pass; otherwise a read pass
+    PassKind Kind = PassKind::Reading;
     std::string FileName;       // the name part of the source
     std::uint64_t Position = 0; // bytes of the source passed so far
     std::uint64_t Size = 0;     // bytes of the source
@@ -24,7 +28,7 @@ struct PassProgress {
     double Remaining = 0;       // estimated, in days
 };
 
-// "Reading FEATURE_1.EVO 12/345 Mbytes, Remaining time: 0:01:02".
+// "Reading FEATURE_1.EVO 12/345 Mbytes, Remaining time: 0:01:02" (also "Demuxing ...", "Rebuilding ...").
 std::string progressLine(const PassProgress& progress, const Formatter& format);
 
 } // namespace korvath
