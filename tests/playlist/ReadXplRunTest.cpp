@@ -4,9 +4,11 @@
 #include "EvoFixture.h"
 #include "FileError.h"
 #include "RunHarness.h"
+#include "RunTool.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace korvath::test {
 namespace {
@@ -133,6 +135,40 @@ TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
         }
     EXPECT_FALSE(harness.Run.Panel.demuxEnabled());
     for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(harness.Run.state().AudioStreams[slot], -1);
+}
+
+// MKVToolNix reads the exported file: mkvmerge takes it, lists 29 chapters, and mkvextract gives
+// the same text back.
+TEST_F(ReadXplRun, ExportedChaptersMuxWithMkvmerge) {
+    if (!toolAvailable("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    for (const char* tool : {"mkvmerge", "mkvextract"}) {
+        try {
+            if (!runTool({tool, "--version"}).ok()) GTEST_SKIP() << tool << " does not run";
+        } catch (const std::runtime_error&) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    TempFolder folder;
+    RunHarness harness("/disc/HVDVD_TS/PEVOB_1.EVO");
+    harness.Run.setPlaylist(SampleXpl);
+    harness.Run.runReadXpl();
+    const std::string chapters = folder.file("chapters.txt").string();
+    const std::string video = folder.file("video.m2v").string();
+    const std::string mkv = folder.file("feature.mkv").string();
+    saveChapters(*harness.Run.xpl().Title, chapters);
+
+    ASSERT_TRUE(runTool({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25",
+                         "-frames:v", "10", "-pix_fmt", "yuv420p", "-c:v", "mpeg2video", "-f", "mpeg2video", video})
+                    .ok());
+    const ToolRun merge = runTool({"mkvmerge", "-q", "-o", mkv, "--chapters", chapters, video});
+    ASSERT_TRUE(merge.ok()) << merge.Output << merge.Errors;
+    const ToolRun identify = runTool({"mkvmerge", "-J", mkv});
+    ASSERT_TRUE(identify.ok()) << identify.Errors;
+    EXPECT_EQ(nlohmann::json::parse(identify.Output)["chapters"][0]["num_entries"], 29);
+    const ToolRun extract = runTool({"mkvextract", mkv, "chapters", "-s", "-"});
+    ASSERT_TRUE(extract.ok()) << extract.Errors;
+    const Bytes written = readFile(chapters);
+    EXPECT_EQ(extract.Output, std::string(written.begin(), written.end()));
 }
 
 TEST(ReadXplRunErrors, PlaylistThatCannotBeOpened) {
