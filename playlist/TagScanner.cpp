@@ -1,10 +1,16 @@
 #include "TagScanner.h"
 
+#include <algorithm>
+
 namespace korvath {
 
 namespace {
 
 constexpr const char* IndentUnit = "  ";
+// Real playlists nest a dozen levels. A hostile one can open thousands of tags and then close
+// them one by one; indenting every line by its full depth would then take memory growing with
+// the square of the file's size. Deeper lines are indented as this depth.
+constexpr int IndentDepthLimit = 100;
 
 } // namespace
 
@@ -39,7 +45,7 @@ void TagScanner::endTag() {
     if (Previous == '/') --Depth;
     if (Previous == '?') --Depth;
     if (Previous == '-' && BeforePrevious == '-') --Depth;
-    for (int level = 0; level < Depth; ++level) Line += IndentUnit;
+    for (int level = 0; level < std::min(Depth, IndentDepthLimit); ++level) Line += IndentUnit;
 }
 
 } // namespace korvath

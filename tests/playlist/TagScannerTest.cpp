@@ -50,6 +50,21 @@ TEST(TagScanner, TagOverSeveralLinesIsOneLine) {
     EXPECT_EQ(scanned("<\nx>"), (Lines{"< x>"}));
 }
 
+// A playlist that opens 100 000 tags and closes them one by one: the indentation stops at 100
+// levels, so the lines take linear memory, and the depth itself is still counted in full.
+TEST(TagScanner, DeepNestingIndentsAtMostAHundredLevels) {
+    constexpr int Tags = 100000;
+    std::string text(Tags, '<');
+    text += std::string(Tags, '>') + "<a/>";
+    const Lines lines = scanned(text);
+    ASSERT_EQ(lines.size(), Tags + 1u);
+    EXPECT_EQ(lines[0], std::string(Tags, '<') + ">");
+    EXPECT_EQ(lines[1], std::string(200, ' '));
+    EXPECT_EQ(lines[Tags - 1], std::string(200, ' '));
+    EXPECT_EQ(lines[Tags], std::string(200, ' ') + "<a/>");
+    EXPECT_EQ(scanned(std::string(3, '<') + ">>><a/>").back(), "      <a/>");
+}
+
 // The scanner keeps its state between blocks: the same text cut anywhere gives the same lines.
 TEST(TagScanner, SameLinesWhereverTheBlocksAreCut) {
     const std::string text = "<?xml v=\"1\"?>\n<a>\n\t<b x=\"1\"\n\t y=\"2\"/>\n\t<!-- c -->\n</a>";
