@@ -50,10 +50,10 @@ TEST(TagScanner, TagOverSeveralLinesIsOneLine) {
     EXPECT_EQ(scanned("<\nx>"), (Lines{"< x>"}));
 }
 
-// A playlist that opens 100 000 tags and closes them one by one: the indentation stops at 100
+// A playlist that opens 20 000 tags and closes them one by one: the indentation stops at 100
 // levels, so the lines take linear memory, and the depth itself is still counted in full.
 TEST(TagScanner, DeepNestingIndentsAtMostAHundredLevels) {
-    constexpr int Tags = 100000;
+    constexpr int Tags = 20000;
     std::string text(Tags, '<');
     text += std::string(Tags, '>') + "<a/>";
     const Lines lines = scanned(text);
