@@ -42,7 +42,7 @@ std::string twoDigits(int number) {
 }
 
 // The attribute as a number from 1 to `last`, or a log line saying why the element is passed over.
-std::optional<int> numberFrom1(const std::string& line, const std::string& element, const char* attr, int last,
+std::optional<int> numberInRange(const std::string& line, const std::string& element, const char* attr, int last,
                                MessageLog& log) {
     std::string text;
     if (!AttrValue(line, attr, text)) {
@@ -85,18 +85,21 @@ private:
 
     void readTrack(const std::string& line, std::size_t kindIndex, XplTitle& title) {
         const TrackKind& kind = TrackKinds[kindIndex];
-        const auto number = numberFrom1(line, std::string(kind.Element) + " element", kind.NumberAttr, TrackNumbers, Log);
+        const auto number = numberInRange(line, std::string(kind.Element) + " element", kind.NumberAttr, TrackNumbers, Log);
         if (!number) return;
         const int slot = *number - 1;
         bool& named = Named[kindIndex][static_cast<std::size_t>(slot)];
         if (named) return; // a later element with the same number is ignored
         const std::string element = std::string(kind.Element) + " element with " + kind.NumberAttr + " " + std::to_string(*number);
-        const auto attr = numberFrom1(line, element, "mediaAttr", MediaAttributes::Entries, Log);
+        const auto attr = numberInRange(line, element, "mediaAttr", MediaAttributes::Entries, Log);
         if (!attr) return;
         named = true;
 
-        PlaylistTrack track{kind.Group, slot, tableOf(Tables, kind.Group)[static_cast<std::size_t>(*attr - 1)] + ".stream.",
-                            {}, kind.Group != StreamGroup::Video || slot == 0};
+        PlaylistTrack track;
+        track.Group = kind.Group;
+        track.Slot = slot;
+        track.HasBox = kind.Group != StreamGroup::Video || slot == 0;
+        track.Caption = tableOf(Tables, kind.Group)[static_cast<std::size_t>(*attr - 1)] + ".stream.";
         if (kind.Described) {
             std::string& description = Descriptions[kindIndex];
             AttrValue(line, "description", description);

@@ -12,11 +12,11 @@
 namespace korvath {
 
 struct PlaylistTrack {
-    StreamGroup Group;
-    int Slot;            // track or stream number - 1
+    StreamGroup Group = StreamGroup::Video;
+    int Slot = 0;        // track or stream number - 1
     std::string Caption; // "VC-1.stream.0", "DD+.6ch.stream.00.English"
     std::string Description;
-    bool HasBox;         // video tracks other than track 1 name no box
+    bool HasBox = false; // video tracks other than track 1 name no box
 };
 
 struct PlaylistChapter {
