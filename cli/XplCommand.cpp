@@ -9,10 +9,12 @@ namespace korvath::cli {
 void runXplCommand(Jobs& jobs, const Request& request) {
     jobs.setPlaylist(request.Playlist);
     jobs.runReadXpl();
-    if (!request.ChaptersFile) return;
     const XplPage& page = jobs.xpl();
-    if (!page.TitleFound)
-        throw std::runtime_error("the playlist names no title that plays " + jobs.names().EVOname + ": no chapters to write");
+    const std::string noTitle = "the playlist names no title that plays " + jobs.names().EVOname;
+    // Without its title the playlist names no box, and a demux would have nothing to write.
+    if (request.Cmd != Command::Xpl && !page.TitleFound) throw std::runtime_error(noTitle + ": no box takes a name from it");
+    if (!request.ChaptersFile) return;
+    if (!page.TitleFound) throw std::runtime_error(noTitle + ": no chapters to write");
     if (page.Title->Chapters.empty()) throw std::runtime_error("the title has no chapters: nothing to write");
     saveChapters(*page.Title, *request.ChaptersFile);
 }

@@ -9,7 +9,8 @@
 namespace korvath::cli {
 
 // Runs "Read XPL" and writes the chapter file when asked. Throws when the playlist cannot be
-// read, or a chapter file is asked for and the title that plays the source has no chapters.
+// read; when it names no title for the source and the boxes (demux --xpl) or a chapter file
+// need one; when a chapter file is asked for and the title has no chapters.
 void runXplCommand(Jobs& jobs, const Request& request);
 
 // The title's name and duration, each track with its kind, slot, box and description, and each

@@ -57,6 +57,10 @@ TEST(XplCli, Errors) {
     const std::string text = "<Playlist><Title displayName=\"x\"><Clip src=\"FEATURE_1.MAP\"/></Title></Playlist>";
     writeFile(xpl, Bytes(text.begin(), text.end()));
     const std::string chapters = folder.file("c.txt").string();
+    const fs::path menu = folder.file("MENU.EVO");
+    EvoFixture fixture;
+    fixture.audio(0xC0, 0x10400);
+    fixture.write(menu);
     struct Case {
         Lines Args;
         int ExitCode;
@@ -69,6 +73,8 @@ TEST(XplCli, Errors) {
          "korvath-cli: the playlist names no title that plays MENU.EVO: no chapters to write"},
         {{"xpl", xpl, "--source", "FEATURE_1.EVO", "--chapters", chapters}, 1,
          "korvath-cli: the title has no chapters: nothing to write"},
+        {{"demux", menu.string(), "--xpl", xpl, "-o", folder.path().string()}, 1,
+         "korvath-cli: the playlist names no title that plays MENU.EVO: no box takes a name from it"},
     };
     for (const Case& c : cases) {
         const CliResult cli = runCli(c.Args);
