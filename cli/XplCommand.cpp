@@ -21,15 +21,6 @@ void runXplCommand(Jobs& jobs, const Request& request) {
 
 namespace {
 
-const char* kindName(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return "video";
-    case StreamGroup::Audio: return "audio";
-    case StreamGroup::Subpicture: return "subtitle";
-    }
-    return "";
-}
-
 nlohmann::ordered_json milliseconds(const std::string& timeCode, const std::optional<TimeBaseRate>& rate) {
     if (!rate) return nullptr;
     const auto ms = timeCodeMs(timeCode, *rate);
@@ -55,7 +46,7 @@ nlohmann::ordered_json xplReport(const Jobs& jobs) {
                        {"timeBase", title.TimeBase}};
     ordered_json tracks = ordered_json::array();
     for (const PlaylistTrack& track : title.Tracks) {
-        ordered_json entry{{"kind", kindName(track.Group)}, {"slot", track.Slot}};
+        ordered_json entry{{"kind", groupInfo(track.Group).Name}, {"slot", track.Slot}};
         entry["box"] = track.HasBox ? ordered_json(StreamPanel::boxName(track.Group, track.Slot)) : ordered_json(nullptr);
         entry["caption"] = track.Caption;
         entry["description"] = track.Description;

@@ -25,12 +25,9 @@ void Jobs::setReadXplEnabled(bool enabled) {
 // rebuild finds no stream there. Boxes the playlist does not name are unticked, as a detection
 // run leaves its empty slots: ticked, they would still make outputs under their reset caption.
 void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
-    std::array<std::array<bool, 16>, 3> named{};
+    std::array<std::array<bool, MaxGroupBoxes>, StreamGroups.size()> named{};
     for (const PlaylistTrack& track : tracks) {
-        std::int32_t* table = track.Group == StreamGroup::Video   ? Eng.State.VideoStreams
-                              : track.Group == StreamGroup::Audio ? Eng.State.AudioStreams
-                                                                  : Eng.State.SubStreams;
-        table[track.Slot] = 1;
+        Eng.State.slotTable(track.Group)[track.Slot] = 1;
         if (!track.HasBox) continue;
         named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = true;
         Panel.setEnabled(track.Group, track.Slot, true);
@@ -38,9 +35,10 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
         Panel.setCaption(track.Group, track.Slot, track.Caption);
         if (track.Group != StreamGroup::Video) Panel.setHint(track.Group, track.Slot, track.Caption);
     }
-    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture})
-        for (int box = 0; box < StreamPanel::boxCount(group); ++box)
-            if (!named[static_cast<std::size_t>(group)][static_cast<std::size_t>(box)]) Panel.setTicked(group, box, false);
+    for (const StreamGroupInfo& group : StreamGroups)
+        for (int box = 0; box < group.Boxes; ++box)
+            if (!named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)])
+                Panel.setTicked(group.Group, box, false);
 }
 
 void Jobs::runReadXpl() {
@@ -58,9 +56,8 @@ void Jobs::runReadXpl() {
         Xpl.Lines.clear();
         scan = scanPlaylist(playlist, Xpl.Tables, Log);
     }
-    std::fill(std::begin(Eng.State.VideoStreams), std::end(Eng.State.VideoStreams), -1);
-    std::fill(std::begin(Eng.State.AudioStreams), std::end(Eng.State.AudioStreams), -1);
-    std::fill(std::begin(Eng.State.SubStreams), std::end(Eng.State.SubStreams), -1);
+    for (const StreamGroupInfo& group : StreamGroups)
+        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, -1);
 
     Xpl.Lines = std::move(scan.Lines);
     Xpl.TitleFound = cutToTitle(Xpl.Lines, evoBase);

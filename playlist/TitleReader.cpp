@@ -13,33 +13,23 @@ constexpr int TrackNumbers = 16; // the slot tables have 16 entries per kind
 
 enum Branch : std::size_t { InfoBranch, VideoBranch, AudioBranch, SubtitleBranch, ChapterBranch };
 
+using AttributeTable = std::array<std::string, MediaAttributes::Entries>;
+
 struct TrackKind {
     const char* Tag;        // searched in the upper-cased line
     const char* Element;
     const char* NumberAttr; // the attribute that gives the slot
     StreamGroup Group;
+    AttributeTable MediaAttributes::*Codecs; // what mediaAttr refers to
     Branch Node;
-    bool Described;         // two-digit number and the description in the caption
+    bool Described;         // the description ends the caption
 };
 
 constexpr TrackKind TrackKinds[] = {
-    {"<VIDEO ", "Video", "track", StreamGroup::Video, VideoBranch, false},
-    {"<AUDIO ", "Audio", "streamNumber", StreamGroup::Audio, AudioBranch, true},
-    {"<SUBTITLE ", "Subtitle", "streamNumber", StreamGroup::Subpicture, SubtitleBranch, true},
+    {"<VIDEO ", "Video", "track", StreamGroup::Video, &MediaAttributes::VideoAttr, VideoBranch, false},
+    {"<AUDIO ", "Audio", "streamNumber", StreamGroup::Audio, &MediaAttributes::AudioAttr, AudioBranch, true},
+    {"<SUBTITLE ", "Subtitle", "streamNumber", StreamGroup::Subpicture, &MediaAttributes::SubAttr, SubtitleBranch, true},
 };
-
-const std::array<std::string, MediaAttributes::Entries>& tableOf(const MediaAttributes& tables, StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return tables.VideoAttr;
-    case StreamGroup::Audio: return tables.AudioAttr;
-    case StreamGroup::Subpicture: return tables.SubAttr;
-    }
-    return tables.VideoAttr;
-}
-
-std::string twoDigits(int number) {
-    return (number < 10 ? "0" : "") + std::to_string(number);
-}
 
 // The attribute as a number from 1 to `last`, or a log line saying why the element is passed over.
 std::optional<int> numberInRange(const std::string& line, const std::string& element, const char* attr, int last,
@@ -99,14 +89,13 @@ private:
         track.Group = kind.Group;
         track.Slot = slot;
         track.HasBox = kind.Group != StreamGroup::Video || slot == 0;
-        track.Caption = tableOf(Tables, kind.Group)[static_cast<std::size_t>(*attr - 1)] + ".stream.";
+        track.Caption = (Tables.*kind.Codecs)[static_cast<std::size_t>(*attr - 1)] + ".stream." +
+                        slotNumber(kind.Group, slot);
         if (kind.Described) {
             std::string& description = Descriptions[kindIndex];
             AttrValue(line, "description", description);
-            track.Caption += twoDigits(slot) + "." + description; // the last "." stands when it is empty
+            track.Caption += "." + description; // the "." stands when the description is empty
             track.Description = description;
-        } else {
-            track.Caption += std::to_string(slot);
         }
         title.Tree[kind.Node].Items.push_back(track.Caption);
         Log.log(track.Caption + " found!");

@@ -1,10 +1,11 @@
-// libFuzzer target: arbitrary bytes as a playlist, read for two source names, with the chapter
-// file and the output names the title's tracks would give. Besides the sanitizers' findings, a
-// track outside the slot tables or an output name that leaves its folder is a crash.
-// Build with clang: cmake -DKORVATH_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ ...
+// libFuzzer target: arbitrary bytes as a playlist (the first byte chooses short reads or a
+// failing read), read for two source names, with the chapter file and the output names the
+// title's tracks would give. Besides the sanitizers' findings, a track outside the slot tables
+// or an output name that leaves its folder or passes 255 bytes is a crash.
 
 #include "ChapterFile.h"
-#include "MemorySource.h"
+#include "FileError.h"
+#include "FuzzInput.h"
 #include "OutputNames.h"
 #include "PlaylistScan.h"
 #include "TestHost.h"
@@ -15,10 +16,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvath;
+    const fuzz::FuzzInput input = fuzz::FuzzInput::parse(data, size);
     test::RecordingLog log;
     MediaAttributes tables;
-    test::MemorySource playlist(test::Bytes(data, data + size), "VPLST000.XPL");
-    const PlaylistScan scan = scanPlaylist(playlist, tables, log);
+    fuzz::FuzzSource playlist(input);
+    PlaylistScan scan;
+    try {
+        scan = scanPlaylist(playlist, tables, log);
+    } catch (const FileError&) {
+        return 0; // a failed read ends the run; that is the expected way out
+    }
     for (const char* evoBase : {"PEVOB_1", "FEATURE_1"}) {
         std::vector<std::string> lines = scan.Lines;
         if (!cutToTitle(lines, evoBase)) continue;
