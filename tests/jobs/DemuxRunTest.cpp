@@ -277,5 +277,23 @@ TEST_F(DemuxRunTest, CancelledPassSkipsTheContinuation) {
     EXPECT_TRUE(harness.Run.Panel.demuxEnabled());
 }
 
+// A first file shorter than 4 MiB has no pumping point: a Cancel that is pending when it ends
+// stops the run before the second file, as it would at the next block.
+TEST_F(DemuxRunTest, CancelPendingAfterTheFirstFileSkipsTheContinuation) {
+    featurePart(10).write(Folder.file("FEATURE_1.EVO"));
+    featurePart(5).write(Folder.file("FEATURE_2.EVO"));
+    RunHarness harness(Folder.file("FEATURE_1.EVO").string());
+    harness.Options.OutputFolder = Out.string();
+    harness.Run.runDetection();
+    harness.takeLines();
+    harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
+    harness.Run.runDemux();
+
+    EXPECT_FALSE(harness.logged("Continue on FEATURE_2.EVO"));
+    EXPECT_EQ(harness.Log.Lines.back(), "Done.");
+    EXPECT_TRUE(harness.Run.summary().CutShort);
+    EXPECT_EQ(fs::file_size(Out / "FEATURE_1_2.VC-1.stream.0.mpv"), 10 * EvoFixture::FrameBytes);
+}
+
 } // namespace
 } // namespace korvath::test
