@@ -63,17 +63,6 @@ private:
     std::vector<struct stat> Inputs;
 };
 
-struct OutputGroup {
-    StreamGroup Kind;
-    int Boxes;
-};
-
-constexpr OutputGroup OutputOrder[] = {
-    {StreamGroup::Video, StreamPanel::VideoOutputs},
-    {StreamGroup::Audio, StreamPanel::AudioBoxes},
-    {StreamGroup::Subpicture, StreamPanel::SubBoxes},
-};
-
 } // namespace
 
 void Jobs::runDemux() {
@@ -89,7 +78,7 @@ void Jobs::runDemux() {
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
-    Log.slog("Opening", 0);
+    Log.showState(PassState::Opening);
     RunFiles files;
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
@@ -100,25 +89,18 @@ void Jobs::runDemux() {
     // One output per ticked box, whether enabled or not; the set is fixed from here on.
     OutputSet outputs;
     OutputPaths paths;
-    for (const OutputGroup& group : OutputOrder) {
-        for (int box = 0; box < group.Boxes; ++box) {
-            const StreamBox& panelBox = Panel.box(group.Kind, box);
+    for (const StreamGroupInfo& group : StreamGroups) {
+        for (int box = 0; box < group.Outputs; ++box) {
+            const StreamBox& panelBox = Panel.box(group.Group, box);
             if (!panelBox.Ticked) continue;
-            const std::string extension = group.Kind == StreamGroup::Video   ? Options.videoExt()
-                                          : group.Kind == StreamGroup::Audio ? Options.audioExt()
-                                                                             : Options.subExt();
-            const std::string name = outputName(base, panelBox.Caption, extension);
-            OutputFile& output = files.create(name);
-            switch (group.Kind) {
-            case StreamGroup::Video: outputs.VideoOut[box] = &output; paths.Video[box] = name; break;
-            case StreamGroup::Audio: outputs.AudioOut[box] = &output; paths.Audio[box] = name; break;
-            case StreamGroup::Subpicture: outputs.SubOut[box] = &output; paths.Sub[box] = name; break;
-            }
+            const std::string name = outputName(base, panelBox.Caption, Options.extension(group.Group));
+            outputs.set(group.Group, box, &files.create(name));
+            paths.set(group.Group, box, name);
             Log.log("Creating " + name);
         }
     }
 
-    Log.slog("Writing stream(s)", 0);
+    Log.showState(PassState::WritingStreams);
     std::vector<PassResult> passes;
     Eng.demux(DemuxPass, files.source(), outputs);
     passes.push_back(passResult());
