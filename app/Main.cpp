@@ -1,0 +1,296 @@
+#include "Main.h"
+
+#include "LogoPlace.h"
+#include "StatusLine.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+// The pictures live in a static library: the linker keeps them only when asked for by name.
+static void loadPictures() {
+    Q_INIT_RESOURCE(korvath);
+}
+
+namespace korvath::app {
+
+namespace {
+
+// Paths go to the core in the file system's own encoding.
+std::string pathText(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString shownPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace
+
+TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Format(format) {
+    loadPictures();
+    Run = std::make_unique<Jobs>(*this, Pass, Options, Format, static_cast<JobsView*>(this));
+    createForm();
+    connectCommands();
+    setMinimumSize(DesignedWidth, DesignedHeight);
+    setGeometry(0, 0, DesignedWidth, DesignedHeight);
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::connectCommands() {
+    connect(bbEVO, &QToolButton::clicked, this, &TfMain::bbEVOClick);
+    connect(bbXPL, &QToolButton::clicked, this, &TfMain::bbXPLClick);
+    connect(bCheck, &QPushButton::clicked, this, &TfMain::bCheckClick);
+    connect(bReadXPL, &QPushButton::clicked, this, &TfMain::bReadXPLClick);
+    connect(bDemux, &QPushButton::clicked, this, &TfMain::bDemuxClick);
+    connect(bRebuild, &QPushButton::clicked, this, &TfMain::bRebuildClick);
+    connect(bCancel, &QPushButton::clicked, this, &TfMain::bCancelClick);
+    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture})
+        for (int box = 0; box < StreamPanel::boxCount(group); ++box)
+            connect(streamBox(group, box), &QCheckBox::toggled, this,
+                    [this, group, box](bool ticked) { cbVideoClick(group, box, ticked); });
+}
+
+QCheckBox* TfMain::streamBox(StreamGroup group, int box) const {
+    const auto at = static_cast<std::size_t>(box);
+    switch (group) {
+    case StreamGroup::Video: return cbVideo.at(at);
+    case StreamGroup::Audio: return cbAudio.at(at);
+    case StreamGroup::Subpicture: return cbSub.at(at);
+    }
+    return nullptr;
+}
+
+// --- Window events ---
+
+// The first activation comes right after the first show: the settings, then the stream panel.
+void TfMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!Activated) QTimer::singleShot(0, this, &TfMain::FormActivate);
+}
+
+void TfMain::FormActivate() {
+    if (Activated) return;
+    Activated = true;
+    try {
+        RegRead();
+        Resetcbs();
+    } catch (const std::exception& error) {
+        showError(QString::fromStdString(error.what()));
+    }
+    if (!StartFile.isEmpty()) WMDropFiles({QUrl::fromLocalFile(StartFile)});
+}
+
+// Closing saves the settings at once. A pass that is running goes on to its end (its files and
+// the continuation included); the program ends after it.
+void TfMain::closeEvent(QCloseEvent* event) {
+    try {
+        RegWrite();
+    } catch (const std::exception& error) {
+        // A store that cannot be written must not keep the window open for ever.
+        showError(QString::fromStdString(error.what()));
+    }
+    event->accept();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout.follow(size());
+    FormResize();
+}
+
+void TfMain::FormResize() {
+    imLogo->move(logoLeft(frameGeometry().width()), imLogo->y());
+}
+
+void TfMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!JobRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfMain::dropEvent(QDropEvent* event) {
+    if (JobRunning) return;
+    WMDropFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+// --- Source and playlist selection ---
+
+void TfMain::WMDropFiles(const QList<QUrl>& files) {
+    if (files.isEmpty() || JobRunning) return;
+    const QString path = files.first().toLocalFile();
+    switch (dropKind(pathText(path))) {
+    case DropKind::Source:
+        eEVOfile->setText(path);
+        EVOadj();
+        break;
+    case DropKind::Playlist:
+        eXPLfile->setText(path);
+        XPLadj();
+        break;
+    case DropKind::Ignored: break;
+    }
+}
+
+void TfMain::EVOadj() {
+    const std::string source = pathText(eEVOfile->text());
+    Run->setSource(source);
+    Sel.sourceChanged(source);
+    eXPLfile->setText(shownPath(Sel.PlaylistField));
+    refreshCommands();
+}
+
+void TfMain::XPLadj() {
+    Sel.playlistChanged(pathText(eXPLfile->text()));
+    refreshCommands();
+}
+
+// Confirmed or cancelled, the field takes the dialog's file name: after a cancel, the one last
+// chosen in it (or put there for the disc's playlist), empty if there was none.
+void TfMain::chooseWith(QFileDialog* dialog, DialogMemory& memory) {
+    dialog->setDirectory(shownPath(memory.Folder));
+    dialog->selectFile(shownPath(memory.FileName));
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        memory.FileName = pathText(dialog->selectedFiles().first());
+}
+
+void TfMain::bbEVOClick() {
+    if (JobRunning) return;
+    Sel.SourceDialog.Folder = Sel.EVOdir;
+    chooseWith(odEVOfile, Sel.SourceDialog);
+    eEVOfile->setText(shownPath(Sel.SourceDialog.FileName));
+    EVOadj();
+}
+
+void TfMain::bbXPLClick() {
+    if (JobRunning) return;
+    Sel.PlaylistDialog.Folder = Sel.XPLdir;
+    chooseWith(odXPL, Sel.PlaylistDialog);
+    eXPLfile->setText(shownPath(Sel.PlaylistDialog.FileName));
+    XPLadj();
+}
+
+// --- The jobs ---
+
+void TfMain::bCheckClick() {
+    runJob([this] { Run->runDetection(); });
+}
+
+void TfMain::bDemuxClick() {
+    runJob([this] { Run->runDemux(); });
+}
+
+// The playlist reader and the rebuild are not part of this build: their buttons keep the
+// states they have.
+void TfMain::bReadXPLClick() {}
+void TfMain::bRebuildClick() {}
+
+void TfMain::bCancelClick() {
+    if (!Run->state().Demuxing) {
+        Run->cancel();
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes) Run->cancel();
+}
+
+void TfMain::runJob(const std::function<void()>& job) {
+    if (JobRunning) return;
+    JobRunning = true;
+    refreshCommands();
+    QString error;
+    try {
+        job();
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    JobRunning = false;
+    refreshCommands();
+    if (!error.isEmpty()) showError(error);
+}
+
+void TfMain::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfMain::refreshCommands() {
+    const bool idle = !JobRunning;
+    bCheck->setEnabled(idle && Run->readEvoEnabled());
+    bReadXPL->setEnabled(idle && Sel.readXplEnabled());
+    bDemux->setEnabled(idle && Run->Panel.demuxEnabled());
+    bRebuild->setEnabled(idle && RebuildEnabled);
+    bbEVO->setEnabled(idle);
+    bbXPL->setEnabled(idle);
+}
+
+// --- The stream panel ---
+
+void TfMain::cbVideoClick(StreamGroup group, int box, bool ticked) {
+    Run->Panel.setTicked(group, box, ticked);
+}
+
+void TfMain::Resetcbs() {
+    Run->Panel.Resetcbs();
+}
+
+void TfMain::boxChanged(StreamGroup group, int box) {
+    const StreamBox& state = Run->Panel.box(group, box);
+    QCheckBox* control = streamBox(group, box);
+    const QSignalBlocker quiet(control);
+    control->setEnabled(state.Enabled);
+    control->setChecked(state.Ticked);
+    QString caption = QString::fromStdString(state.Caption);
+    control->setText(caption.replace('&', "&&")); // a caption's "&" is no shortcut
+    control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
+}
+
+void TfMain::commandsChanged() {
+    refreshCommands();
+}
+
+void TfMain::showStatusPage() {
+    PageControl->setCurrentIndex(0);
+}
+
+// --- Log and status bar ---
+
+void TfMain::log(const std::string& text) {
+    mMessage->appendPlainText(QString::fromStdString(text));
+}
+
+void TfMain::slog(const std::string& text, int panel) {
+    StatusBar->slog(text, panel);
+}
+
+// --- The pass ---
+
+void TfMain::PassHooks::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfMain::PassHooks::repaint() {
+    Window.repaint();
+}
+
+void TfMain::PassHooks::setCancelEnabled(bool enabled) {
+    Window.bCancel->setEnabled(enabled);
+}
+
+} // namespace korvath::app
