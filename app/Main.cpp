@@ -47,7 +47,8 @@ TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Form
     createForm();
     connectCommands();
     setMinimumSize(DesignedWidth, DesignedHeight);
-    setGeometry(0, 0, DesignedWidth, DesignedHeight);
+    resize(DesignedWidth, DesignedHeight);
+    move(0, 0); // the outer window, frame included
 }
 
 TfMain::~TfMain() = default;

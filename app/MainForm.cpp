@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,6 +18,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace korvath::app {
 
@@ -148,6 +149,18 @@ void TfMain::createForm() {
     odXPL->setFileMode(QFileDialog::AnyFile);
     odXPL->setOptions(QFileDialog::DontUseNativeDialog);
 
+    const std::pair<QObject*, const char*> names[] = {
+        {eEVOfile, "eEVOfile"}, {bbEVO, "bbEVO"}, {bCheck, "bCheck"}, {eXPLfile, "eXPLfile"}, {bbXPL, "bbXPL"},
+        {bReadXPL, "bReadXPL"}, {PageControl, "PageControl"}, {tsStatus, "tsStatus"}, {mMessage, "mMessage"},
+        {tsVideo, "tsVideo"}, {tsAudio, "tsAudio"}, {tsSubpicture, "tsSubpicture"}, {tsXPL, "tsXPL"},
+        {tvXPL, "tvXPL"}, {splXPL, "splXPL"}, {mXPL, "mXPL"}, {tsOption, "tsOption"}, {gbFile, "gbFile"},
+        {lVideoExt, "lVideoExt"}, {eVideoExt, "eVideoExt"}, {eAudioExt, "eAudioExt"}, {eSubExt, "eSubExt"},
+        {lWorkdir, "lWorkdir"}, {eWorkdir, "eWorkdir"}, {cbContinue, "cbContinue"}, {cbFastCheck, "cbFastCheck"},
+        {cbCountFr, "cbCountFr"}, {cbDetails, "cbDetails"}, {bDemux, "bDemux"}, {bRebuild, "bRebuild"},
+        {imLogo, "imLogo"}, {bCancel, "bCancel"}, {StatusBar, "StatusBar"}, {odEVOfile, "odEVOfile"},
+        {odXPL, "odXPL"}};
+    for (const auto& [control, name] : names) control->setObjectName(name);
+
     bCheck->setEnabled(false);
     bReadXPL->setEnabled(false);
     bDemux->setEnabled(false);
@@ -191,6 +204,7 @@ void TfMain::createStreamPage(QWidget* page, StreamGroup group, const QString& h
         made->setGeometry(streamBoxPlace(box));
         made->setEnabled(false);
         made->setToolTip(hint);
+        made->setObjectName(QString::fromStdString(StreamPanel::boxName(group, box)));
         switch (group) {
         case StreamGroup::Video: cbVideo[static_cast<std::size_t>(box)] = made; break;
         case StreamGroup::Audio: cbAudio[static_cast<std::size_t>(box)] = made; break;
