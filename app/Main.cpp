@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,6 +96,10 @@ void TfMain::FormActivate() {
         showError(QString::fromStdString(error.what()));
     }
     if (!StartFile.isEmpty()) WMDropFiles({QUrl::fromLocalFile(StartFile)});
+}
+
+void TfMain::selectOnStart(const QString& path) {
+    StartFile = QFileInfo(path).absoluteFilePath();
 }
 
 // Closing saves the settings at once. A pass that is running goes on to its end (its files and

@@ -97,8 +97,9 @@ public:
 
     // Files dropped on the window: the first one counts, by its extension.
     void WMDropFiles(const QList<QUrl>& files);
-    // A file named on the command line, taken as if dropped once the window is first activated.
-    void selectOnStart(const QString& path) { StartFile = path; }
+    // A file named on the command line, taken as if dropped once the window is first activated
+    // (a relative path from the current folder).
+    void selectOnStart(const QString& path);
 
     const Selection& selection() const { return Sel; }
     const Jobs& jobs() const { return *Run; }

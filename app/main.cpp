@@ -4,7 +4,6 @@
 #include "SystemLocale.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -16,7 +15,7 @@ int main(int argc, char** argv) {
     const korvath::Formatter format = korvath::systemFormatter();
     korvath::app::TfMain fMain(format);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) fMain.selectOnStart(QFileInfo(arguments.at(1)).absoluteFilePath());
+    if (arguments.size() > 1) fMain.selectOnStart(arguments.at(1));
     fMain.show();
     return QApplication::exec();
 }

@@ -2,9 +2,11 @@
 // (HVDVD_TS beside ADV_OBJ) that fills in one from the other.
 #include "WindowRig.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,6 +92,23 @@ private slots:
         QCOMPARE(Window->bReadXPL->isEnabled(), readXpl);
     }
 
+    // "korvath FILE": taken after the stored folders are read, as a drop would be.
+    void fileOnTheCommandLine() {
+        Window.reset();
+        {
+            QSettings stored("Halvorn Software", "Korvath");
+            stored.setValue("EVOdir", "/old/HVDVD_TS/");
+            stored.setValue("XPLdir", "/old/ADV_OBJ/");
+        }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(Disc->path().string()));
+        Window = startWindow("HVDVD_TS/FEATURE_1.EVO");
+        QDir::setCurrent(previous);
+        QCOMPARE(Window->eEVOfile->text(), discPath("HVDVD_TS/FEATURE_1.EVO"));
+        QCOMPARE(Window->selection().XPLdir, discPath("ADV_OBJ/").toStdString());
+        QVERIFY(Window->bCheck->isEnabled());
+    }
+
     void shortSourceNameHasNoBase() {
         dropFiles(*Window, {"/d/.EVO"});
         QCOMPARE(Window->jobs().names().EVOname, std::string(".EVO"));
@@ -134,9 +153,9 @@ private slots:
 
         {
             NextDialog choose([&](QDialog& dialog) {
-                auto& files = dynamic_cast<QFileDialog&>(dialog);
-                files.selectFile(discPath("HVDVD_TS/FEATURE_1.EVO"));
-                static_cast<QDialog&>(files).accept();
+                // Typed into the name field, as selectFile() leaves a focused field alone.
+                dialog.findChild<QLineEdit*>("fileNameEdit")->setText(discPath("HVDVD_TS/FEATURE_1.EVO"));
+                dialog.accept();
             });
             Window->bbEVO->click();
             QVERIFY(choose.seen());

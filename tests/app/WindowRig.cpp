@@ -24,9 +24,10 @@ QString SettingsFolder::file() const {
     return QString::fromStdString(Folder.path().string()) + "/Halvorn Software/Korvath.conf";
 }
 
-std::unique_ptr<app::TfMain> startWindow() {
+std::unique_ptr<app::TfMain> startWindow(const QString& startFile) {
     static const Formatter format = systemFormatter();
     auto window = std::make_unique<app::TfMain>(format);
+    if (!startFile.isEmpty()) window->selectOnStart(startFile);
     window->show();
     // The first activation follows the show from the event loop.
     QTest::qWait(1);
@@ -35,7 +36,7 @@ std::unique_ptr<app::TfMain> startWindow() {
 
 NextDialog::NextDialog(std::function<void(QDialog&)> action)
     : Seen(std::make_shared<bool>(false)), Active(std::make_shared<bool>(true)) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, action, seen = Seen, active = Active] {
         if (!*active) {

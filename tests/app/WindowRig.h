@@ -27,8 +27,8 @@ private:
     TempFolder Folder{"korvath-settings"};
 };
 
-// A new window, shown and through its first activation.
-std::unique_ptr<app::TfMain> startWindow();
+// A new window, shown and through its first activation; with a file as on the command line.
+std::unique_ptr<app::TfMain> startWindow(const QString& startFile = {});
 
 // Acts on the next modal dialog once it shows (polled while events are processed): the action
 // gets the dialog. Seen() tells whether one came.
