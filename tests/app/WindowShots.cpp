@@ -1,7 +1,8 @@
 // Pictures of the real window for the record: starts it with a source selected, presses
 // "Read EVO" and then "Demux", and after each runs a command that takes a picture of the screen
 // (for example `import -window root`, under Xvfb). Not a test; run by hand:
-//   xvfb-run -a -s "-screen 0 1024x768x24" korvath-window-shots SOURCE OUTPUT_FOLDER read.png demux.png
+//   xvfb-run -a -s "-screen 0 1024x768x24" korvath-window-shots SOURCE OUTPUT_FOLDER read.png demux.png [audio.png]
+// The optional last picture shows the Audio page after "Read EVO".
 #include "Main.h"
 #include "RunTool.h"
 #include "SystemLocale.h"
@@ -9,14 +10,15 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: korvath-window-shots SOURCE OUTPUT_FOLDER AFTER_READ.png AFTER_DEMUX.png\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: korvath-window-shots SOURCE OUTPUT_FOLDER AFTER_READ.png AFTER_DEMUX.png [AUDIO_PAGE.png]\n");
         return 2;
     }
     QApplication::setApplicationDisplayName(korvath::app::ApplicationTitle);
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     };
     window.bCheck->click();
     if (!shoot(argv[3])) return 1;
+    if (argc == 6) {
+        window.PageControl->setCurrentIndex(2);
+        if (!shoot(argv[5])) return 1;
+    }
     window.bDemux->click();
     if (!shoot(argv[4])) return 1;
     return 0;
