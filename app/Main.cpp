@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "LogoPlace.h"
+#include "PathText.h"
 #include "StatusLine.h"
 
 #include <QCheckBox>
@@ -28,19 +29,6 @@ static void loadPictures() {
 }
 
 namespace korvath::app {
-
-namespace {
-
-// Paths go to the core in the file system's own encoding.
-std::string pathText(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString shownPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-} // namespace
 
 TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Format(format) {
     loadPictures();
@@ -132,62 +120,6 @@ void TfMain::dropEvent(QDropEvent* event) {
     if (JobRunning) return;
     WMDropFiles(event->mimeData()->urls());
     event->acceptProposedAction();
-}
-
-// --- Source and playlist selection ---
-
-void TfMain::WMDropFiles(const QList<QUrl>& files) {
-    if (files.isEmpty() || JobRunning) return;
-    const QString path = files.first().toLocalFile();
-    switch (dropKind(pathText(path))) {
-    case DropKind::Source:
-        eEVOfile->setText(path);
-        EVOadj();
-        break;
-    case DropKind::Playlist:
-        eXPLfile->setText(path);
-        XPLadj();
-        break;
-    case DropKind::Ignored: break;
-    }
-}
-
-void TfMain::EVOadj() {
-    const std::string source = pathText(eEVOfile->text());
-    Run->setSource(source);
-    Sel.sourceChanged(source);
-    eXPLfile->setText(shownPath(Sel.PlaylistField));
-    refreshCommands();
-}
-
-void TfMain::XPLadj() {
-    Sel.playlistChanged(pathText(eXPLfile->text()));
-    refreshCommands();
-}
-
-// Confirmed or cancelled, the field takes the dialog's file name: after a cancel, the one last
-// chosen in it (or put there for the disc's playlist), empty if there was none.
-void TfMain::chooseWith(QFileDialog* dialog, DialogMemory& memory) {
-    dialog->setDirectory(shownPath(memory.Folder));
-    dialog->selectFile(shownPath(memory.FileName));
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        memory.FileName = pathText(dialog->selectedFiles().first());
-}
-
-void TfMain::bbEVOClick() {
-    if (JobRunning) return;
-    Sel.SourceDialog.Folder = Sel.EVOdir;
-    chooseWith(odEVOfile, Sel.SourceDialog);
-    eEVOfile->setText(shownPath(Sel.SourceDialog.FileName));
-    EVOadj();
-}
-
-void TfMain::bbXPLClick() {
-    if (JobRunning) return;
-    Sel.PlaylistDialog.Folder = Sel.XPLdir;
-    chooseWith(odXPL, Sel.PlaylistDialog);
-    eXPLfile->setText(shownPath(Sel.PlaylistDialog.FileName));
-    XPLadj();
 }
 
 // --- The jobs ---

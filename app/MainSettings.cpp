@@ -1,6 +1,7 @@
 // The settings the window keeps between runs: read at the first activation, written at close.
 #include "Main.h"
 
+#include "PathText.h"
 #include "SettingsStore.h"
 
 #include <QCheckBox>
@@ -13,14 +14,6 @@ namespace korvath::app {
 namespace {
 
 enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
-
-std::string pathText(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
-
-QString shownPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
