@@ -5,7 +5,6 @@
 #include "SettingsStore.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QSplitter>
 
