@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 // The pictures live in a static library: the linker keeps them only when asked for by name.
 static void loadPictures() {
@@ -48,10 +49,10 @@ void TfMain::connectCommands() {
     connect(bDemux, &QPushButton::clicked, this, &TfMain::bDemuxClick);
     connect(bRebuild, &QPushButton::clicked, this, &TfMain::bRebuildClick);
     connect(bCancel, &QPushButton::clicked, this, &TfMain::bCancelClick);
-    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture})
-        for (int box = 0; box < StreamPanel::boxCount(group); ++box)
-            connect(streamBox(group, box), &QCheckBox::toggled, this,
-                    [this, group, box](bool ticked) { cbVideoClick(group, box, ticked); });
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (int box = 0; box < info.Boxes; ++box)
+            connect(streamBox(info.Group, box), &QCheckBox::toggled, this,
+                    [this, group = info.Group, box](bool ticked) { cbVideoClick(group, box, ticked); });
 }
 
 QCheckBox* TfMain::streamBox(StreamGroup group, int box) const {
@@ -130,9 +131,13 @@ void TfMain::bDemuxClick() {
     runJob([this] { Run->runDemux(); });
 }
 
-// The playlist reader and the rebuild are not part of this build: their buttons keep the
-// states they have.
-void TfMain::bReadXPLClick() {}
+// The run opens the file the playlist field names.
+void TfMain::bReadXPLClick() {
+    Run->setPlaylist(pathText(eXPLfile->text()));
+    runJob([this] { Run->runReadXpl(); });
+}
+
+// The rebuild is not part of this build: its button keeps the state it has.
 void TfMain::bRebuildClick() {}
 
 void TfMain::bCancelClick() {
@@ -169,7 +174,8 @@ void TfMain::showError(const QString& text) {
 void TfMain::refreshCommands() {
     const bool idle = !JobRunning;
     bCheck->setEnabled(idle && Run->readEvoEnabled());
-    bReadXPL->setEnabled(idle && Sel.readXplEnabled());
+    // Off from the start of a playlist read to its normal end, and while no playlist is named.
+    bReadXPL->setEnabled(idle && Sel.readXplEnabled() && Run->readXplEnabled());
     bDemux->setEnabled(idle && Run->Panel.demuxEnabled());
     bRebuild->setEnabled(idle && RebuildEnabled);
     bbEVO->setEnabled(idle);
@@ -203,6 +209,26 @@ void TfMain::commandsChanged() {
 
 void TfMain::showStatusPage() {
     PageControl->setCurrentIndex(0);
+}
+
+void TfMain::showXplPage() {
+    PageControl->setCurrentIndex(4);
+}
+
+// The memo's tag lines and the tree, as the playlist reader left them.
+void TfMain::xplChanged() {
+    const XplPage& page = Run->xpl();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(page.Lines.size()));
+    for (const std::string& line : page.Lines) lines << QString::fromStdString(line);
+    mXPL->setPlainText(lines.join('\n'));
+    tvXPL->clear();
+    for (const TreeBranch& branch : page.Tree) {
+        auto* node = new QTreeWidgetItem(tvXPL, QStringList{QString::fromStdString(branch.Caption)});
+        for (const std::string& item : branch.Items)
+            new QTreeWidgetItem(node, QStringList{QString::fromStdString(item)});
+    }
+    tvXPL->expandAll();
 }
 
 // --- Log and status bar ---

@@ -163,6 +163,8 @@ private:
     void boxChanged(StreamGroup group, int box) override;
     void commandsChanged() override;
     void showStatusPage() override;
+    void showXplPage() override;
+    void xplChanged() override;
 
     Anchors Layout{QSize(DesignedWidth, DesignedHeight)};
     Selection Sel;

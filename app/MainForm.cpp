@@ -199,7 +199,7 @@ void TfMain::createPages() {
 // A box without a hint of its own shows its page's.
 void TfMain::createStreamPage(QWidget* page, StreamGroup group, const QString& hint) {
     page->setToolTip(hint);
-    for (int box = 0; box < StreamPanel::boxCount(group); ++box) {
+    for (int box = 0; box < groupInfo(group).Boxes; ++box) {
         auto* made = new QCheckBox(QString::fromStdString(Run->Panel.box(group, box).Caption), page);
         made->setGeometry(streamBoxPlace(box));
         made->setEnabled(false);
@@ -220,8 +220,8 @@ void TfMain::createPlaylistPage() {
     tvXPL->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvXPL->setIndentation(19);
     tvXPL->setToolTip("Infos from your XPL file");
-    for (const char* item : {"Video", "Audio", "Subpicture", "Chapter"})
-        tvXPL->addTopLevelItem(new QTreeWidgetItem(QStringList{item}));
+    for (const TreeBranch& branch : designTree())
+        tvXPL->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(branch.Caption)}));
 
     mXPL = textBox(nullptr);
     QFont courier("Courier New");

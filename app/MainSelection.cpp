@@ -29,11 +29,13 @@ void TfMain::EVOadj() {
     Run->setSource(source);
     Sel.sourceChanged(source);
     eXPLfile->setText(shownPath(Sel.PlaylistField));
+    Run->setPlaylist(Sel.PlaylistField);
     refreshCommands();
 }
 
 void TfMain::XPLadj() {
     Sel.playlistChanged(pathText(eXPLfile->text()));
+    Run->setPlaylist(Sel.PlaylistField);
     refreshCommands();
 }
 

@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "SystemLocale.h"
+#include "XplCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -23,12 +24,11 @@ void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
     for (const BoxRef& box : listed)
         if (!panel.box(box.Group, box.Box).Enabled)
             throw std::runtime_error(listName(box) + ": the detection run found no stream in this slot");
-    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture}) {
-        const int boxes = group == StreamGroup::Video ? StreamPanel::VideoOutputs : StreamPanel::boxCount(group);
-        for (int box = 0; box < boxes; ++box) {
+    for (const StreamGroupInfo& group : StreamGroups) {
+        for (int box = 0; box < group.Outputs; ++box) {
             bool ticked = false;
-            for (const BoxRef& entry : listed) ticked = ticked || (entry.Group == group && entry.Box == box);
-            panel.setTicked(group, box, ticked);
+            for (const BoxRef& entry : listed) ticked = ticked || (entry.Group == group.Group && entry.Box == box);
+            panel.setTicked(group.Group, box, ticked);
         }
     }
 }
@@ -39,7 +39,7 @@ void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
 void noteUndetectedStreams(const RunSummary& summary) {
     for (const StreamSummary& stream : summary.Streams) {
         const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
-                                     (stream.Entry->Group != StreamGroup::Subpicture || stream.Slot < 16);
+                                     stream.Slot < groupInfo(stream.Entry->Group).Outputs;
         if (stream.Detected || stream.Output || !couldHaveOutput) continue;
         std::fprintf(stderr, "%s: %s%d was not found by the detection run and has no output; "
                              "use --no-fast-check to demux it\n",
@@ -65,9 +65,18 @@ int runCli(int argc, const char* const* argv) {
 
     try {
         jobs.setSource(request.Source);
+        if (request.Cmd == Command::Xpl) {
+            runXplCommand(jobs, request);
+            if (request.Json)
+                std::cout << xplReport(jobs).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+            if (bar) bar->clear();
+            return 0;
+        }
         jobs.runDetection();
         // An interrupt during detection ends the program after its "Done.".
         if (Interrupts::pending() == 0) {
+            // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
+            if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");

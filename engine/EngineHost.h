@@ -2,6 +2,9 @@
 // The small interfaces through which the engine reaches the rest of the program.
 // The window and the command line each implement them; tests implement them in a few lines.
 
+#include "PassStatus.h"
+#include "StreamGroups.h"
+
 #include <string>
 
 namespace korvath {
@@ -13,6 +16,16 @@ public:
     virtual void log(const std::string& text) = 0;
     // panel 0: the state word; panel 1: the progress line.
     virtual void slog(const std::string& text, int panel) = 0;
+
+    // The status bar as values. By default each is shown as its panel's text through slog; a
+    // front end that draws from the values overrides these.
+    virtual void showState(PassState state) { slog(stateWord(state), 0); }
+    // Every 4 MiB of a pass; format is the one the pass renders its durations with.
+    virtual void showProgress(const PassProgress& progress, const Formatter& format) {
+        slog(progressLine(progress, format), 1);
+    }
+    // The pass is over: panel 1 is emptied.
+    virtual void clearProgress() { slog("", 1); }
 };
 
 // What a pass does at its fixed points besides parsing.
@@ -28,8 +41,6 @@ public:
     // Wall clock as a date-time value in days (the progress estimate works on these).
     virtual double now() const;
 };
-
-enum class StreamGroup : unsigned char { Video, Audio, Subpicture };
 
 // The ticked state of the stream boxes (cbVideo0/1, cbAudio00..15, cbSub00..15).
 // Read live during a pass: a box may change while messages are processed.

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
 
 namespace korvath::test {
 
@@ -62,7 +64,7 @@ class RunsTest : public QObject {
         Window->bCheck->click();
     }
 
-private slots:
+private Q_SLOTS:
     void init() {
         Settings = std::make_unique<SettingsFolder>();
         Disc = std::make_unique<TempFolder>("korvath-runs");
@@ -184,6 +186,48 @@ private slots:
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Opening"));
         QVERIFY(!Window->bCheck->isEnabled());
         QVERIFY(Window->bbEVO->isEnabled());
+    }
+
+    // The playlist's title on the XPL page and its names on the boxes, with korvath-cli's log.
+    void readXplLikeTheCommandLine() {
+        const fs::path sample = KORVATH_SAMPLE_XPL;
+        if (!fs::exists(sample)) QSKIP("no sample playlist");
+        fs::create_directories(Disc->file("ADV_OBJ"));
+        fs::copy_file(sample, Disc->file("ADV_OBJ/VPLST000.XPL"));
+        const fs::path source = Disc->file("HVDVD_TS/PEVOB_1.EVO"); // only its name is used
+        const ToolRun cli = runTool({KORVATH_CLI, "xpl", Disc->file("ADV_OBJ/VPLST000.XPL").string(), "--source",
+                                     source.string()});
+        QVERIFY2(cli.ok(), cli.Errors.c_str());
+
+        dropFiles(*Window, {str(source)});
+        QVERIFY(Window->bReadXPL->isEnabled());
+        Window->bReadXPL->click();
+        QCOMPARE(logLines(*Window), linesOf(cli.Output));
+        QCOMPARE(Window->PageControl->currentIndex(), 4);
+        QCOMPARE(Window->mXPL->toPlainText().split('\n').size(), 65);
+        QStringList nodes;
+        for (int node = 0; node < Window->tvXPL->topLevelItemCount(); ++node)
+            nodes << Window->tvXPL->topLevelItem(node)->text(0);
+        QCOMPARE(nodes, (QStringList{"Info", "Video", "Audio", "Subtitle", "Chapter"}));
+        QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.6ch.stream.00.English 5.1"));
+        QCOMPARE(Window->cbAudio[0]->toolTip(), QString("DD+.6ch.stream.00.English 5.1"));
+        QVERIFY(Window->cbAudio[0]->isChecked() && Window->cbAudio[0]->isEnabled());
+        QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
+        QVERIFY(Window->bDemux->isEnabled());
+        QVERIFY(Window->bReadXPL->isEnabled());
+    }
+
+    // The box shows the core's text; "Read XPL" stays off until a playlist is chosen again.
+    void playlistThatCannotBeOpened() {
+        const fs::path missing = Disc->file("ADV_OBJ/VPLST000.XPL");
+        dropFiles(*Window, {str(Disc->file("HVDVD_TS/FEATURE_1.EVO"))});
+        BoxAnswer error;
+        const auto answering = answerNextBox(error);
+        Window->bReadXPL->click();
+        QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
+        QVERIFY(!Window->bReadXPL->isEnabled());
+        dropFiles(*Window, {str(missing)});
+        QVERIFY(Window->bReadXPL->isEnabled());
     }
 
     // The settings are saved at the close; the pass still completes its files and the

@@ -30,7 +30,7 @@ class SelectionTest : public QObject {
         std::ofstream(discPath(relative).toStdString()) << "x";
     }
 
-private slots:
+private Q_SLOTS:
     void init() {
         Settings = std::make_unique<SettingsFolder>();
         Disc = std::make_unique<TempFolder>("korvath-disc");

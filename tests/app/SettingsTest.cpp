@@ -56,7 +56,7 @@ class SettingsTest : public QObject {
         window->close();
     }
 
-private slots:
+private Q_SLOTS:
     void init() { Settings = std::make_unique<SettingsFolder>(); }
     void cleanup() { Settings.reset(); }
 

@@ -40,7 +40,7 @@ class StartupTest : public QObject {
     std::unique_ptr<SettingsFolder> Settings;
     std::unique_ptr<TfMain> Window;
 
-private slots:
+private Q_SLOTS:
     void init() {
         Settings = std::make_unique<SettingsFolder>();
         Window = startWindow();
