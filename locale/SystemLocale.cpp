@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace korvath::cli {
+namespace korvath {
 
 std::string withoutTimeZone(const std::string& pattern) {
     std::string out;
@@ -30,4 +30,4 @@ Formatter systemFormatter() {
                      QString(locale.decimalPoint()).toStdString());
 }
 
-} // namespace korvath::cli
+} // namespace korvath
