@@ -5,6 +5,7 @@
 #include "OutputNames.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvath {
@@ -27,11 +28,23 @@ public:
     }
     SourceFile& source() { return *Source; }
 
+    // A file the run reads. An output that is the same file under another name (a link in the
+    // output folder) is refused: creating it would empty the source.
+    void readsFrom(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) Inputs.push_back(info);
+    }
+
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
     OutputFile& create(const std::string& path) {
         for (const auto& output : Outputs)
             if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0)
+            for (const struct stat& input : Inputs)
+                if (input.st_dev == info.st_dev && input.st_ino == info.st_ino)
+                    throw FileError(FileError::Action::Create, path, "is a source of this run");
         Outputs.push_back(std::make_unique<OutputFile>(path));
         return *Outputs.back();
     }
@@ -47,6 +60,7 @@ public:
 private:
     std::unique_ptr<SourceFile> Source;
     std::vector<std::unique_ptr<OutputFile>> Outputs;
+    std::vector<struct stat> Inputs;
 };
 
 } // namespace
@@ -69,6 +83,8 @@ void Jobs::runDemux() {
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
     logFileSize(size);
+    files.readsFrom(sourcePath);
+    if (nameTest) files.readsFrom(SecondEvo(sourcePath));
 
     // One output per ticked box, whether enabled or not; the set is fixed from here on.
     OutputSet outputs;
