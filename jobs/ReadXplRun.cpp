@@ -72,8 +72,8 @@ void Jobs::runReadXpl() {
     if (View) View->xplChanged();
 
     Log.log("Done.");
-    Log.slog("Ready", 0);
-    Log.slog("", 1);
+    Log.showState(PassState::Ready);
+    Log.clearProgress();
     setReadXplEnabled(true);
 }
 
