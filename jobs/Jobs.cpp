@@ -13,7 +13,7 @@ constexpr double SecondsPerDay = 86400.0;
 
 Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
            JobsView* view)
-    : Panel(view), Log(log), Options(options), Format(format), View(view),
+    : Panel(view), Log(log), Control(control), Options(options), Format(format), View(view),
       Eng(log, control, Panel, options, format) {}
 
 void Jobs::setSource(std::string path) {

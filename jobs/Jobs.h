@@ -72,6 +72,7 @@ private:
     bool continuesIntoSecondEvo(const std::string& sourcePath) const;
 
     MessageLog& Log;
+    PassControl& Control;
     const RunOptions& Options;
     const Formatter& Format;
     JobsView* View;
