@@ -13,7 +13,7 @@ constexpr double SecondsPerDay = 86400.0;
 
 Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
            JobsView* view)
-    : Panel(view), Log(log), Options(options), Format(format), View(view),
+    : Panel(view), Log(log), Control(control), Options(options), Format(format), View(view),
       Eng(log, control, Panel, options, format) {}
 
 void Jobs::setSource(std::string path) {
@@ -25,6 +25,12 @@ void Jobs::setSource(std::string path) {
 void Jobs::setReadEvoEnabled(bool enabled) {
     if (ReadEvoEnabled == enabled) return;
     ReadEvoEnabled = enabled;
+    if (View) View->commandsChanged();
+}
+
+void Jobs::setRebuildEnabled(bool enabled) {
+    if (RebuildEnabled == enabled) return;
+    RebuildEnabled = enabled;
     if (View) View->commandsChanged();
 }
 
@@ -43,10 +49,14 @@ void Jobs::reportFrames() {
     }
 }
 
-void Jobs::finishRun() {
+void Jobs::logDone() {
     Log.log("Done.");
     Log.slog("Ready", 0);
     Log.slog("", 1);
+}
+
+void Jobs::finishRun() {
+    logDone();
     reportFrames();
 }
 

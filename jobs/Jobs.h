@@ -1,6 +1,7 @@
 #pragma once
-// The two runs over the engine, without a window: the detection run ("Read EVO") and the demux
-// run ("Demux"), with the stream panel they fill and read. The window and the command line are
+// The runs, without a window: the detection run ("Read EVO") and the demux run ("Demux") over
+// the engine, the rebuild run ("Rebuild") over the pack filter, with the stream panel they fill
+// and read. The window and the command line are
 // front ends of this class; both see the same log lines.
 //
 // A run reports through log and slog only. An error (a file that cannot be opened, created or
@@ -38,6 +39,14 @@ public:
     // feature, over its second file.
     void runDemux();
 
+    // "Rebuild": a copy of the source that keeps the packs of the ticked streams, renumbered,
+    // named output base + ".rebuilt.EVO", continued with the second file of a split feature.
+    // Which stream is which comes from the tables of the last engine pass.
+    void runRebuild();
+    // Enabled from the start; disabled while a rebuild runs, enabled again after it, also
+    // after an error.
+    bool rebuildEnabled() const { return RebuildEnabled; }
+
     // The Cancel command once it is decided (the window asks its question first during a demux
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
@@ -51,14 +60,17 @@ public:
 
 private:
     void setReadEvoEnabled(bool enabled);
+    void setRebuildEnabled(bool enabled);
     void showFoundStreams();
     void logFileSize(std::uint64_t bytes);
     void reportFrames();
     void finishRun();
+    void logDone();
     PassResult passResult() const;
     bool continuesIntoSecondEvo(const std::string& sourcePath) const;
 
     MessageLog& Log;
+    PassControl& Control;
     const RunOptions& Options;
     const Formatter& Format;
     JobsView* View;
@@ -66,6 +78,7 @@ private:
     std::string SourcePath;
     SourceNames Names;
     bool ReadEvoEnabled = false;
+    bool RebuildEnabled = true;
 
     // The detection run's pass, for the summary of a demux run of the same source.
     std::optional<PassResult> Detection;
