@@ -74,6 +74,10 @@ int runCli(int argc, const char* const* argv) {
                 jobs.runDemux();
                 noteUndetectedStreams(jobs.summary());
             }
+            if (request.Cmd == Command::Rebuild) {
+                if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
+                jobs.runRebuild();
+            }
         }
         if (request.Json) std::cout << jsonReport(jobs.summary()).dump(2) << std::endl;
     } catch (const std::exception& error) {

@@ -55,14 +55,17 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     Request request;
     std::string streams;
     CLI::App app{"Finds the streams of an HD DVD EVO or DVD VOB program stream and writes them to "
-                 "elementary-stream files.",
+                 "elementary-stream files, or a copy of the source with the chosen ones only.",
                  ProgramName};
     app.set_version_flag("--version", VersionText);
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");
+    CLI::App* rebuild = app.add_subcommand(
+        "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
     addOptions(*read, request, streams);
     addOptions(*demux, request, streams);
+    addOptions(*rebuild, request, streams);
 
     try {
         app.parse(argc, argv);
@@ -72,8 +75,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, error.what());
         return 2;
     }
-    request.Cmd = demux->parsed() ? Command::Demux : Command::Read;
-    for (const CLI::App* command : {read, demux})
+    request.Cmd = demux->parsed() ? Command::Demux : rebuild->parsed() ? Command::Rebuild : Command::Read;
+    for (const CLI::App* command : {read, demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;
 }

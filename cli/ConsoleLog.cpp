@@ -12,7 +12,7 @@ void ConsoleLog::log(const std::string& text) {
 void ConsoleLog::slog(const std::string& text, int panel) {
     if (!Bar) return;
     if (panel == 1) Bar->update(text);
-    else if (text == "Reading" || text == "Writing stream(s)") Bar->passStarted();
+    else if (text == "Reading" || text == "Writing stream(s)" || text == "Writing EVO...") Bar->passStarted();
 }
 
 } // namespace korvath::cli
