@@ -21,29 +21,18 @@ struct KeptLog final : MessageLog {
 
 struct IdleControl final : PassControl {};
 
-constexpr StreamGroup Groups[] = {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture};
-
-int slotsOf(StreamGroup group) {
-    return group == StreamGroup::Video ? 2 : 16;
-}
-
-const char* groupName(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return "video";
-    case StreamGroup::Audio: return "audio";
-    case StreamGroup::Subpicture: return "subpicture";
-    }
-    return "";
+// Every slot with an output, group by group.
+template <typename Action>
+void forEachSlot(Action action) {
+    for (const StreamGroupInfo& group : StreamGroups)
+        for (int slot = 0; slot < group.Outputs; ++slot) action(group.Group, slot);
 }
 
 SlotSet foundSlots(const EngineState& state) {
     SlotSet found;
-    for (int slot = 0; slot < 2; ++slot)
-        if (state.VideoStreams[slot] >= 0) found.tick(StreamGroup::Video, slot);
-    for (int slot = 0; slot < 16; ++slot) {
-        if (state.AudioStreams[slot] >= 0) found.tick(StreamGroup::Audio, slot);
-        if (state.SubStreams[slot] >= 0) found.tick(StreamGroup::Subpicture, slot);
-    }
+    forEachSlot([&](StreamGroup group, int slot) {
+        if (state.slotTable(group)[slot] >= 0) found.tick(group, slot);
+    });
     return found;
 }
 
@@ -57,50 +46,36 @@ void takeResults(const Engine& engine, const KeptLog& log, PassReport& report) {
 } // namespace
 
 bool SlotSet::isTicked(StreamGroup group, int slot) const {
-    if (slot < 0 || slot >= slotsOf(group)) return false;
-    switch (group) {
-    case StreamGroup::Video: return Video[slot];
-    case StreamGroup::Audio: return Audio[slot];
-    case StreamGroup::Subpicture: return Sub[slot];
-    }
-    return false;
+    return slot >= 0 && slot < groupInfo(group).Outputs && Ticked[static_cast<int>(group)][slot];
 }
 
 void SlotSet::tick(StreamGroup group, int slot) {
-    if (slot < 0 || slot >= slotsOf(group)) return;
-    switch (group) {
-    case StreamGroup::Video: Video[slot] = true; break;
-    case StreamGroup::Audio: Audio[slot] = true; break;
-    case StreamGroup::Subpicture: Sub[slot] = true; break;
-    }
+    if (slot >= 0 && slot < groupInfo(group).Outputs) Ticked[static_cast<int>(group)][slot] = true;
 }
 
 int SlotSet::count() const {
     int n = 0;
-    for (auto group : Groups)
-        for (int slot = 0; slot < slotsOf(group); ++slot) n += isTicked(group, slot);
+    forEachSlot([&](StreamGroup group, int slot) { n += isTicked(group, slot); });
     return n;
 }
 
 std::string SlotSet::describe() const {
     std::string text;
-    for (auto group : Groups) {
+    for (const StreamGroupInfo& group : StreamGroups) {
         std::string slots;
-        for (int slot = 0; slot < slotsOf(group); ++slot)
-            if (isTicked(group, slot)) {
+        for (int slot = 0; slot < group.Outputs; ++slot)
+            if (isTicked(group.Group, slot)) {
                 slots += ' ';
                 slots += std::to_string(slot);
             }
         if (slots.empty()) continue;
         if (!text.empty()) text += ", ";
-        text += groupName(group) + slots;
+        text += group.Name + slots;
     }
     return text.empty() ? "no stream" : text;
 }
 
-bool SlotSet::operator==(const SlotSet& other) const {
-    return Video == other.Video && Audio == other.Audio && Sub == other.Sub;
-}
+bool SlotSet::operator==(const SlotSet& other) const { return Ticked == other.Ticked; }
 
 PassReport readPass(const std::string& source) {
     KeptLog log;
@@ -135,16 +110,11 @@ PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std
     try {
         SourceFile file(source);
         OutputSet outputs;
-        for (auto group : Groups) {
-            for (int slot = 0; slot < slotsOf(group); ++slot) {
-                if (!ticked.isTicked(group, slot)) continue;
-                files.push_back(std::make_unique<OutputFile>(outputPath(outputBase, group, slot)));
-                ByteSink* sink = files.back().get();
-                if (group == StreamGroup::Video) outputs.VideoOut[slot] = sink;
-                if (group == StreamGroup::Audio) outputs.AudioOut[slot] = sink;
-                if (group == StreamGroup::Subpicture) outputs.SubOut[slot] = sink;
-            }
-        }
+        forEachSlot([&](StreamGroup group, int slot) {
+            if (!ticked.isTicked(group, slot)) return;
+            files.push_back(std::make_unique<OutputFile>(outputPath(outputBase, group, slot)));
+            outputs.set(group, slot, files.back().get());
+        });
         engine.demux(DemuxPass, file, outputs);
         for (auto& output : files) output->close();
     } catch (const FileError& error) {
@@ -157,15 +127,15 @@ PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std
 
 std::string outputPath(const std::string& base, StreamGroup group, int slot) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%s.%02d", groupName(group), slot);
+    std::snprintf(suffix, sizeof suffix, ".%s.%02d", groupInfo(group).Name, slot);
     return base + suffix;
 }
 
 std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slots) {
     std::vector<std::string> paths;
-    for (auto group : Groups)
-        for (int slot = 0; slot < slotsOf(group); ++slot)
-            if (slots.isTicked(group, slot)) paths.push_back(outputPath(base, group, slot));
+    forEachSlot([&](StreamGroup group, int slot) {
+        if (slots.isTicked(group, slot)) paths.push_back(outputPath(base, group, slot));
+    });
     return paths;
 }
 
@@ -176,8 +146,7 @@ std::string encode(const PassReport& report) {
     out << "seconds " << report.Seconds << "\n";
     out << "frames " << report.Frames[0] << " " << report.Frames[1] << "\n";
     out << "found ";
-    for (auto group : Groups)
-        for (int slot = 0; slot < slotsOf(group); ++slot) out << (report.Found.isTicked(group, slot) ? '1' : '0');
+    forEachSlot([&](StreamGroup group, int slot) { out << (report.Found.isTicked(group, slot) ? '1' : '0'); });
     out << "\n";
     if (!report.Error.empty()) out << "error " << report.Error << "\n";
     for (const auto& line : report.Log) out << "log " << line << "\n";
@@ -198,9 +167,9 @@ PassReport decode(const std::string& text) {
             std::istringstream(value) >> report.Frames[0] >> report.Frames[1];
         } else if (key == "found") {
             std::size_t bit = 0;
-            for (auto group : Groups)
-                for (int slot = 0; slot < slotsOf(group); ++slot, ++bit)
-                    if (bit < value.size() && value[bit] == '1') report.Found.tick(group, slot);
+            forEachSlot([&](StreamGroup group, int slot) {
+                if (bit < value.size() && value[bit++] == '1') report.Found.tick(group, slot);
+            });
         } else if (key == "error") {
             report.Error = value;
         } else if (key == "log") {

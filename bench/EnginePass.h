@@ -13,9 +13,7 @@ namespace korvath::bench {
 
 // The stream boxes with an output: video 0-1, audio 0-15, subpicture 0-15.
 struct SlotSet final : StreamSelection {
-    std::array<bool, 2> Video{};
-    std::array<bool, 16> Audio{};
-    std::array<bool, 16> Sub{};
+    std::array<std::array<bool, MaxGroupOutputs>, StreamGroups.size()> Ticked{};
 
     bool isTicked(StreamGroup group, int slot) const override;
     void tick(StreamGroup group, int slot);

@@ -23,12 +23,11 @@ void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
     for (const BoxRef& box : listed)
         if (!panel.box(box.Group, box.Box).Enabled)
             throw std::runtime_error(listName(box) + ": the detection run found no stream in this slot");
-    for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture}) {
-        const int boxes = group == StreamGroup::Video ? StreamPanel::VideoOutputs : StreamPanel::boxCount(group);
-        for (int box = 0; box < boxes; ++box) {
+    for (const StreamGroupInfo& group : StreamGroups) {
+        for (int box = 0; box < group.Outputs; ++box) {
             bool ticked = false;
-            for (const BoxRef& entry : listed) ticked = ticked || (entry.Group == group && entry.Box == box);
-            panel.setTicked(group, box, ticked);
+            for (const BoxRef& entry : listed) ticked = ticked || (entry.Group == group.Group && entry.Box == box);
+            panel.setTicked(group.Group, box, ticked);
         }
     }
 }
@@ -39,7 +38,7 @@ void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
 void noteUndetectedStreams(const RunSummary& summary) {
     for (const StreamSummary& stream : summary.Streams) {
         const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
-                                     (stream.Entry->Group != StreamGroup::Subpicture || stream.Slot < 16);
+                                     stream.Slot < groupInfo(stream.Entry->Group).Outputs;
         if (stream.Detected || stream.Output || !couldHaveOutput) continue;
         std::fprintf(stderr, "%s: %s%d was not found by the detection run and has no output; "
                              "use --no-fast-check to demux it\n",

@@ -6,15 +6,6 @@ namespace korvath::cli {
 
 namespace {
 
-const char* kindName(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return "video";
-    case StreamGroup::Audio: return "audio";
-    case StreamGroup::Subpicture: return "subpicture";
-    }
-    return "";
-}
-
 template <typename T>
 nlohmann::ordered_json orNull(const std::optional<T>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
@@ -96,7 +87,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary) {
         nlohmann::ordered_json delay = nullptr;
         if (reference && stream.FirstPts) delay = delayMs(*stream.FirstPts, *reference);
         streams.push_back({
-            {"kind", kindName(stream.Entry->Group)},
+            {"kind", groupInfo(stream.Entry->Group).Name},
             {"format", stream.Entry->Format},
             {"slot", stream.Slot},
             {"code", stream.Code},

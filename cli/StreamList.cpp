@@ -7,32 +7,19 @@ namespace korvath::cli {
 
 namespace {
 
-struct ListPrefix {
-    std::string_view Prefix;
-    StreamGroup Group;
-    std::size_t Digits;
-    int Boxes;
-};
-
-// The boxes that can get an output.
-constexpr ListPrefix Prefixes[] = {
-    {"video", StreamGroup::Video, 1, 2},
-    {"audio", StreamGroup::Audio, 2, 16},
-    {"sub", StreamGroup::Subpicture, 2, 16},
-};
-
+// A box that can get an output: the group's list name and its slot number, as box names show it.
 bool parseEntry(std::string_view entry, BoxRef& box) {
-    for (const ListPrefix& prefix : Prefixes) {
-        if (!entry.starts_with(prefix.Prefix)) continue;
-        const std::string_view digits = entry.substr(prefix.Prefix.size());
-        if (digits.size() != prefix.Digits) return false;
+    for (const StreamGroupInfo& group : StreamGroups) {
+        if (!entry.starts_with(group.ListName)) continue;
+        const std::string_view digits = entry.substr(std::string_view(group.ListName).size());
+        if (digits.size() != static_cast<std::size_t>(group.Digits)) return false;
         int number = 0;
         for (char c : digits) {
             if (c < '0' || c > '9') return false;
             number = number * 10 + (c - '0');
         }
-        if (number >= prefix.Boxes) return false;
-        box = {prefix.Group, number};
+        if (number >= group.Outputs) return false;
+        box = {group.Group, number};
         return true;
     }
     return false;
@@ -56,13 +43,6 @@ std::vector<BoxRef> parseStreamList(const std::string& list) {
     return boxes;
 }
 
-std::string listName(BoxRef box) {
-    for (const ListPrefix& prefix : Prefixes) {
-        if (prefix.Group != box.Group) continue;
-        const std::string number = std::to_string(box.Box);
-        return std::string(prefix.Prefix) + std::string(prefix.Digits > number.size() ? prefix.Digits - number.size() : 0, '0') + number;
-    }
-    return {};
-}
+std::string listName(BoxRef box) { return groupInfo(box.Group).ListName + slotNumber(box.Group, box.Box); }
 
 } // namespace korvath::cli

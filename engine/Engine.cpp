@@ -14,13 +14,6 @@ std::string fileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-template <typename Action>
-void forEachOutput(const OutputSet& outputs, Action action) {
-    for (ByteSink* out : outputs.VideoOut) if (out != nullptr) action(*out);
-    for (ByteSink* out : outputs.AudioOut) if (out != nullptr) action(*out);
-    for (ByteSink* out : outputs.SubOut) if (out != nullptr) action(*out);
-}
-
 } // namespace
 
 Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
@@ -47,9 +40,9 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     // before the buffer is refilled, and before it goes at the end of the pass, also on an error.
     struct HeldPayload {
         const OutputSet& Outputs;
-        void release() const { forEachOutput(Outputs, [](ByteSink& out) { out.release(); }); }
+        void release() const { Outputs.forEach([](ByteSink& out) { out.release(); }); }
         ~HeldPayload() {
-            forEachOutput(Outputs, [](ByteSink& out) {
+            Outputs.forEach([](ByteSink& out) {
                 try {
                     out.release();
                 } catch (...) {

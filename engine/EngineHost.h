@@ -2,6 +2,8 @@
 // The small interfaces through which the engine reaches the rest of the program.
 // The window and the command line each implement them; tests implement them in a few lines.
 
+#include "StreamGroups.h"
+
 #include <string>
 
 namespace korvath {
@@ -28,8 +30,6 @@ public:
     // Wall clock as a date-time value in days (the progress estimate works on these).
     virtual double now() const;
 };
-
-enum class StreamGroup : unsigned char { Video, Audio, Subpicture };
 
 // The ticked state of the stream boxes (cbVideo0/1, cbAudio00..15, cbSub00..15).
 // Read live during a pass: a box may change while messages are processed.

@@ -13,6 +13,15 @@ void EngineState::resetTables() {
     Streams.clear();
 }
 
+std::int32_t* EngineState::slotTable(StreamGroup group) {
+    std::int32_t* const tables[] = {VideoStreams, AudioStreams, SubStreams};
+    return tables[static_cast<int>(group)];
+}
+
+const std::int32_t* EngineState::slotTable(StreamGroup group) const {
+    return const_cast<EngineState*>(this)->slotTable(group);
+}
+
 const StreamRecord* EngineState::find(CodeSpace space, std::uint8_t code) const {
     for (const StreamRecord& record : Streams)
         if (record.Entry->Space == space && record.Code == code) return &record;

@@ -2,6 +2,7 @@
 // The engine's shared state: the stream tables, the frame counters, the two shell flags and the
 // records of what the last pass found. One object, owned by whoever owns the engine.
 
+#include "StreamGroups.h"
 #include "StreamRecord.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct EngineState {
 
     EngineState() { resetTables(); }
     void resetTables();
+
+    // The table of a group: VideoStreams, AudioStreams or SubStreams.
+    std::int32_t* slotTable(StreamGroup group);
+    const std::int32_t* slotTable(StreamGroup group) const;
 
     // The record of a code, or nullptr when the pass has not met it.
     const StreamRecord* find(CodeSpace space, std::uint8_t code) const;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace korvath {
@@ -155,6 +156,22 @@ void OutputFile::close() {
     }
     Fd = -1;
     if (::close(fd) != 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
+}
+
+ByteSink* const* OutputSet::slots(StreamGroup group) const {
+    static_assert(std::extent_v<decltype(VideoOut)> == groupInfo(StreamGroup::Video).Outputs &&
+                  std::extent_v<decltype(AudioOut)> == groupInfo(StreamGroup::Audio).Outputs &&
+                  std::extent_v<decltype(SubOut)> == groupInfo(StreamGroup::Subpicture).Outputs);
+    ByteSink* const* const all[] = {VideoOut, AudioOut, SubOut};
+    return all[static_cast<int>(group)];
+}
+
+ByteSink* OutputSet::of(StreamGroup group, int slot) const {
+    return slot >= 0 && slot < groupInfo(group).Outputs ? slots(group)[slot] : nullptr;
+}
+
+void OutputSet::set(StreamGroup group, int slot, ByteSink* out) {
+    if (slot >= 0 && slot < groupInfo(group).Outputs) const_cast<ByteSink**>(slots(group))[slot] = out;
 }
 
 } // namespace korvath

@@ -2,6 +2,8 @@
 // Where the demux pass writes payload. Every write either takes all its bytes or throws the
 // FileError (Write) that ends the pass.
 
+#include "StreamGroups.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +66,19 @@ struct OutputSet {
     ByteSink* VideoOut[2] = {};
     ByteSink* AudioOut[16] = {};
     ByteSink* SubOut[16] = {};
+
+    // The output of a group's slot; null for none or a slot without a box that has one.
+    ByteSink* of(StreamGroup group, int slot) const;
+    void set(StreamGroup group, int slot, ByteSink* out);
+    template <typename Action>
+    void forEach(Action action) const {
+        for (const StreamGroupInfo& info : StreamGroups)
+            for (int slot = 0; slot < info.Outputs; ++slot)
+                if (ByteSink* out = of(info.Group, slot)) action(*out);
+    }
+
+private:
+    ByteSink* const* slots(StreamGroup group) const;
 };
 
 } // namespace korvath

@@ -10,15 +10,21 @@
 namespace korvath {
 
 SourceFile::SourceFile(std::string path) : Path(std::move(path)) {
-    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Fd < 0) throw FileError(FileError::Action::Open, Path, FileError::reasonFor(errno));
     struct stat info {};
-    if (::fstat(Fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    // Only a regular file has the size that the pass runs to.
+    if (::fstat(Fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        const std::string reason = S_ISDIR(info.st_mode)    ? FileError::reasonFor(EISDIR)
+                                   : info.st_mode != 0 ? std::string("Not a regular file")
+                                                           : FileError::reasonFor(error);
         ::close(Fd);
         Fd = -1;
-        throw FileError(FileError::Action::Open, Path, FileError::reasonFor(error));
+        throw FileError(FileError::Action::Open, Path, reason);
     }
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
     Size = static_cast<std::uint64_t>(info.st_size);
     ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }

@@ -5,6 +5,7 @@
 #include "OutputNames.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvath {
@@ -27,11 +28,23 @@ public:
     }
     SourceFile& source() { return *Source; }
 
+    // A file the run reads. An output that is the same file under another name (a link in the
+    // output folder) is refused: creating it would empty the source.
+    void readsFrom(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) Inputs.push_back(info);
+    }
+
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
     OutputFile& create(const std::string& path) {
         for (const auto& output : Outputs)
             if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0)
+            for (const struct stat& input : Inputs)
+                if (input.st_dev == info.st_dev && input.st_ino == info.st_ino)
+                    throw FileError(FileError::Action::Create, path, "is a source of this run");
         Outputs.push_back(std::make_unique<OutputFile>(path));
         return *Outputs.back();
     }
@@ -47,17 +60,7 @@ public:
 private:
     std::unique_ptr<SourceFile> Source;
     std::vector<std::unique_ptr<OutputFile>> Outputs;
-};
-
-struct OutputGroup {
-    StreamGroup Kind;
-    int Boxes;
-};
-
-constexpr OutputGroup OutputOrder[] = {
-    {StreamGroup::Video, StreamPanel::VideoOutputs},
-    {StreamGroup::Audio, StreamPanel::AudioBoxes},
-    {StreamGroup::Subpicture, StreamPanel::SubBoxes},
+    std::vector<struct stat> Inputs;
 };
 
 } // namespace
@@ -80,24 +83,19 @@ void Jobs::runDemux() {
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
     logFileSize(size);
+    files.readsFrom(sourcePath);
+    if (nameTest) files.readsFrom(SecondEvo(sourcePath));
 
     // One output per ticked box, whether enabled or not; the set is fixed from here on.
     OutputSet outputs;
     OutputPaths paths;
-    for (const OutputGroup& group : OutputOrder) {
-        for (int box = 0; box < group.Boxes; ++box) {
-            const StreamBox& panelBox = Panel.box(group.Kind, box);
+    for (const StreamGroupInfo& group : StreamGroups) {
+        for (int box = 0; box < group.Outputs; ++box) {
+            const StreamBox& panelBox = Panel.box(group.Group, box);
             if (!panelBox.Ticked) continue;
-            const std::string extension = group.Kind == StreamGroup::Video   ? Options.videoExt()
-                                          : group.Kind == StreamGroup::Audio ? Options.audioExt()
-                                                                             : Options.subExt();
-            const std::string name = outputName(base, panelBox.Caption, extension);
-            OutputFile& output = files.create(name);
-            switch (group.Kind) {
-            case StreamGroup::Video: outputs.VideoOut[box] = &output; paths.Video[box] = name; break;
-            case StreamGroup::Audio: outputs.AudioOut[box] = &output; paths.Audio[box] = name; break;
-            case StreamGroup::Subpicture: outputs.SubOut[box] = &output; paths.Sub[box] = name; break;
-            }
+            const std::string name = outputName(base, panelBox.Caption, Options.extension(group.Group));
+            outputs.set(group.Group, box, &files.create(name));
+            paths.set(group.Group, box, name);
             Log.log("Creating " + name);
         }
     }

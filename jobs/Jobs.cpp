@@ -67,23 +67,13 @@ PassResult Jobs::passResult() const {
 // The boxes of video slots 0 and 1 and of the audio and subpicture slots 0 to 15 follow the
 // tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
 void Jobs::showFoundStreams() {
-    struct Group {
-        StreamGroup Kind;
-        const std::int32_t* Table;
-        int Slots;
-        std::string (*Name)(std::int32_t);
-    };
-    const Group groups[] = {
-        {StreamGroup::Video, Eng.State.VideoStreams, StreamPanel::VideoOutputs, VideoSlotName},
-        {StreamGroup::Audio, Eng.State.AudioStreams, StreamPanel::AudioBoxes, AudioSlotName},
-        {StreamGroup::Subpicture, Eng.State.SubStreams, StreamPanel::SubBoxes, SubSlotName},
-    };
-    for (const Group& group : groups) {
-        for (int slot = 0; slot < group.Slots; ++slot) {
-            const std::int32_t code = group.Table[slot];
-            Panel.setEnabled(group.Kind, slot, code >= 0);
-            Panel.setTicked(group.Kind, slot, code >= 0);
-            if (code >= 0) Panel.setCaption(group.Kind, slot, group.Name(code) + slotSuffix(group.Kind, slot));
+    for (const StreamGroupInfo& group : StreamGroups) {
+        const std::int32_t* table = Eng.State.slotTable(group.Group);
+        for (int slot = 0; slot < group.Outputs; ++slot) {
+            const std::int32_t code = table[slot];
+            Panel.setEnabled(group.Group, slot, code >= 0);
+            Panel.setTicked(group.Group, slot, code >= 0);
+            if (code >= 0) Panel.setCaption(group.Group, slot, slotName(group.Group, code) + slotSuffix(group.Group, slot));
         }
     }
 }

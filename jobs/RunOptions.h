@@ -16,13 +16,16 @@ public:
     virtual std::string subExt() const = 0;       // eSubExt
     virtual std::string outputFolder() const = 0; // eWorkdir
     virtual bool continueSecondEvo() const = 0;   // cbContinue
+
+    // The extension of a group's outputs: videoExt, audioExt or subExt.
+    std::string extension(StreamGroup group) const;
 };
 
 // The window's defaults, as plain values.
 struct DefaultRunOptions final : RunOptions {
-    std::string VideoExt = "mpv";
-    std::string AudioExt = "mpa";
-    std::string SubExt = "sup";
+    std::string VideoExt = groupInfo(StreamGroup::Video).DefaultExtension;
+    std::string AudioExt = groupInfo(StreamGroup::Audio).DefaultExtension;
+    std::string SubExt = groupInfo(StreamGroup::Subpicture).DefaultExtension;
     std::string OutputFolder;
     bool ContinueSecondEvo = true;
     bool FastCheck = true;

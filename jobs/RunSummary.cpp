@@ -5,14 +5,13 @@
 namespace korvath {
 
 const std::string* OutputPaths::of(StreamGroup group, int slot) const {
-    const std::string* path = nullptr;
-    if (slot < 0) return nullptr;
-    switch (group) {
-    case StreamGroup::Video: if (slot < 2) path = &Video[slot]; break;
-    case StreamGroup::Audio: if (slot < 16) path = &Audio[slot]; break;
-    case StreamGroup::Subpicture: if (slot < 16) path = &Sub[slot]; break;
-    }
-    return path && !path->empty() ? path : nullptr;
+    if (slot < 0 || slot >= groupInfo(group).Outputs) return nullptr;
+    const std::string& path = Paths[static_cast<int>(group)][slot];
+    return path.empty() ? nullptr : &path;
+}
+
+void OutputPaths::set(StreamGroup group, int slot, std::string path) {
+    if (slot >= 0 && slot < groupInfo(group).Outputs) Paths[static_cast<int>(group)][slot] = std::move(path);
 }
 
 namespace {
@@ -25,9 +24,7 @@ const StreamRecord* findIn(const PassResult* pass, const StreamRecord& like) {
 }
 
 bool hasBox(const StreamRecord& record) {
-    return record.Entry->SlotName && record.Slot >= 0 &&
-           record.Slot < (record.Entry->Group == StreamGroup::Video ? StreamPanel::VideoOutputs
-                                                                    : StreamPanel::boxCount(record.Entry->Group));
+    return record.Entry->SlotName && record.Slot >= 0 && record.Slot < groupInfo(record.Entry->Group).Outputs;
 }
 
 StreamSummary fromRecord(const StreamRecord& record, bool detected, const StreamPanel& panel) {

@@ -20,11 +20,13 @@ struct PassResult {
 };
 
 // The output path of each slot that had one in a demux run; empty: none.
-struct OutputPaths {
-    std::string Video[2];
-    std::string Audio[16];
-    std::string Sub[16];
+class OutputPaths {
+public:
     const std::string* of(StreamGroup group, int slot) const;
+    void set(StreamGroup group, int slot, std::string path);
+
+private:
+    std::string Paths[StreamGroups.size()][MaxGroupOutputs];
 };
 
 struct StreamSummary {

@@ -4,8 +4,6 @@
 
 namespace korvath {
 
-namespace {
-
 // The code table holds the box names; a code is looked up in every space and the entry of
 // the box's group that carries a name wins (stream id 0xC0 is MPEG audio, which has no box;
 // sub-stream id 0xC0 is Dolby Digital Plus).
@@ -18,15 +16,10 @@ std::string slotName(StreamGroup group, std::int32_t code) {
     return {};
 }
 
-} // namespace
-
 std::string VideoSlotName(std::int32_t code) { return slotName(StreamGroup::Video, code); }
 std::string AudioSlotName(std::int32_t code) { return slotName(StreamGroup::Audio, code); }
 std::string SubSlotName(std::int32_t code) { return slotName(StreamGroup::Subpicture, code); }
 
-std::string slotSuffix(StreamGroup group, int slot) {
-    const bool twoDigits = group != StreamGroup::Video;
-    return (twoDigits && slot < 10 ? ".0" : ".") + std::to_string(slot);
-}
+std::string slotSuffix(StreamGroup group, int slot) { return "." + slotNumber(group, slot); }
 
 } // namespace korvath

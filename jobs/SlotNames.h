@@ -9,7 +9,8 @@
 
 namespace korvath {
 
-// Empty for a code that names no box (the names are asked for occupied slots only).
+// Empty for a code that names no box of the group (the names are asked for occupied slots only).
+std::string slotName(StreamGroup group, std::int32_t code);
 std::string VideoSlotName(std::int32_t code);
 std::string AudioSlotName(std::int32_t code);
 std::string SubSlotName(std::int32_t code);

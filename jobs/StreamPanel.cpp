@@ -4,60 +4,23 @@
 
 namespace korvath {
 
-namespace {
-
-constexpr StreamGroup PageOrder[] = {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture};
-
-struct PageTexts {
-    const char* BoxPrefix;
-    const char* DesignCaption;
-    const char* ResetCaption;
-};
-
-const PageTexts& textsOf(StreamGroup group) {
-    static const PageTexts video{"cbVideo", "Video stream", "No video stream"};
-    static const PageTexts audio{"cbAudio", "Audio stream", "No audio stream"};
-    static const PageTexts sub{"cbSub", "Subpicture", "No subpicture"};
-    switch (group) {
-    case StreamGroup::Video: return video;
-    case StreamGroup::Audio: return audio;
-    case StreamGroup::Subpicture: return sub;
-    }
-    return video;
-}
-
-} // namespace
-
 StreamPanel::StreamPanel(JobsView* view) : View(view) {
-    for (StreamGroup group : PageOrder)
-        for (StreamBox& box : mutableBoxes(group)) box.Caption = textsOf(group).DesignCaption;
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (StreamBox& box : mutableBoxes(info.Group)) box.Caption = info.DesignCaption;
 }
 
-int StreamPanel::boxCount(StreamGroup group) {
-    return group == StreamGroup::Video ? VideoBoxes : group == StreamGroup::Audio ? AudioBoxes : SubBoxes;
-}
+int StreamPanel::boxCount(StreamGroup group) { return groupInfo(group).Boxes; }
 
 std::string StreamPanel::boxName(StreamGroup group, int box) {
-    const bool twoDigits = group != StreamGroup::Video;
-    return textsOf(group).BoxPrefix + std::string(twoDigits && box < 10 ? "0" : "") + std::to_string(box);
+    return groupInfo(group).BoxPrefix + slotNumber(group, box);
 }
 
 std::span<const StreamBox> StreamPanel::boxes(StreamGroup group) const {
-    switch (group) {
-    case StreamGroup::Video: return Video;
-    case StreamGroup::Audio: return Audio;
-    case StreamGroup::Subpicture: return Sub;
-    }
-    return {};
+    return std::span<const StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(boxCount(group)));
 }
 
 std::span<StreamBox> StreamPanel::mutableBoxes(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return Video;
-    case StreamGroup::Audio: return Audio;
-    case StreamGroup::Subpicture: return Sub;
-    }
-    return {};
+    return std::span<StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(boxCount(group)));
 }
 
 const StreamBox& StreamPanel::box(StreamGroup group, int box) const {
@@ -98,24 +61,20 @@ void StreamPanel::setTicked(StreamGroup group, int box, bool ticked) {
 }
 
 void StreamPanel::Resetcbs() {
-    for (StreamGroup group : PageOrder) {
-        for (int box = 0; box < boxCount(group); ++box) {
-            StreamBox& target = mutableBox(group, box);
+    for (const StreamGroupInfo& info : StreamGroups) {
+        for (int box = 0; box < info.Boxes; ++box) {
+            StreamBox& target = mutableBox(info.Group, box);
             target.Enabled = false;
-            target.Caption = textsOf(group).ResetCaption;
-            changed(group, box);
+            target.Caption = info.ResetCaption;
+            changed(info.Group, box);
         }
     }
 }
 
 void StreamPanel::cbVideoClick() {
     bool anyTicked = false;
-    for (StreamGroup group : PageOrder) {
-        for (const StreamBox& box : boxes(group)) {
-            if (box.Ticked) { anyTicked = true; break; }
-        }
-        if (anyTicked) break;
-    }
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (const StreamBox& box : boxes(info.Group)) anyTicked = anyTicked || box.Ticked;
     setDemuxEnabled(anyTicked);
 }
 

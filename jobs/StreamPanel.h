@@ -22,11 +22,12 @@ struct StreamBox {
 
 class StreamPanel final : public StreamSelection {
 public:
-    static constexpr int VideoBoxes = 8;
-    static constexpr int AudioBoxes = 16;
-    static constexpr int SubBoxes = 16;
+    // The group table's counts, under the names the panel has always had.
+    static constexpr int VideoBoxes = groupInfo(StreamGroup::Video).Boxes;
+    static constexpr int AudioBoxes = groupInfo(StreamGroup::Audio).Boxes;
+    static constexpr int SubBoxes = groupInfo(StreamGroup::Subpicture).Boxes;
     // Boxes that can get an output: cbVideo0, cbVideo1, and every audio and subpicture box.
-    static constexpr int VideoOutputs = 2;
+    static constexpr int VideoOutputs = groupInfo(StreamGroup::Video).Outputs;
 
     explicit StreamPanel(JobsView* view = nullptr);
 
@@ -60,9 +61,8 @@ private:
     void changed(StreamGroup group, int box);
 
     JobsView* View;
-    std::array<StreamBox, VideoBoxes> Video;
-    std::array<StreamBox, AudioBoxes> Audio;
-    std::array<StreamBox, SubBoxes> Sub;
+    // Per group, its boxes; only the first boxCount(group) of each are in use.
+    std::array<std::array<StreamBox, MaxGroupBoxes>, StreamGroups.size()> Pages;
     bool DemuxEnabled = false;
 };
 

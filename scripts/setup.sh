@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   ffmpeg mkvtoolnix
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 missing=()

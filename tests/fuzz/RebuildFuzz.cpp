@@ -2,7 +2,7 @@
 // taken from the input's first bytes. Besides not crashing, two things must hold for every
 // input: a kept pack differs from its source in its stream's id byte or its system header's
 // two bound bytes only, and no two streams leave with the same id.
-// Build with clang: cmake -DKORVATH_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ ...
+// Seeds: korvath-fuzz-seeds; runs: scripts/fuzz.sh (tests/fuzz/CMakeLists.txt).
 
 #include "MemorySink.h"
 #include "MemorySource.h"

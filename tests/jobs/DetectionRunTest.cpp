@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace korvath::test {
 namespace {
 
@@ -152,6 +154,32 @@ TEST(DetectionRun, MissingSourceStopsAtOpening) {
     EXPECT_TRUE(box.Ticked) << "the reset keeps the ticks";
     EXPECT_EQ(box.Caption, "No video stream");
     EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+// A source that is not a file stops at opening, at once: a FIFO without a writer would
+// otherwise block the open for ever.
+TEST(DetectionRun, SourceThatIsNotAFileStopsAtOpening) {
+    TempFolder folder;
+    const auto fifo = folder.file("FIFO.EVO");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.file("FOLDER.EVO"));
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo.string(), "Not a regular file"},
+        {"/dev/zero", "Not a regular file"},
+        {folder.file("FOLDER.EVO").string(), "Is a directory"},
+    };
+    for (const auto& [source, reason] : cases) {
+        SCOPED_TRACE(source);
+        RunHarness harness(source);
+        const int descriptors = openDescriptors();
+        try {
+            harness.Run.runDetection();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + source + "\": " + reason);
+        }
+        EXPECT_EQ(openDescriptors(), descriptors);
+    }
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// Writes the seed corpus of every fuzz target, built by the test builders, into
+// FOLDER/TARGET/: real streams encoded by ffmpeg packed into EVO files, hand-built packs, and
+// every input that once found a fault.
+//   korvath-fuzz-seeds FOLDER
+// A new fuzz target adds a line to SeedSets.
+
+#include "BitWriter.h"
+#include "EncodedStreams.h"
+#include "EvoFixture.h"
+#include "EvoPacker.h"
+#include "FileBytes.h"
+#include "FuzzInput.h"
+#include "SpuBuilder.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace korvath::test;
+using korvath::fuzz::FuzzInput;
+namespace fs = std::filesystem;
+
+// Longer inputs than this only slow the fuzzer down; three blocks of the engine still let a
+// packet, a header or a start code straddle each block end.
+constexpr std::size_t MaxSeedBytes = 3 * 32768;
+
+class SeedWriter {
+public:
+    explicit SeedWriter(fs::path folder) : Folder(std::move(folder)) { fs::create_directories(Folder); }
+
+    void add(const std::string& name, const Bytes& file, std::uint8_t options = FuzzInput::optionsByte(true, true)) {
+        Bytes seed{options};
+        seed.insert(seed.end(), file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), MaxSeedBytes - 1)));
+        writeFile(Folder / name, seed);
+    }
+
+private:
+    fs::path Folder;
+};
+
+// An Advanced Profile VC-1 sequence header (1920x1080, 24000/1001) and frames behind it.
+Bytes vc1Stream(int frames) {
+    BitWriter w;
+    w.put(0x0000010F, 32);
+    w.put(3, 2).put(3, 3).put(1, 2).put(0, 3).put(0, 5).put(0, 1); // profile, level, colour, post-processing
+    w.put(959, 12).put(539, 12);                                   // coded size / 2 - 1
+    w.put(1, 1).put(0, 1).put(0, 1).put(0, 1).put(1, 1).put(0, 1); // pulldown, interlace, flags
+    w.put(1, 1).put(1919, 14).put(1079, 14);                       // display extension
+    w.put(1, 1).put(1, 4).put(1, 1).put(0, 1).put(1, 8).put(2, 4); // aspect ratio 1, rate 24000/1001
+    w.put(0, 1).put(0, 1);
+    Bytes stream = w.padTo(20).bytes();
+    for (int i = 0; i < frames; ++i) {
+        const Bytes frame = {0x00, 0x00, 0x01, 0x0D, 0xC4, 0x5A, 0x3C, static_cast<std::uint8_t>(i), 0xE1, 0x11, 0x22};
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    return stream;
+}
+
+AudioTrack lpcmTrack(const EncodedStreams& streams, std::uint8_t subStreamId) {
+    AudioTrack lpcm{.SubStreamId = subStreamId, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
+    lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
+    lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
+    return lpcm;
+}
+
+// The engine's passes: every kind of stream it knows, in EVO and DVD layouts, with each of the
+// options byte's choices on at least one seed.
+void engineSeeds(const fs::path& folder) {
+    SeedWriter seeds(folder);
+    const EncodedStreams& streams = encodedStreams();
+    const double seconds = EncodedStreams::Seconds;
+
+    EvoLayout hdDvd;
+    hdDvd.Video.push_back({.StreamId = 0xFD, .StreamIdExtension = 0x55, .Data = vc1Stream(400), .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0x88, .Data = streams.Dts, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xB0, .Data = streams.TrueHd, .Seconds = seconds});
+    hdDvd.Subpictures.push_back({.SubStreamId = 0x20, .Units = {{hdDvd.StartPts + 900, buildSubpictureUnit(SpuBitmap::pattern(64, 16), {})}}});
+    const Bytes vc1Evo = packEvo(hdDvd);
+    seeds.add("evo-vc1-eac3-dts-truehd-sub", vc1Evo);
+    seeds.add("evo-vc1-short-reads", vc1Evo, FuzzInput::optionsByte(true, true, 2));
+    seeds.add("evo-vc1-failing-read", vc1Evo, FuzzInput::optionsByte(true, true, 3, true));
+
+    EvoLayout h264;
+    h264.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = seconds});
+    h264.Audio.push_back({.SubStreamId = 0x81, .Data = streams.Ac3, .Seconds = seconds});
+    h264.Audio.push_back(lpcmTrack(streams, 0xA2));
+    const Bytes h264Evo = packEvo(h264);
+    seeds.add("evo-h264-ac3-lpcm", h264Evo);
+    seeds.add("evo-h264-no-details-failing-write", h264Evo, FuzzInput::optionsByte(false, false, 1, false, true));
+
+    EvoLayout dvd;
+    dvd.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = seconds});
+    dvd.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = seconds});
+    dvd.Subpictures.push_back({.SubStreamId = 0x21, .Units = {{dvd.StartPts, buildSubpictureUnit(SpuBitmap::pattern(32, 8), {})}}});
+    seeds.add("vob-mpeg2-ac3-sub", packEvo(dvd));
+
+    // Hand-built packs: a second VC-1 stream, MPEG audio, an extended subpicture, tiny packets.
+    EvoFixture small;
+    small.vc1(0x56, 30, 0x20000).mpegAudio(0xC1, 0x20100).subpicture(0x61, 0x20200, 100).audio(0x90, 0x20300, 40);
+    seeds.add("packs-vc1-second-mpeg-audio-ext-sub", small.bytes());
+    seeds.add("one-pack", EvoFixture().video(0xE1, 3, 0x3000).bytes());
+    seeds.add("empty", {});
+}
+
+// The rebuild's pack filter: slot tables and ticked boxes (RebuildFuzz.cpp reads them from
+// the first 39 bytes), then packs of the engine's seed files.
+void rebuildSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    const EncodedStreams& streams = encodedStreams();
+    const double seconds = EncodedStreams::Seconds;
+    EvoLayout hdDvd;
+    hdDvd.Video.push_back({.StreamId = 0xFD, .StreamIdExtension = 0x55, .Data = vc1Stream(200), .Seconds = seconds});
+    hdDvd.Video.push_back({.StreamId = 0xE1, .Data = streams.Mpeg2, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xC9, .Data = streams.Eac3, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = seconds});
+    hdDvd.Subpictures.push_back({.SubStreamId = 0x22, .Units = {{hdDvd.StartPts + 900, buildSubpictureUnit(SpuBitmap::pattern(64, 16), {})}}});
+    const Bytes evo = packEvo(hdDvd);
+
+    // video slots 0-1, audio slots 0-15, subpicture slots 0-15 (0xFF: empty), then the ticks:
+    // video bits, audio bits (two bytes), subpicture bits (two bytes).
+    Bytes found(34, 0xFF);
+    found[0] = 0x55;
+    found[1] = 0xE1;
+    found[2 + 0] = 0xC0;
+    found[2 + 9] = 0xC9;
+    found[2 + 2] = 0x8A;
+    found[18 + 2] = 0x22;
+    const std::pair<const char*, Bytes> ticks[] = {
+        {"all-ticked", {0x03, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"some-unticked", {0x01, 0x04, 0x02, 0x00, 0x00}},
+        {"none-ticked", {0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& [name, bits] : ticks) {
+        Bytes seed = found;
+        seed.insert(seed.end(), bits.begin(), bits.end());
+        seed.insert(seed.end(), evo.begin(), evo.begin() + static_cast<std::ptrdiff_t>(std::min(evo.size(), MaxSeedBytes)));
+        writeFile(folder / name, seed);
+    }
+    Bytes playlistOnly(34, 0xFF); // after only a playlist read: no slot holds an id
+    playlistOnly.insert(playlistOnly.end(), 5, 0x00);
+    playlistOnly.insert(playlistOnly.end(), evo.begin(), evo.begin() + 16 * 2048);
+    writeFile(folder / "no-slots", playlistOnly);
+}
+
+struct SeedSet {
+    const char* Target;
+    void (*Write)(const fs::path& folder);
+};
+
+constexpr SeedSet SeedSets[] = {
+    {"read", engineSeeds},
+    {"demux", engineSeeds},
+    {"rebuild", rebuildSeeds},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvath-fuzz-seeds FOLDER\n");
+        return 2;
+    }
+    try {
+        for (const SeedSet& set : SeedSets) set.Write(fs::path(argv[1]) / set.Target);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "korvath-fuzz-seeds: %s\n", error.what());
+        return 1;
+    }
+}
