@@ -26,10 +26,7 @@ PassReport rebuildPass(const std::string& source, const std::string& copy) {
     for (std::size_t i = 0; i < SyntheticStreams.size(); ++i) {
         const SyntheticStream& stream = SyntheticStreams[i];
         if (stream.Slot < 0) continue;
-        std::int32_t* table = stream.Group == StreamGroup::Video   ? state.VideoStreams
-                              : stream.Group == StreamGroup::Audio ? state.AudioStreams
-                                                                   : state.SubStreams;
-        table[stream.Slot] = stream.Code;
+        state.slotTable(stream.Group)[stream.Slot] = stream.Code;
         if (i != DroppedStream) ticked.tick(stream.Group, stream.Slot);
     }
     const Formatter format;

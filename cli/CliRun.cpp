@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "SystemLocale.h"
+#include "XplCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -64,9 +65,18 @@ int runCli(int argc, const char* const* argv) {
 
     try {
         jobs.setSource(request.Source);
+        if (request.Cmd == Command::Xpl) {
+            runXplCommand(jobs, request);
+            if (request.Json)
+                std::cout << xplReport(jobs).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+            if (bar) bar->clear();
+            return 0;
+        }
         jobs.runDetection();
         // An interrupt during detection ends the program after its "Done.".
         if (Interrupts::pending() == 0) {
+            // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
+            if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");

@@ -49,6 +49,16 @@ void addOptions(CLI::App& command, Request& request, std::string& streams) {
     command.add_flag("--json", request.Json, "Print a JSON report on stdout; the log goes to stderr");
 }
 
+void addXplOptions(CLI::App& command, Request& request, std::string& chapters) {
+    command.add_option("PLAYLIST", request.Playlist, "The playlist, VPLST000.XPL")->required();
+    command.add_option("--source", request.Source,
+                       "The EVO file whose title is read (only its name is used)")->required();
+    command.add_option("--chapters", chapters,
+                       "Write the title's chapters to FILE (CHAPTER01=HH:MM:SS.mmm, as MKVToolNix reads)");
+    command.add_flag("--json", request.Json,
+                     "Print a JSON report of the title, tracks and chapters on stdout; the log goes to stderr");
+}
+
 } // namespace
 
 std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
@@ -61,11 +71,17 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");
+    CLI::App* xpl = app.add_subcommand("xpl", "Read the playlist's title for SOURCE: tracks, chapters and box names (Read XPL)");
     CLI::App* rebuild = app.add_subcommand(
         "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
     addOptions(*read, request, streams);
     addOptions(*demux, request, streams);
     addOptions(*rebuild, request, streams);
+    demux->add_option("--xpl", request.Playlist,
+                      "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
+                      "--streams then narrows them");
+    std::string chapters;
+    addXplOptions(*xpl, request, chapters);
 
     try {
         app.parse(argc, argv);
@@ -75,7 +91,11 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, error.what());
         return 2;
     }
-    request.Cmd = demux->parsed() ? Command::Demux : rebuild->parsed() ? Command::Rebuild : Command::Read;
+    request.Cmd = demux->parsed()     ? Command::Demux
+                  : xpl->parsed()     ? Command::Xpl
+                  : rebuild->parsed() ? Command::Rebuild
+                                      : Command::Read;
+    if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     for (const CLI::App* command : {read, demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;

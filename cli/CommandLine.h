@@ -15,7 +15,7 @@ namespace korvath::cli {
 inline constexpr const char* ProgramName = "korvath-cli";
 inline constexpr const char* VersionText = "korvath-cli 0.613";
 
-enum class Command { Read, Demux, Rebuild };
+enum class Command { Read, Demux, Xpl, Rebuild };
 
 struct Request {
     Command Cmd = Command::Read;
@@ -23,6 +23,9 @@ struct Request {
     DefaultRunOptions Options; // the window's defaults; nothing is stored between runs
     std::optional<std::vector<BoxRef>> Streams;
     bool Json = false;
+    // xpl PLAYLIST, or demux --xpl PLAYLIST: the playlist read after detection names the boxes.
+    std::string Playlist;
+    std::optional<std::string> ChaptersFile; // xpl --chapters FILE
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version

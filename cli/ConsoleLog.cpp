@@ -9,10 +9,16 @@ void ConsoleLog::log(const std::string& text) {
     std::fflush(Out);
 }
 
-void ConsoleLog::slog(const std::string& text, int panel) {
-    if (!Bar) return;
-    if (panel == 1) Bar->update(text);
-    else if (text == "Reading" || text == "Writing stream(s)" || text == "Writing EVO...") Bar->passStarted();
+void ConsoleLog::showState(PassState state) {
+    if (Bar && (state == PassState::Reading || state == PassState::WritingStreams || state == PassState::WritingEvo)) Bar->passStarted();
+}
+
+void ConsoleLog::showProgress(const PassProgress& progress, const Formatter& format) {
+    if (Bar) Bar->update(progress, format);
+}
+
+void ConsoleLog::clearProgress() {
+    if (Bar) Bar->clear();
 }
 
 } // namespace korvath::cli

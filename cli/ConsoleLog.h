@@ -1,6 +1,6 @@
 #pragma once
-// The message log on a console: one line per log line, flushed at once. Status panel 0 is not
-// shown; panel 1 (the progress line) drives the progress bar when there is one.
+// The message log on a console: one line per log line, flushed at once. The status bar is not
+// shown as text; the progress of a pass drives the progress bar when there is one.
 
 #include "EngineHost.h"
 #include "ProgressBar.h"
@@ -13,7 +13,10 @@ class ConsoleLog final : public MessageLog {
 public:
     ConsoleLog(std::FILE* out, ProgressBar* bar) : Out(out), Bar(bar) {}
     void log(const std::string& text) override;
-    void slog(const std::string& text, int panel) override;
+    void slog(const std::string& /*text*/, int /*panel*/) override {}
+    void showState(PassState state) override;
+    void showProgress(const PassProgress& progress, const Formatter& format) override;
+    void clearProgress() override;
 
 private:
     std::FILE* Out;

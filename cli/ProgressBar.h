@@ -1,6 +1,8 @@
 #pragma once
 // The progress of a pass on a terminal: percentage, throughput and the remaining time, drawn
-// from the engine's progress line ("Reading NAME 12/345 Mbytes, Remaining time: 0:01:02").
+// from the values the engine reports every 4 MiB.
+
+#include "PassStatus.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +15,7 @@ public:
     ProgressBar(std::FILE* out, std::string decimalSeparator);
 
     void passStarted();
-    // An empty line clears the bar.
-    void update(const std::string& progressLine);
+    void update(const PassProgress& progress, const Formatter& format);
     // Removes the bar from the terminal line, so that a log line can take it.
     void clear();
 

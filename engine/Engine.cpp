@@ -3,7 +3,8 @@
 #include "BlockReader.h"
 #include "ParserState.h"
 #include "PesParser.h"
-#include "StreamRouter.h"
+#include "PayloadRouter.h"
+#include "StreamRegistry.h"
 
 namespace korvath {
 
@@ -28,8 +29,10 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     ParserState parserState;
     const double startTime = Control.now();
     State.resetTables();
-    StreamRouter router(State, Log, Selection, Options, Format, outputs, mode);
-    PesParser parser(parserState, router);
+    StreamRegistry registry(State, Log, Options, mode == ReadPass);
+    PayloadRouter payload(State, Log, Selection, Options, Format, outputs, registry, mode == ReadPass);
+    PesParser parser(parserState, registry, payload);
+    parser.ReadWholeHeaders = ReadWholeHeaders;
     BlockReader reader(source, BlockSize);
 
     const std::uint64_t size = source.size();
@@ -59,13 +62,10 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
         position += block.Length;
 
         if (position % ProgressInterval == 0) {
+            // The clock is read twice, as it always was: once for the estimate, once for the time spent.
+            const double total = (Control.now() - startTime) * static_cast<double>(size) / static_cast<double>(position);
             const double elapsed = Control.now() - startTime;
-            const double total = elapsed * static_cast<double>(size) / static_cast<double>(position);
-            const double remaining = total - (Control.now() - startTime) + 1.0 / 86400;
-            Log.slog(std::string(mode == ReadPass ? "Reading " : "Demuxing ") + name + " " +
-                         std::to_string(position / 1048576) + "/" + std::to_string(size / 1048576) +
-                         " Mbytes, Remaining time: " + Format.duration(remaining),
-                     1);
+            Log.showProgress({mode == DemuxPass ? PassKind::Demuxing : PassKind::Reading, name, position, size, elapsed, total - elapsed + 1.0 / 86400}, Format);
             Control.processMessages();
         }
         if (mode == ReadPass && Options.fastCheck() && position > FastCheckLimit) State.Cancelled = true;

@@ -34,6 +34,9 @@ public:
     void demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs = {});
 
     EngineState State;
+    // Off: every header is read by the byte steps that define the parser's behaviour, at half
+    // the speed. Tests compare the two.
+    bool ReadWholeHeaders = true;
 
 private:
     void reportSystemHeader(const std::uint8_t* block);

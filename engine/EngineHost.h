@@ -2,6 +2,7 @@
 // The small interfaces through which the engine reaches the rest of the program.
 // The window and the command line each implement them; tests implement them in a few lines.
 
+#include "PassStatus.h"
 #include "StreamGroups.h"
 
 #include <string>
@@ -15,6 +16,16 @@ public:
     virtual void log(const std::string& text) = 0;
     // panel 0: the state word; panel 1: the progress line.
     virtual void slog(const std::string& text, int panel) = 0;
+
+    // The status bar as values. By default each is shown as its panel's text through slog; a
+    // front end that draws from the values overrides these.
+    virtual void showState(PassState state) { slog(stateWord(state), 0); }
+    // Every 4 MiB of a pass; format is the one the pass renders its durations with.
+    virtual void showProgress(const PassProgress& progress, const Formatter& format) {
+        slog(progressLine(progress, format), 1);
+    }
+    // The pass is over: panel 1 is emptied.
+    virtual void clearProgress() { slog("", 1); }
 };
 
 // What a pass does at its fixed points besides parsing.

@@ -6,8 +6,18 @@
 
 namespace korvath {
 
+struct StreamCode;
+
 // What the current packet's payload is.
 enum PacketKind : std::uint8_t { pkNone, pkVideo, pkAudio, pkIgnore, pkSkipPacket, pkMpegAudio, pkPrivate, pkSubpicture };
+
+// The stream a packet belongs to, as identification found it.
+struct StreamRef {
+    const StreamCode* Entry = nullptr;
+    std::int32_t Slot = -1;
+    std::int32_t Code = -1;
+    int Record = -1; // index into the pass's stream records
+};
 
 struct ParserState {
     PacketKind PayloadKind = pkNone;
@@ -26,8 +36,7 @@ struct ParserState {
     int StreamIdExt = 0;
     std::int32_t SkipBytesLeft = 0;
     std::uint8_t SubHeaderLeft = 0;    // sub_stream_id and three bytes of a private stream 1 payload
-    std::uint8_t LpcmHeaderLeft = 0;
-    int MlpHeaderLeft = 0;
+    std::uint8_t AudioHeaderLeft = 0;  // header bytes of the audio kind after those (LPCM 3, MLP 1)
     bool InPayload = false;
     std::uint32_t PtsAccu = 0;
     std::uint32_t PendingPts = 0;      // PTS of the current packet when it carried a PTS alone
@@ -35,24 +44,10 @@ struct ParserState {
     std::uint8_t VideoType = 0;        // 0 MPEG-2, 1 H.264, 2 VC-1
     std::int32_t ChunkLen = 0;
 
-    // Stream identification.
-    std::int32_t VideoSlot = -1;
-    std::int32_t AudioSlot = -1;
-    std::int32_t SubSlot = -1;
-    std::uint8_t AudioType = 0;
-    std::int32_t AudioId = 0;
-    // PendingPts when each audio slot was registered: its stream's own first time stamp.
-    std::uint32_t AudioFirstPts[16] = {};
-
-    // The code of the stream each current packet belongs to; a slot's payload is taken only
-    // from the code that owns the slot.
-    std::int32_t VideoCode = -1;
-    std::int32_t SubCode = -1;
-    // Index into the pass's stream records of the current video, audio, subpicture and MPEG
-    // audio stream; -1 for none.
-    int VideoRecord = -1;
-    int AudioRecord = -1;
-    int SubRecord = -1;
+    // The stream of the current packet of each kind: a packet of another kind leaves it as it is.
+    StreamRef Video;
+    StreamRef Audio;
+    StreamRef Sub;
     int MpegAudioRecord = -1;
     // The time stamp of the packet being read, whichever kind of header carried it.
     bool PacketHasPts = false;

@@ -1,6 +1,8 @@
 #include "PesParser.h"
 
-#include "StreamRouter.h"
+#include "PayloadRouter.h"
+#include "StreamCodes.h"
+#include "StreamRegistry.h"
 
 #include <algorithm>
 #include <array>
@@ -10,17 +12,35 @@ namespace korvath {
 
 namespace {
 
+// The kind of packet each start code opens, from the code table: a stream id of the table opens
+// its group's payload (MPEG audio its own), the extended stream id the group of the extension
+// codes (video, named by stream_id_extension); pkNone is no start code at all.
+constexpr PacketKind payloadOf(const StreamCode& entry) {
+    if (entry.Kind == StreamKind::MpegAudio) return pkMpegAudio;
+    return entry.Group == StreamGroup::Video ? pkVideo : entry.Group == StreamGroup::Audio ? pkAudio : pkSubpicture;
+}
+
 constexpr std::array<PacketKind, 256> makeStartCodeKinds() {
     std::array<PacketKind, 256> kinds{};
-    for (int id = 0xC0; id <= 0xCF; ++id) kinds[id] = pkMpegAudio;
-    for (int id = 0xE0; id <= 0xE3; ++id) kinds[id] = pkVideo; // 0xE4-0xEF are not taken
-    kinds[0xFD] = pkVideo;       // extended stream id: VC-1, named by stream_id_extension
-    kinds[0xBD] = pkPrivate;     // private stream 1
-    kinds[0xBC] = pkSkipPacket;  // program stream map
-    kinds[0xBE] = pkSkipPacket;  // padding stream
-    kinds[0xBF] = pkSkipPacket;  // private stream 2 (navigation)
+    for (const StreamCode& entry : CodeTable) {
+        if (entry.Space == CodeSpace::StreamId)
+            for (int id = entry.First; id <= entry.Last; ++id) kinds[id] = payloadOf(entry);
+        else if (entry.Space == CodeSpace::StreamIdExtension)
+            kinds[ExtendedStreamId] = payloadOf(entry);
+    }
+    kinds[PrivateStream1] = pkPrivate;
+    for (std::uint8_t id : SkippedStreamIds) kinds[id] = pkSkipPacket;
     return kinds;
 }
+
+// The video type of a packet with the extended stream id, before its extension names the stream.
+constexpr std::uint8_t makeExtendedVideoType() {
+    for (const StreamCode& entry : CodeTable)
+        if (entry.Space == CodeSpace::StreamIdExtension) return entry.TypeCode;
+    return 0;
+}
+
+constexpr std::uint8_t ExtendedVideoType = makeExtendedVideoType();
 
 constexpr std::array<PacketKind, 256> StartCodeKinds = makeStartCodeKinds();
 
@@ -54,7 +74,7 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
         }
         if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
             startPacket(b);
-            if (s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
+            if (ReadWholeHeaders && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
                 if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
                     i = s.SubHeaderLeft == 4 ? readSubHeader(block, end, n) : end;
                     continue;
@@ -82,7 +102,9 @@ std::size_t PesParser::payloadStep(const std::uint8_t* block, std::size_t i, std
     case pkVideo:
     case pkAudio:
     case pkMpegAudio:
-    case pkSubpicture: Router.handlePayload(s, block + i, chunk); break;
+    case pkSubpicture:
+        if (Payload.deliver(s, block + i, chunk)) s.PendingPts = 0;
+        break;
     default: break;
     }
     s.PesBytesLeft -= s.ChunkLen;
@@ -108,8 +130,7 @@ void PesParser::startPacket(std::uint8_t streamId) {
     // ever the PTS of the packet being read.
     clearHeaderCounters();
     s.SubHeaderLeft = 0;
-    s.LpcmHeaderLeft = 0;
-    s.MlpHeaderLeft = 0;
+    s.AudioHeaderLeft = 0;
     s.PesBytesLeft = 0;
     s.PendingPts = 0;
     s.PacketHasPts = false;
@@ -117,14 +138,14 @@ void PesParser::startPacket(std::uint8_t streamId) {
     s.PayloadKind = StartCodeKinds[streamId];
     s.LengthBytesLeft = 2;
     if (s.PayloadKind == pkVideo) {
-        if (streamId == 0xFD) {
-            s.VideoType = 2;
+        if (streamId == ExtendedStreamId) {
+            s.VideoType = ExtendedVideoType;
         } else {
-            s.VideoType = streamId >= 0xE2 ? 1 : 0;
-            Router.identifyVideo(s, streamId);
+            s.Video = Registry.video(streamId).Stream;
+            s.VideoType = s.Video.Entry->TypeCode;
         }
     } else if (s.PayloadKind == pkMpegAudio) {
-        Router.noteMpegAudio(s, streamId);
+        s.MpegAudioRecord = Registry.mpegAudio(streamId).Stream.Record;
     }
 }
 
@@ -202,7 +223,7 @@ std::size_t PesParser::readWholeHeader(const std::uint8_t* block, std::size_t i,
     if (extFlags >= 0) s.ExtFlags = extFlags;
     if (streamIdExtension >= 0) {
         s.StreamIdExt = streamIdExtension;
-        Router.identifyExtension(s);
+        identifyExtension();
     }
     endOfHeader();
     return end;
@@ -228,20 +249,15 @@ std::size_t PesParser::readSubHeader(const std::uint8_t* block, std::size_t at, 
     };
     if (!take(1)) return at;
     s.SubHeaderLeft = 3;
-    Router.identifySubpicture(s, block[at - 1]);
+    identifySubpicture(block[at - 1]);
     if (s.InPayload || !take(3)) return at;
     s.SubHeaderLeft = 0;
-    Router.identifyAudio(s);
-    if (s.LpcmHeaderLeft == 3 && take(3)) {
-        s.LpcmHeaderLeft = 0;
-        Router.noteLpcmHeaderByte(s, block[at - 2]);
-    } else if (s.MlpHeaderLeft == 1 && take(1)) {
-        s.MlpHeaderLeft = 0;
-    } else {
-        return at;
-    }
-    s.PayloadKind = pkAudio;
-    s.InPayload = true;
+    identifyAudio();
+    const std::uint8_t audioHeader = s.AudioHeaderLeft;
+    if (audioHeader == 0 || !take(audioHeader)) return at;
+    s.AudioHeaderLeft = 0;
+    if (s.Audio.Entry->Kind == StreamKind::Lpcm) Registry.noteLpcmHeader(s.Audio.Record, block[at - 2]);
+    startAudioPayload();
     return at;
 }
 
@@ -329,7 +345,7 @@ bool PesParser::headerStep(std::uint8_t b) {
         --s.Ext2BytesLeft;
         if (s.Ext2BytesLeft == 0) {
             s.StreamIdExt = b & 0x7F;
-            Router.identifyExtension(s);
+            identifyExtension();
         }
         if (s.HeaderBytesLeft == 0) endOfHeader();
     } else if (s.HeaderBytesLeft > 0) {
@@ -338,23 +354,14 @@ bool PesParser::headerStep(std::uint8_t b) {
     } else if (s.SubHeaderLeft > 0) {
         --s.PesBytesLeft;
         --s.SubHeaderLeft;
-        if (s.SubHeaderLeft == 3) Router.identifySubpicture(s, b);
-        else if (s.SubHeaderLeft == 0) Router.identifyAudio(s);
-    } else if (s.LpcmHeaderLeft > 0) {
+        if (s.SubHeaderLeft == 3) identifySubpicture(b);
+        else if (s.SubHeaderLeft == 0) identifyAudio();
+    } else if (s.AudioHeaderLeft > 0) {
         --s.PesBytesLeft;
-        --s.LpcmHeaderLeft;
-        if (s.LpcmHeaderLeft == 1) Router.noteLpcmHeaderByte(s, b);
-        if (s.LpcmHeaderLeft == 0) {
-            s.PayloadKind = pkAudio;
-            s.InPayload = true;
-        }
-    } else if (s.MlpHeaderLeft > 0) {
-        --s.PesBytesLeft;
-        --s.MlpHeaderLeft;
-        if (s.MlpHeaderLeft == 0) {
-            s.PayloadKind = pkAudio;
-            s.InPayload = true;
-        }
+        --s.AudioHeaderLeft;
+        // The second LPCM header byte holds quantisation, rate and channels.
+        if (s.AudioHeaderLeft == 1 && s.Audio.Entry->Kind == StreamKind::Lpcm) Registry.noteLpcmHeader(s.Audio.Record, b);
+        if (s.AudioHeaderLeft == 0) startAudioPayload();
     } else {
         return false; // scanning
     }
@@ -386,10 +393,49 @@ void PesParser::clearHeaderCounters() {
 void PesParser::abandonPacket() {
     clearHeaderCounters();
     St.SubHeaderLeft = 0;
-    St.LpcmHeaderLeft = 0;
-    St.MlpHeaderLeft = 0;
+    St.AudioHeaderLeft = 0;
     St.InPayload = false;
     St.PesBytesLeft = 0;
+}
+
+// After the stream_id_extension of a 0xFD packet. A 0xFD packet without one keeps the video
+// stream of the packet before.
+void PesParser::identifyExtension() {
+    const Identification found = Registry.extension(static_cast<std::uint8_t>(St.StreamIdExt));
+    if (found.Stream.Record >= 0) St.Video = found.Stream;
+    St.PayloadKind = found.Payload;
+}
+
+// At the sub_stream_id: a subpicture's payload starts with the next byte; any other id goes on
+// through the sub-stream header.
+void PesParser::identifySubpicture(std::uint8_t subStreamId) {
+    ParserState& s = St;
+    const Identification found = Registry.subpicture(subStreamId, s.PendingPts);
+    if (found.Payload == pkNone) return;
+    s.Sub = found.Stream;
+    if (found.TakesPendingPts) s.PendingPts = 0;
+    s.SubHeaderLeft = 0;
+    s.PayloadKind = pkSubpicture;
+    s.InPayload = true;
+}
+
+// Three bytes after the sub_stream_id, which is now the top byte of the shift register.
+void PesParser::identifyAudio() {
+    ParserState& s = St;
+    const Identification found = Registry.audio(static_cast<std::uint8_t>(s.ShiftReg >> 24), s.PendingPts);
+    if (found.TakesPendingPts) s.PendingPts = 0;
+    if (found.Stream.Record >= 0) s.Audio = found.Stream;
+    if (found.HeaderLeft > 0) {
+        s.AudioHeaderLeft = found.HeaderLeft;
+        return;
+    }
+    s.PayloadKind = found.Payload; // pkIgnore for an id that is not audio: passed over
+    s.InPayload = true;
+}
+
+void PesParser::startAudioPayload() {
+    St.PayloadKind = pkAudio;
+    St.InPayload = true;
 }
 
 } // namespace korvath

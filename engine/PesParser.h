@@ -1,6 +1,8 @@
 #pragma once
 // The byte-step state machine: finds PES packets by their start codes, reads their headers and
-// time stamps, and hands each payload on in chunks. What a packet means is the router's.
+// time stamps, and hands each payload on in chunks. What a packet is, the registry says; the
+// parser applies what it says, so every change of the parser's state is made here. Where the
+// payload goes is the payload router's.
 
 #include "ParserState.h"
 
@@ -9,11 +11,17 @@
 
 namespace korvath {
 
-class StreamRouter;
+class PayloadRouter;
+class StreamRegistry;
 
 class PesParser {
 public:
-    PesParser(ParserState& state, StreamRouter& router) : St(state), Router(router) {}
+    PesParser(ParserState& state, StreamRegistry& registry, PayloadRouter& payload)
+        : St(state), Registry(registry), Payload(payload) {}
+
+    // Whole headers that lie inside a block are read in one go; the byte steps alone, which
+    // define the behaviour, give the same result more slowly.
+    bool ReadWholeHeaders = true;
 
     // Parses one block; every field of the state carries over to the next block, so a start
     // code, header or payload split by a block end reads as if contiguous.
@@ -32,9 +40,15 @@ private:
     void endOfHeader();
     void abandonPacket();
     void clearHeaderCounters();
+    // Identification and what the parser makes of it.
+    void identifyExtension();
+    void identifySubpicture(std::uint8_t subStreamId);
+    void identifyAudio();
+    void startAudioPayload();
 
     ParserState& St;
-    StreamRouter& Router;
+    StreamRegistry& Registry;
+    PayloadRouter& Payload;
 };
 
 } // namespace korvath

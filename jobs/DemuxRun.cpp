@@ -78,7 +78,7 @@ void Jobs::runDemux() {
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
-    Log.slog("Opening", 0);
+    Log.showState(PassState::Opening);
     RunFiles files;
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
@@ -100,7 +100,7 @@ void Jobs::runDemux() {
         }
     }
 
-    Log.slog("Writing stream(s)", 0);
+    Log.showState(PassState::WritingStreams);
     std::vector<PassResult> passes;
     Eng.demux(DemuxPass, files.source(), outputs);
     passes.push_back(passResult());

@@ -14,11 +14,11 @@ void Jobs::runDetection() {
     Detection.reset();
 
     Log.log("Opening file " + names.EVOname);
-    Log.slog("Opening", 0);
+    Log.showState(PassState::Opening);
     std::uint64_t size = 0;
     {
         SourceFile source(sourcePath); // released at the end of the block, also by an error
-        Log.slog("Reading", 0);
+        Log.showState(PassState::Reading);
         size = source.size();
         logFileSize(size);
         Eng.demux(ReadPass, source);

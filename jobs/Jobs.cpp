@@ -51,8 +51,8 @@ void Jobs::reportFrames() {
 
 void Jobs::logDone() {
     Log.log("Done.");
-    Log.slog("Ready", 0);
-    Log.slog("", 1);
+    Log.showState(PassState::Ready);
+    Log.clearProgress();
 }
 
 void Jobs::finishRun() {

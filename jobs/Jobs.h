@@ -1,8 +1,8 @@
 #pragma once
-// The runs, without a window: the detection run ("Read EVO") and the demux run ("Demux") over
-// the engine, the rebuild run ("Rebuild") over the pack filter, with the stream panel they fill
-// and read. The window and the command line are
-// front ends of this class; both see the same log lines.
+// The runs without a window: the detection run ("Read EVO") and the demux run ("Demux") over
+// the engine, the playlist read ("Read XPL"), and the rebuild run ("Rebuild") over the pack
+// filter, with the stream panel they fill and read. The window and the command line are front
+// ends of this class; both see the same log lines.
 //
 // A run reports through log and slog only. An error (a file that cannot be opened, created or
 // written) leaves the run as an exception; everything the run opened is closed by then, outputs
@@ -15,6 +15,7 @@
 #include "RunSummary.h"
 #include "SourceNames.h"
 #include "StreamPanel.h"
+#include "XplPage.h"
 
 #include <optional>
 #include <string>
@@ -33,8 +34,18 @@ public:
     const SourceNames& names() const { return Names; }
     bool readEvoEnabled() const { return ReadEvoEnabled; }
 
+    // The playlist field (eXPLfile) was given a new text: "Read XPL" is enabled when it names a
+    // file.
+    void setPlaylist(std::string path);
+    const std::string& playlist() const { return PlaylistPath; }
+    bool readXplEnabled() const { return ReadXplEnabled; }
+
     // "Read EVO": a read pass over the source, then the boxes of the slots found.
     void runDetection();
+    // "Read XPL": the playlist's tag lines cut down to the title that plays the source, its tree,
+    // and the boxes of its tracks named and ticked. The source itself is not read.
+    void runReadXpl();
+    const XplPage& xpl() const { return Xpl; }
     // "Demux": an output per ticked box, a demux pass over the source and, for a split
     // feature, over its second file.
     void runDemux();
@@ -61,6 +72,8 @@ public:
 private:
     void setReadEvoEnabled(bool enabled);
     void setRebuildEnabled(bool enabled);
+    void setReadXplEnabled(bool enabled);
+    void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
     void showFoundStreams();
     void logFileSize(std::uint64_t bytes);
     void reportFrames();
@@ -79,6 +92,9 @@ private:
     SourceNames Names;
     bool ReadEvoEnabled = false;
     bool RebuildEnabled = true;
+    std::string PlaylistPath;
+    bool ReadXplEnabled = false;
+    XplPage Xpl;
 
     // The detection run's pass, for the summary of a demux run of the same source.
     std::optional<PassResult> Detection;

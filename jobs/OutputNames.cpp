@@ -25,8 +25,19 @@ std::string sanitisedCaption(const std::string& caption) {
     return out;
 }
 
+// Most file systems take at most 255 bytes in a name. A long caption is cut to fit, at a
+// character boundary of UTF-8 text, so a long playlist description still gives an output.
 std::string outputName(const std::string& base, const std::string& caption, const std::string& extension) {
-    return base + "." + sanitisedCaption(caption) + "." + extension;
+    constexpr std::size_t NameMax = 255;
+    const auto slash = base.rfind('/');
+    const std::size_t fixed = (slash == std::string::npos ? base.size() : base.size() - slash - 1) + 2 + extension.size();
+    std::string safe = sanitisedCaption(caption);
+    if (fixed < NameMax && safe.size() > NameMax - fixed) {
+        std::size_t keep = NameMax - fixed;
+        while (keep > 0 && (static_cast<unsigned char>(safe[keep]) & 0xC0) == 0x80) --keep;
+        safe.resize(keep);
+    }
+    return base + "." + safe + "." + extension;
 }
 
 } // namespace korvath

@@ -47,7 +47,7 @@ void Jobs::runRebuild() {
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
-    Log.slog("Opening", 0);
+    Log.showState(PassState::Opening);
     auto source = std::make_unique<SourceFile>(sourcePath);
     logFileSize(source->size());
     refuseSourceAsCopy(copyName, {sourcePath, SecondEvo(sourcePath)});
@@ -55,7 +55,7 @@ void Jobs::runRebuild() {
     OutputFile copy(copyName);
     Log.log("Creating " + copyName);
 
-    Log.slog("Writing EVO...", 0);
+    Log.showState(PassState::WritingEvo);
     const RebuildHost host{Log, Control, Eng.State, Panel, Format};
     Rebuild(host, *source, copy, numbering);
     if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {

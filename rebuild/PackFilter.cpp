@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::size_t PackHeaderSize = 14; // MPEG-2, before its stuffing
 constexpr std::uint8_t SystemHeaderId = 0xBB;
-constexpr std::uint8_t PrivateStream1 = 0xBD;
-constexpr std::uint8_t ExtendedStreamId = 0xFD;
 
 bool startsWith(const std::uint8_t* at, std::uint8_t id) {
     return at[0] == 0x00 && at[1] == 0x00 && at[2] == 0x01 && at[3] == id;
@@ -95,11 +93,8 @@ bool PackFilter::filter(std::uint8_t* block, std::size_t n) {
 }
 
 bool PackFilter::boxUnticked(StreamGroup group, std::uint8_t id) const {
-    const std::int32_t* table = group == StreamGroup::Video   ? Tables.VideoStreams
-                                : group == StreamGroup::Audio ? Tables.AudioStreams
-                                                              : Tables.SubStreams;
-    const int slots = group == StreamGroup::Video ? 2 : 16;
-    for (int slot = 0; slot < slots; ++slot)
+    const std::int32_t* table = Tables.slotTable(group);
+    for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
         if (table[slot] == id) return !Boxes.isTicked(group, slot);
     return false;
 }
@@ -143,8 +138,8 @@ bool PackFilter::SubDrop(std::uint8_t id) {
 // audio_bound (bits 7-2 of byte 9) and video_bound (bits 4-0 of byte 10).
 void PackFilter::patchSystemHeader(std::uint8_t* header) {
     int video = 0, audio = 0;
-    for (int slot = 0; slot < 2; ++slot) video += Boxes.isTicked(StreamGroup::Video, slot);
-    for (int slot = 0; slot < 16; ++slot) audio += Boxes.isTicked(StreamGroup::Audio, slot);
+    for (int slot = 0; slot < groupInfo(StreamGroup::Video).Outputs; ++slot) video += Boxes.isTicked(StreamGroup::Video, slot);
+    for (int slot = 0; slot < groupInfo(StreamGroup::Audio).Outputs; ++slot) audio += Boxes.isTicked(StreamGroup::Audio, slot);
     header[10] = static_cast<std::uint8_t>((header[10] & 0xE0) + video);
     header[9] = static_cast<std::uint8_t>((header[9] & 0x03) + 4 * audio);
 }

@@ -10,22 +10,20 @@ namespace korvath {
 namespace {
 
 constexpr std::uint64_t ProgressEvery = 4194304; // 4 MiB
-constexpr std::uint64_t MiB = 1048576;
 
 std::string nameOnly(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The progress line and its estimate, in days: elapsed x size / position - elapsed, plus one
-// second. Shown only after a block was read, so position is never 0.
-std::string progressLine(const RebuildHost& host, const std::string& name, double start, std::uint64_t position,
-                         std::uint64_t size) {
+// The estimate, in days: elapsed x size / position - elapsed, plus one second; the clock is
+// read twice, once for the estimate and once for the time spent. Shown only after a block was
+// read, so position is never 0.
+PassProgress progressOf(const RebuildHost& host, const std::string& name, double start, std::uint64_t position,
+                        std::uint64_t size) {
+    const double total = (host.Control.now() - start) * static_cast<double>(size) / static_cast<double>(position);
     const double elapsed = host.Control.now() - start;
-    const double total = elapsed * static_cast<double>(size) / static_cast<double>(position);
-    const double remaining = total - (host.Control.now() - start) + 1.0 / 86400;
-    return "Rebuilding " + name + " " + std::to_string(position / MiB) + "/" + std::to_string(size / MiB) +
-           " Mbytes, Remaining time: " + host.Format.duration(remaining);
+    return {PassKind::Rebuilding, name, position, size, elapsed, total - elapsed + 1.0 / 86400};
 }
 
 } // namespace
@@ -61,7 +59,7 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
         if (pack.Length == 0) break; // the file ended before its size was reached
         position += pack.Length;
         if (position % ProgressEvery == 0) {
-            host.Log.slog(progressLine(host, name, start, position, size), 1);
+            host.Log.showProgress(progressOf(host, name, start, position, size), host.Format);
             host.Control.processMessages();
         }
         if (filter.filter(pack.Data, pack.Length)) copy.writeHeld(pack.Data, pack.Length);

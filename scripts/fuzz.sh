@@ -16,5 +16,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DKORVATH_FUZZ=ON -DKORVATH_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target "korvath_${target}_fuzz" korvath-fuzz-seeds
 build-fuzz/tests/fuzz/korvath-fuzz-seeds build-fuzz/tests/fuzz/seeds
+# A target's tokens (tests/fuzz/TARGET.dict) guide its mutations.
+if [ -f "tests/fuzz/$target.dict" ]; then set -- -dict="tests/fuzz/$target.dict" "$@"; fi
 exec tests/fuzz/run-fuzzer.sh "build-fuzz/tests/fuzz/korvath_${target}_fuzz" "build-fuzz/tests/fuzz/seeds/$target" \
   "build-fuzz/fuzz-runs/$target" "$seconds" "$@"

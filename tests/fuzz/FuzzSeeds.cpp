@@ -147,6 +147,33 @@ void rebuildSeeds(const fs::path& folder) {
     writeFile(folder / "no-slots", playlistOnly);
 }
 
+Bytes textBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// The playlist reader: the published playlist of a retail title, read whole, in 7-byte reads and
+// with a failing read, and small playlists with the nesting, numbers and names that matter.
+void playlistSeeds(const fs::path& folder) {
+    SeedWriter seeds(folder);
+    if (fs::exists(KORVATH_SAMPLE_XPL)) {
+        const Bytes published = readFile(KORVATH_SAMPLE_XPL);
+        seeds.add("published", published);
+        seeds.add("published-short-reads", published, FuzzInput::optionsByte(true, true, 1));
+        seeds.add("published-failing-read", published, FuzzInput::optionsByte(true, true, 0, true));
+    }
+    seeds.add("nesting", textBytes("<?xml version=\"1.0\"?>\n<!-- c -->\n<Playlist displayName=\"P\">\n"
+                                   "<TitleSet timeBase=\"25fps\"><Title displayName=\"T\"\n\ttitleDuration=\"00:01:00:00\">"
+                                   "<Clip src=\"FEATURE_1.MAP\"><Video mediaAttr=\"1\" track=\"1\"/></Clip>"
+                                   "<Chapter displayName=\"C\" titleTimeBegin=\"00:00:10:24\" /></Title></TitleSet></Playlist>"));
+    seeds.add("numbers", textBytes("<Playlist><AudioAttributeItem codec=\"DD+\" index=\"1\" channels=\"6\"/>"
+                                   "<SubpictureAttributeItem codec=\"8bitRLC\" index=\"9\"/>"
+                                   "<Title x=\"1\"><Clip src=\"PEVOB_1.MAP\">"
+                                   "<Audio mediaAttr=\"1\" description=\"../../x\" streamNumber=\"1\"/>"
+                                   "<Audio mediaAttr=\"8\" description=\"a/b\\c:d\" streamNumber=\"16\"/>"
+                                   "<Subtitle mediaAttr=\"0\" streamNumber=\"17\"/><Video track=\"x\"/>"
+                                   "</Clip></Title></Playlist>"));
+}
+
 struct SeedSet {
     const char* Target;
     void (*Write)(const fs::path& folder);
@@ -156,6 +183,7 @@ constexpr SeedSet SeedSets[] = {
     {"read", engineSeeds},
     {"demux", engineSeeds},
     {"rebuild", rebuildSeeds},
+    {"xpl", playlistSeeds},
 };
 
 } // namespace

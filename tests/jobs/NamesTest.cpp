@@ -62,5 +62,17 @@ TEST(OutputNames, BaseCaptionAndExtension) {
         EXPECT_EQ(outputName(outputBase(c.Folder, c.Base, c.Continues), c.Caption, c.Extension), c.Expected);
 }
 
+// A file name takes at most 255 bytes: a longer caption is cut, never inside a UTF-8 character.
+TEST(OutputNames, LongCaptionCutToAFileName) {
+    const std::string e = "\xC3\xA9"; // two bytes
+    std::string caption;
+    for (int i = 0; i < 200; ++i) caption += e;
+    const std::string name = outputName("/out/FEATURE_1", caption, "mpa");
+    const std::string file = name.substr(5);
+    EXPECT_EQ(file.size(), 254u); // 240 of the 241 bytes left, as 120 whole characters
+    EXPECT_EQ(file, "FEATURE_1." + caption.substr(0, 240) + ".mpa");
+    EXPECT_EQ(outputName("/out/F", std::string(300, 'x'), "sup").size(), 5 + 255u);
+}
+
 } // namespace
 } // namespace korvath

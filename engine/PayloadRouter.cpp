@@ -1,0 +1,97 @@
+#include "PayloadRouter.h"
+
+#include "FrameCounter.h"
+#include "PtsLine.h"
+
+namespace korvath {
+
+PayloadRouter::PayloadRouter(EngineState& state, MessageLog& log, const StreamSelection& selection,
+                             const EngineOptions& options, const Formatter& format, const OutputSet& outputs,
+                             const StreamRegistry& registry, bool readPass)
+    : State(state), Log(log), Selection(selection), Options(options), Format(format), Outputs(outputs),
+      Registry(registry), ReadPass(readPass) {}
+
+bool PayloadRouter::deliver(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    switch (s.PayloadKind) {
+    case pkVideo: video(s, chunk, length); return false;
+    case pkAudio: audio(s, chunk, length); return false;
+    case pkSubpicture: return subpicture(s, chunk, length);
+    case pkMpegAudio: // MPEG audio has no slot of its own and is never written
+        if (s.MpegAudioRecord >= 0) takeFirstPts(s, s.MpegAudioRecord);
+        return false;
+    default: return false;
+    }
+}
+
+bool PayloadRouter::ownsSlot(const StreamRef& stream) const {
+    return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.Code;
+}
+
+void PayloadRouter::takeFirstPts(const ParserState& s, int record) {
+    auto& firstPts = State.Streams[static_cast<std::size_t>(record)].FirstPts;
+    if (s.PacketHasPts && !firstPts) firstPts = s.PacketPts;
+}
+
+void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    // A 0xFD packet that named no stream before any video stream was identified has no slot.
+    if (s.Video.Slot < 0) return;
+    takeFirstPts(s, s.Video.Record);
+    if (!ownsSlot(s.Video)) return; // a slot sharer: not demuxed
+    const int slot = s.Video.Slot;
+    StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Video.Record)];
+    const bool ticked = Selection.isTicked(StreamGroup::Video, slot);
+    if (Options.countFrames() && (ReadPass || ticked)) {
+        const std::uint32_t frames = CountVideoFrames(chunk, length, s.VideoType);
+        State.FrameCount[slot] += static_cast<std::int32_t>(frames);
+        record.Frames += frames;
+    }
+    if (ReadPass) {
+        if (Options.details() && !State.VideoPtsLogged[slot]) {
+            State.VideoPtsLogged[slot] = 1;
+            Log.log(ptsLine(s.VideoPts));
+            if (s.VideoType == vtVc1) VC1Info(chunk, length, s.VideoPts, Log, Format, record.Vc1.emplace());
+        }
+    } else if (ticked) {
+        if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->writeHeld(chunk, length);
+    }
+}
+
+void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    takeFirstPts(s, s.Audio.Record);
+    if (!ownsSlot(s.Audio)) return;
+    const int slot = s.Audio.Slot;
+    if (ReadPass) {
+        if (Options.details() && !State.AudioPtsLogged[slot]) {
+            State.AudioPtsLogged[slot] = 1;
+            Log.log(ptsLine(Registry.audioFirstPts(slot)));
+            if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
+                DolbyInfo(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
+        }
+    } else if (Selection.isTicked(StreamGroup::Audio, slot)) {
+        if (ByteSink* out = Outputs.of(StreamGroup::Audio, slot)) out->writeHeld(chunk, length);
+    }
+}
+
+bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    takeFirstPts(s, s.Sub.Record);
+    if (!ownsSlot(s.Sub)) return false;
+    const int slot = s.Sub.Slot;
+    // Slots 16-31 have no box and no output.
+    if (ReadPass || slot >= groupInfo(StreamGroup::Subpicture).Outputs || !Selection.isTicked(StreamGroup::Subpicture, slot))
+        return false;
+    ByteSink* out = Outputs.of(StreamGroup::Subpicture, slot);
+    if (out == nullptr) return false;
+    const bool header = s.PendingPts != 0;
+    if (header) {
+        const std::uint32_t pts = s.PendingPts;
+        const std::uint8_t record[10] = {'S', 'P',
+                                         static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
+                                         static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24),
+                                         0, 0, 0, 0};
+        out->write(record, sizeof record);
+    }
+    out->writeHeld(chunk, length);
+    return header;
+}
+
+} // namespace korvath

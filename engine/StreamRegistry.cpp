@@ -1,0 +1,97 @@
+#include "StreamRegistry.h"
+
+#include "PtsLine.h"
+
+namespace korvath {
+
+namespace {
+
+constexpr const char* SharesSlotLine = "   Shares its slot with an earlier stream: not demuxed";
+constexpr const char* NotDemuxedLine = "   Not demuxed";
+
+} // namespace
+
+StreamRegistry::StreamRegistry(EngineState& state, MessageLog& log, const EngineOptions& options, bool readPass)
+    : State(state), Log(log), Options(options), ReadPass(readPass) {
+    for (auto& space : RecordOf) space.fill(-1);
+}
+
+StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registersSlot) {
+    const StreamCode* entry = findStreamCode(space, code);
+    auto& index = RecordOf[static_cast<int>(space)][code];
+    if (index >= 0) return {entry, entry->slotOf(code), code, index};
+
+    StreamRecord record;
+    record.Entry = entry;
+    record.Code = code;
+    record.Slot = entry->slotOf(code);
+    index = static_cast<std::int16_t>(State.Streams.size());
+
+    std::int32_t* const slotTable = State.slotTable(entry->Group);
+    if (!registersSlot) { // MPEG audio: reported, never demuxed
+        if (ReadPass) {
+            Log.log(firstSightLine(*entry, code));
+            Log.log(NotDemuxedLine);
+        }
+    } else if (slotTable[record.Slot] >= 0 && slotTable[record.Slot] != code) {
+        record.SharesSlot = true;
+        if (ReadPass) {
+            Log.log(firstSightLine(*entry, code));
+            Log.log(SharesSlotLine);
+        }
+    } else {
+        slotTable[record.Slot] = code;
+        if (ReadPass) Log.log(firstSightLine(*entry, code));
+    }
+    State.Streams.push_back(record);
+    return {entry, record.Slot, code, index};
+}
+
+Identification StreamRegistry::video(std::uint8_t streamId) {
+    return {sight(CodeSpace::StreamId, streamId, true)};
+}
+
+Identification StreamRegistry::extension(std::uint8_t streamIdExtension) {
+    if (findStreamCode(CodeSpace::StreamIdExtension, streamIdExtension) == nullptr) return {{}, pkIgnore};
+    return {sight(CodeSpace::StreamIdExtension, streamIdExtension, true), pkVideo};
+}
+
+Identification StreamRegistry::mpegAudio(std::uint8_t streamId) {
+    return {sight(CodeSpace::StreamId, streamId, false), pkMpegAudio};
+}
+
+Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pendingPts) {
+    const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
+    if (entry == nullptr || entry->Group != StreamGroup::Subpicture) return {}; // the sub-stream header goes on
+
+    const bool slotWasFree = State.SubStreams[entry->slotOf(id)] < 0;
+    Identification found{sight(CodeSpace::SubStreamId, id, true), pkSubpicture};
+    // A regular subpicture's time stamp is reported with its slot, and used up in the read pass.
+    if (entry->Kind == StreamKind::Subpicture) {
+        if (slotWasFree && Options.details()) Log.log(ptsLine(pendingPts));
+        found.TakesPendingPts = ReadPass;
+    }
+    return found;
+}
+
+Identification StreamRegistry::audio(std::uint8_t id, std::uint32_t pendingPts) {
+    const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
+    // Not an audio code of the table: the payload is passed over, never written.
+    if (entry == nullptr || entry->Group != StreamGroup::Audio) return {{}, pkIgnore, 0, true};
+
+    const bool slotWasFree = State.AudioStreams[entry->slotOf(id)] < 0;
+    Identification found{sight(CodeSpace::SubStreamId, id, true), pkAudio, entry->ExtraHeaderBytes, true};
+    if (slotWasFree) AudioFirstPts[found.Stream.Slot] = pendingPts;
+    return found;
+}
+
+void StreamRegistry::noteLpcmHeader(int record, std::uint8_t b) {
+    if (record < 0) return;
+    StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+    if (stream.Lpcm) return;
+    static constexpr int Bits[4] = {16, 20, 24, 0};
+    static constexpr int Rates[4] = {48000, 96000, 44100, 32000};
+    stream.Lpcm = LpcmDetails{Bits[b >> 6], Rates[(b >> 4) & 3], (b & 7) + 1};
+}
+
+} // namespace korvath

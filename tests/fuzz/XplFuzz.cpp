@@ -1,0 +1,45 @@
+// libFuzzer target: arbitrary bytes as a playlist (the first byte chooses short reads or a
+// failing read), read for two source names, with the chapter file and the output names the
+// title's tracks would give. Besides the sanitizers' findings, a track outside the slot tables
+// or an output name that leaves its folder or passes 255 bytes is a crash.
+
+#include "ChapterFile.h"
+#include "FileError.h"
+#include "FuzzInput.h"
+#include "OutputNames.h"
+#include "PlaylistScan.h"
+#include "TestHost.h"
+#include "TitleCut.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace korvath;
+    const fuzz::FuzzInput input = fuzz::FuzzInput::parse(data, size);
+    test::RecordingLog log;
+    MediaAttributes tables;
+    fuzz::FuzzSource playlist(input);
+    PlaylistScan scan;
+    try {
+        scan = scanPlaylist(playlist, tables, log);
+    } catch (const FileError&) {
+        return 0; // a failed read ends the run; that is the expected way out
+    }
+    for (const char* evoBase : {"PEVOB_1", "FEATURE_1"}) {
+        std::vector<std::string> lines = scan.Lines;
+        if (!cutToTitle(lines, evoBase)) continue;
+        const XplTitle title = readTitle(lines, tables, scan.PlaylistTitle, scan.TimeBase, log);
+        for (const PlaylistTrack& track : title.Tracks) {
+            if (track.Slot < 0 || track.Slot >= 16) std::abort();
+            const std::string name = outputName("/out/FEATURE_1", track.Caption, "mpa");
+            if (name.find('/', 5) != std::string::npos || name.size() - 5 > 255) std::abort();
+        }
+        try {
+            chapterFileText(title);
+        } catch (const std::runtime_error&) {
+            // a time that cannot be read is refused, not written
+        }
+    }
+    return 0;
+}
