@@ -88,7 +88,11 @@ int runCli(int argc, const char* const* argv) {
                 jobs.runRebuild();
             }
         }
-        if (request.Json) std::cout << jsonReport(jobs.summary()).dump(2) << std::endl;
+        // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
+        // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.
+        if (request.Json)
+            std::cout << jsonReport(jobs.summary()).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                      << std::endl;
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());

@@ -5,13 +5,28 @@
 
 namespace korvath {
 
-BlockReader::BlockReader(SourceReader& source, std::size_t blockSize)
-    : Source(source), BlockSize(blockSize),
+BlockReader::BlockReader(SourceReader& source, std::size_t blockSize, const OutputSet& holders)
+    : Source(source), Holders(holders), BlockSize(blockSize),
       Capacity(std::clamp<std::uint64_t>((source.size() + blockSize - 1) / blockSize * blockSize, blockSize, PhysicalSize)),
       Buffer(new std::uint8_t[Capacity]) {}
 
+BlockReader::~BlockReader() {
+    Holders.forEach([](ByteSink& out) {
+        try {
+            out.release();
+        } catch (...) {
+            // The pass is already ending with an error; this one is reported by close().
+        }
+    });
+}
+
+void BlockReader::releaseHeld() {
+    Holders.forEach([](ByteSink& out) { out.release(); });
+}
+
 BlockReader::Block BlockReader::next() {
-    if (End - Begin < BlockSize && !AtEnd && !ReadError) {
+    if (refillsNext()) {
+        releaseHeld();
         std::memmove(Buffer.get(), Buffer.get() + Begin, End - Begin);
         End -= Begin;
         Begin = 0;

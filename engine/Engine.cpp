@@ -33,30 +33,16 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     PayloadRouter payload(State, Log, Selection, Options, Format, outputs, registry, mode == ReadPass);
     PesParser parser(parserState, registry, payload);
     parser.ReadWholeHeaders = ReadWholeHeaders;
-    BlockReader reader(source, BlockSize);
+    // Payload goes to the outputs as references into the reader's buffer, which has them take it
+    // before the buffer changes.
+    BlockReader reader(source, BlockSize, outputs);
 
     const std::uint64_t size = source.size();
     const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;
 
-    // Payload goes to the outputs as references into the reader's buffer: they must take it
-    // before the buffer is refilled, and before it goes at the end of the pass, also on an error.
-    struct HeldPayload {
-        const OutputSet& Outputs;
-        void release() const { Outputs.forEach([](ByteSink& out) { out.release(); }); }
-        ~HeldPayload() {
-            Outputs.forEach([](ByteSink& out) {
-                try {
-                    out.release();
-                } catch (...) {
-                    // The pass is already ending with an error; this one is reported by close().
-                }
-            });
-        }
-    } held{outputs};
 
     while (position < size && !State.Cancelled) {
-        if (reader.refillsNext()) held.release();
         const BlockReader::Block block = reader.next();
         if (block.Length == 0) break; // the file ended before its size was reached
         position += block.Length;
@@ -76,7 +62,7 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
         parser.parse(block.Data, block.Length);
     }
 
-    held.release();
+    reader.releaseHeld();
     if (State.Cancelled) {
         State.FrameCount[0] = 0;
         State.FrameCount[1] = 0;

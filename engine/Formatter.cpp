@@ -1,7 +1,7 @@
 #include "Formatter.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace korvath {
 
@@ -34,14 +34,24 @@ std::string Formatter::duration(double days) const {
     const bool twelveHour = TimePattern.find_first_of("Aa") != std::string::npos;
 
     std::string out;
+    // The time zone is left out together with the separator that joins it to the rest ("h:mm:ss
+    // AP, t" shows "0:00:41 AM"): separators are held back until the next field shows.
+    std::string separator;
+    bool zoneDropped = false;
+    const auto field = [&](const std::string& text) {
+        if (!zoneDropped) out += separator;
+        separator.clear();
+        zoneDropped = false;
+        out += text;
+    };
     for (std::size_t i = 0; i < TimePattern.size();) {
         const char c = TimePattern[i];
         const std::size_t run = runLength(TimePattern, i);
         if (c == '\'') { // quoted text; '' is a quote
             std::size_t end = TimePattern.find('\'', i + 1);
-            if (end == i + 1) { out += '\''; i += 2; continue; }
+            if (end == i + 1) { separator += '\''; i += 2; continue; }
             if (end == std::string::npos) end = TimePattern.size();
-            out.append(TimePattern, i + 1, end - i - 1);
+            field(TimePattern.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
@@ -50,35 +60,40 @@ std::string Formatter::duration(double days) const {
         case 'h': {
             long h = hours;
             if (twelveHour) { h %= 12; if (h == 0) h = 12; }
-            out += padded(h, width);
+            field(padded(h, width));
             break;
         }
-        case 'H': out += padded(hours, width); break;
-        case 'm': out += padded(minutes, width); break;
-        case 's': out += padded(seconds, width); break;
+        case 'H': field(padded(hours, width)); break;
+        case 'm': field(padded(minutes, width)); break;
+        case 's': field(padded(seconds, width)); break;
         case 'z': break; // durations are shown without milliseconds
-        case 't': break; // a duration has no time zone
+        case 't': // a duration has no time zone
+            separator.clear();
+            zoneDropped = true;
+            break;
         case 'A':
         case 'a': { // "AP", "ap", "A" or "a": the day-half marker
-            out += c == 'A' ? (hours < 12 ? "AM" : "PM") : (hours < 12 ? "am" : "pm");
+            field(c == 'A' ? (hours < 12 ? "AM" : "PM") : (hours < 12 ? "am" : "pm"));
             ++i;
             if (i < TimePattern.size() && (TimePattern[i] == 'P' || TimePattern[i] == 'p')) ++i;
             continue;
         }
-        default: out.append(run, c); break;
+        default: separator.append(run, c); break;
         }
         i += run;
     }
+    if (!zoneDropped) out += separator;
     // A pattern whose time-zone part was removed may leave a blank at either end.
     while (!out.empty() && out.back() == ' ') out.pop_back();
     while (!out.empty() && out.front() == ' ') out.erase(out.begin());
     return out;
 }
 
+// std::to_chars, unlike printf, does not follow the C library's locale, which a toolkit may set.
 std::string Formatter::decimal(double value) const {
     char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    std::string out(text);
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    std::string out(text, end);
     if (const auto point = out.find('.'); point != std::string::npos) out.replace(point, 1, DecimalSeparator);
     return out;
 }

@@ -105,7 +105,15 @@ void Jobs::runDemux() {
     Eng.demux(DemuxPass, files.source(), outputs);
     passes.push_back(passResult());
 
-    if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
+    // A Cancel that came after the first file's last pumping point (or during a first file
+    // shorter than 4 MiB, which has none) is taken here, before the second file is opened.
+    const bool continues = !Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath);
+    if (continues) Control.processMessages();
+    if (continues && Eng.State.Cancelled) {
+        Eng.State.FrameCount[0] = 0; // as for a pass that Cancel ended
+        Eng.State.FrameCount[1] = 0;
+        passes.back().CutShort = true;
+    } else if (continues) {
         const std::string second = SecondEvo(sourcePath);
         files.open(second);
         Log.log("Continue on " + fileNamePart(second));

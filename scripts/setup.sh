@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   ffmpeg mkvtoolnix
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -244,6 +244,19 @@ TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
 
 // The fast check stops detection at 300000000 bytes; a stream that starts later has no box, so
 // it gets no output, and the user is told once how to get it.
+// A Latin-1 file name is not valid UTF-8: the report still comes out, with the byte replaced,
+// and the exit status is the run's.
+TEST_F(CliTest, JsonReportOfANameThatIsNotUtf8) {
+    const fs::path latin1 = Folder.file("CAF\xC9_1.EVO");
+    fs::copy_file(Source, latin1);
+    const CliResult result = runCli({"demux", latin1.string(), "-o", Out.string(), "--json"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    const json report = json::parse(result.Out);
+    EXPECT_EQ(report["source"], (Folder.file("CAF\xEF\xBF\xBD_1.EVO")).string());
+    EXPECT_EQ(report["streams"].size(), 4u);
+    EXPECT_TRUE(fs::exists(Out / "CAF\xC9_1.VC-1.stream.0.mpv"));
+}
+
 TEST_F(CliTest, StreamPastTheFastCheckIsNamedOnce) {
     const fs::path source = Folder.file("LONG.EVO");
     writeSparse(source, sampleFixture().bytes(), 310'000'000, EvoFixture().audio(0xC3, 0x20000).bytes(), 305'000'000);

@@ -17,6 +17,8 @@ TEST(SystemLocale, TimeZoneFieldIsDropped) {
         {"AP h\uc2dc m\ubd84 s\ucd08 t", "AP h\uc2dc m\ubd84 s\ucd08"}, // ko_KR
         {"H.mm.ss tttt", "H.mm.ss"},
         {"HH:mm:ss 'at' t", "HH:mm:ss 'at'"}, // quoted text keeps its letters
+        {"HH:mm:ss, t", "HH:mm:ss"},          // no stray punctuation where the zone was
+        {"h:mm:ss AP, t", "h:mm:ss AP"},
     };
     for (const auto& [pattern, expected] : cases) EXPECT_EQ(withoutTimeZone(pattern), expected) << pattern;
 }

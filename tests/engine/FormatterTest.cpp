@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace korvath {
 namespace {
 
@@ -26,6 +29,11 @@ TEST(Durations, FollowTheLocalePatternAndWrapAtADay) {
         {"h:mm:ss AP", 13 * 3600 + 5, "1:00:05 PM"},
         {"h:mm:ss ap", 5, "12:00:05 am"},
         {"H'h'mm", 3900, "1h05"},
+        // The time zone goes with the punctuation that joined it to the time.
+        {"HH:mm:ss, t", 41, "00:00:41"},
+        {"h:mm:ss AP, t", 41, "12:00:41 AM"},
+        {"t HH:mm:ss", 41, "00:00:41"},
+        {"H:mm:ss (t)", 41, "0:00:41"},
     };
     for (const DurationCase& c : cases)
         EXPECT_EQ(Formatter(c.Pattern).duration(c.Seconds / 86400), c.Shown) << c.Pattern << " " << c.Seconds;
@@ -36,6 +44,16 @@ TEST(Decimals, FifteenSignificantDigitsWithTheLocaleSeparator) {
     EXPECT_EQ(Formatter().decimal(24), "24");
     EXPECT_EQ(Formatter().decimal(0), "0");
     EXPECT_EQ(Formatter("h:mm:ss", ",").decimal(29.97), "29,97");
+}
+
+// A toolkit may set the C library's numeric locale; the formatter's separator alone counts.
+TEST(Decimals, IgnoreTheCLibraryLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr)
+        GTEST_SKIP() << "no German locale installed";
+    const std::string shown = Formatter().decimal(23.976);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(shown, "23.976");
 }
 
 } // namespace

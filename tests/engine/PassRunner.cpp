@@ -7,6 +7,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
     CountingControl control;
     Formatter format;
     Engine engine(log, control, setup.Boxes, setup.Options, format);
+    engine.ReadWholeHeaders = setup.ReadWholeHeaders;
 
     std::array<MemorySink, 2> video;
     std::array<MemorySink, 16> audio;

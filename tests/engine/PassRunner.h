@@ -26,6 +26,7 @@ struct PassResult {
 struct PassSetup {
     FixedOptions Options;
     TickedBoxes Boxes = allTicked();
+    bool ReadWholeHeaders = true; // false: the byte steps alone
     static TickedBoxes allTicked() {
         TickedBoxes boxes;
         boxes.tickAll();

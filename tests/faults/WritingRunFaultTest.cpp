@@ -194,7 +194,7 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
     } catch (const FileError& failure) {
         error = failure;
     }
-    restoreFileSizeLimit(); // before the checks write files of their own
+    restoreFileSizeLimit(); // the limit holds for the whole process: lift it as soon as the run is over
 
     EXPECT_EQ(openDescriptors(), descriptors) << "every file the run opened is closed";
     if (fault.Error) {

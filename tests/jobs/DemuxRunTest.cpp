@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -256,25 +257,36 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
     }
 }
 
-// Cancel during a pass: it ends at its next block, the outputs keep what was written, no second
-// file, "Done." and no frame line.
-TEST_F(DemuxRunTest, CancelledPassSkipsTheContinuation) {
-    const Bytes head = featurePart(40).bytes();
-    writeSparse(Folder.file("FEATURE_1.EVO"), head, 64u << 20);
-    featurePart(5).write(Folder.file("FEATURE_2.EVO"));
-    RunHarness harness(Folder.file("FEATURE_1.EVO").string());
-    harness.Options.OutputFolder = Out.string();
-    harness.Run.runDetection();
-    harness.takeLines();
-    harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
-    harness.Control.Pumps = 0;
-    harness.Run.runDemux();
+// Cancel at the first pumping point: during the pass of a large first file, it ends at its next
+// block; a first file shorter than 4 MiB has no pumping point, and the Cancel is taken before the
+// second file. Either way the outputs keep what was written, there is no second file, "Done."
+// and no frame line.
+TEST_F(DemuxRunTest, CancelledRunSkipsTheContinuation) {
+    const struct {
+        const char* Name;
+        int Frames;
+        std::uint64_t FirstFileSize; // 0: just the packs
+    } cases[] = {{"during the first file's pass", 40, 64u << 20}, {"after a first file under 4 MiB", 10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Bytes head = featurePart(c.Frames).bytes();
+        writeSparse(Folder.file("FEATURE_1.EVO"), head, std::max<std::uint64_t>(c.FirstFileSize, head.size()));
+        featurePart(5).write(Folder.file("FEATURE_2.EVO"));
+        RunHarness harness(Folder.file("FEATURE_1.EVO").string());
+        harness.Options.OutputFolder = Out.string();
+        harness.Run.runDetection();
+        harness.takeLines();
+        harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
+        harness.Control.Pumps = 0;
+        harness.Run.runDemux();
 
-    EXPECT_EQ(harness.Control.Pumps, 1);
-    EXPECT_EQ(harness.Log.Lines.back(), "Done.");
-    EXPECT_FALSE(harness.logged("Continue on FEATURE_2.EVO"));
-    EXPECT_EQ(fs::file_size(Out / "FEATURE_1_2.VC-1.stream.0.mpv"), 40 * EvoFixture::FrameBytes);
-    EXPECT_TRUE(harness.Run.Panel.demuxEnabled());
+        EXPECT_EQ(harness.Control.Pumps, 1);
+        EXPECT_EQ(harness.Log.Lines.back(), "Done.");
+        EXPECT_FALSE(harness.logged("Continue on FEATURE_2.EVO"));
+        EXPECT_TRUE(harness.Run.summary().CutShort);
+        EXPECT_EQ(fs::file_size(Out / "FEATURE_1_2.VC-1.stream.0.mpv"), c.Frames * EvoFixture::FrameBytes);
+        EXPECT_TRUE(harness.Run.Panel.demuxEnabled());
+    }
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #pragma once
-// Durations and decimal numbers as the user's locale shows them: its long time format, without
-// the time-zone part a duration has no use for, and its decimal separator.
+// The one place that fills Formatter from the user's locale, for the window and korvath-cli:
+// durations in its long time format, without the time-zone part a duration has no use for,
+// and its decimal separator.
 
 #include "Formatter.h"
 
 #include <string>
 
-namespace korvath::cli {
+namespace korvath {
 
 Formatter systemFormatter();
 
@@ -14,4 +15,4 @@ Formatter systemFormatter();
 // "h:mm:ss AP t" gives "h:mm:ss AP". Quoted text is kept.
 std::string withoutTimeZone(const std::string& pattern);
 
-} // namespace korvath::cli
+} // namespace korvath

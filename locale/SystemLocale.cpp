@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-namespace korvath::cli {
+namespace korvath {
 
 std::string withoutTimeZone(const std::string& pattern) {
     std::string out;
@@ -15,11 +15,13 @@ std::string withoutTimeZone(const std::string& pattern) {
     // A bracket pair that held only the time zone goes with it: "H:mm:ss (t)".
     for (const char* emptied : {"()", "[]"})
         if (const auto at = out.find(emptied); at != std::string::npos) out.erase(at, 2);
-    // The blanks that stood beside the field.
+    // The blanks that stood beside the field, and the punctuation that joined it to the rest:
+    // "HH:mm:ss, t" is "HH:mm:ss".
     for (std::size_t at; (at = out.find("  ")) != std::string::npos;) out.erase(at, 1);
-    const auto first = out.find_first_not_of(' ');
+    constexpr const char* Joiners = " ,;-";
+    const auto first = out.find_first_not_of(Joiners);
     if (first == std::string::npos) return {};
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+    return out.substr(first, out.find_last_not_of(Joiners) - first + 1);
 }
 
 Formatter systemFormatter() {
@@ -28,4 +30,4 @@ Formatter systemFormatter() {
                      QString(locale.decimalPoint()).toStdString());
 }
 
-} // namespace korvath::cli
+} // namespace korvath

@@ -1,0 +1,258 @@
+#include "Main.h"
+
+#include "LogoPlace.h"
+#include "PathText.h"
+#include "StatusLine.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+// The pictures live in a static library: the linker keeps them only when asked for by name.
+static void loadPictures() {
+    Q_INIT_RESOURCE(korvath);
+}
+
+namespace korvath::app {
+
+TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Format(format) {
+    loadPictures();
+    Run = std::make_unique<Jobs>(*this, Pass, Options, Format, static_cast<JobsView*>(this));
+    createForm();
+    connectCommands();
+    setMinimumSize(DesignedWidth, DesignedHeight);
+    resize(DesignedWidth, DesignedHeight);
+    move(0, 0); // the outer window, frame included
+}
+
+TfMain::~TfMain() = default;
+
+void TfMain::connectCommands() {
+    connect(bbEVO, &QToolButton::clicked, this, &TfMain::bbEVOClick);
+    connect(bbXPL, &QToolButton::clicked, this, &TfMain::bbXPLClick);
+    connect(bCheck, &QPushButton::clicked, this, &TfMain::bCheckClick);
+    connect(bReadXPL, &QPushButton::clicked, this, &TfMain::bReadXPLClick);
+    connect(bDemux, &QPushButton::clicked, this, &TfMain::bDemuxClick);
+    connect(bRebuild, &QPushButton::clicked, this, &TfMain::bRebuildClick);
+    connect(bCancel, &QPushButton::clicked, this, &TfMain::bCancelClick);
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (int box = 0; box < info.Boxes; ++box)
+            connect(streamBox(info.Group, box), &QCheckBox::toggled, this,
+                    [this, group = info.Group, box](bool ticked) { cbVideoClick(group, box, ticked); });
+}
+
+QCheckBox* TfMain::streamBox(StreamGroup group, int box) const {
+    const auto at = static_cast<std::size_t>(box);
+    switch (group) {
+    case StreamGroup::Video: return cbVideo.at(at);
+    case StreamGroup::Audio: return cbAudio.at(at);
+    case StreamGroup::Subpicture: return cbSub.at(at);
+    }
+    return nullptr;
+}
+
+// --- Window events ---
+
+// The first activation comes right after the first show: the settings, then the stream panel.
+void TfMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!Activated) QTimer::singleShot(0, this, &TfMain::FormActivate);
+}
+
+void TfMain::FormActivate() {
+    if (Activated) return;
+    Activated = true;
+    try {
+        RegRead();
+        Resetcbs();
+    } catch (const std::exception& error) {
+        showError(QString::fromStdString(error.what()));
+    }
+    if (!StartFile.isEmpty()) WMDropFiles({QUrl::fromLocalFile(StartFile)});
+}
+
+void TfMain::selectOnStart(const QString& path) {
+    StartFile = QFileInfo(path).absoluteFilePath();
+}
+
+// Closing saves the settings at once. A pass that is running goes on to its end (its files and
+// the continuation included); the program ends after it.
+void TfMain::closeEvent(QCloseEvent* event) {
+    try {
+        RegWrite();
+    } catch (const std::exception& error) {
+        // A store that cannot be written must not keep the window open for ever.
+        showError(QString::fromStdString(error.what()));
+    }
+    event->accept();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout.follow(size());
+    FormResize();
+}
+
+void TfMain::FormResize() {
+    imLogo->move(logoLeft(frameGeometry().width()), imLogo->y());
+}
+
+void TfMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!JobRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfMain::dropEvent(QDropEvent* event) {
+    if (JobRunning) return;
+    WMDropFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+// --- The jobs ---
+
+void TfMain::bCheckClick() {
+    runJob([this] { Run->runDetection(); });
+}
+
+void TfMain::bDemuxClick() {
+    runJob([this] { Run->runDemux(); });
+}
+
+// The run opens the file the playlist field names.
+void TfMain::bReadXPLClick() {
+    Run->setPlaylist(pathText(eXPLfile->text()));
+    runJob([this] { Run->runReadXpl(); });
+}
+
+// The rebuild is not part of this build: its button keeps the state it has.
+void TfMain::bRebuildClick() {}
+
+void TfMain::bCancelClick() {
+    if (!Run->state().Demuxing) {
+        Run->cancel();
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes) Run->cancel();
+}
+
+void TfMain::runJob(const std::function<void()>& job) {
+    if (JobRunning) return;
+    JobRunning = true;
+    refreshCommands();
+    QString error;
+    try {
+        job();
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    JobRunning = false;
+    refreshCommands();
+    if (!error.isEmpty()) showError(error);
+}
+
+void TfMain::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfMain::refreshCommands() {
+    const bool idle = !JobRunning;
+    bCheck->setEnabled(idle && Run->readEvoEnabled());
+    // Off from the start of a playlist read to its normal end, and while no playlist is named.
+    bReadXPL->setEnabled(idle && Sel.readXplEnabled() && Run->readXplEnabled());
+    bDemux->setEnabled(idle && Run->Panel.demuxEnabled());
+    bRebuild->setEnabled(idle && RebuildEnabled);
+    bbEVO->setEnabled(idle);
+    bbXPL->setEnabled(idle);
+}
+
+// --- The stream panel ---
+
+void TfMain::cbVideoClick(StreamGroup group, int box, bool ticked) {
+    Run->Panel.setTicked(group, box, ticked);
+}
+
+void TfMain::Resetcbs() {
+    Run->Panel.Resetcbs();
+}
+
+void TfMain::boxChanged(StreamGroup group, int box) {
+    const StreamBox& state = Run->Panel.box(group, box);
+    QCheckBox* control = streamBox(group, box);
+    const QSignalBlocker quiet(control);
+    control->setEnabled(state.Enabled);
+    control->setChecked(state.Ticked);
+    QString caption = QString::fromStdString(state.Caption);
+    control->setText(caption.replace('&', "&&")); // a caption's "&" is no shortcut
+    control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
+}
+
+void TfMain::commandsChanged() {
+    refreshCommands();
+}
+
+void TfMain::showStatusPage() {
+    PageControl->setCurrentIndex(0);
+}
+
+void TfMain::showXplPage() {
+    PageControl->setCurrentIndex(4);
+}
+
+// The memo's tag lines and the tree, as the playlist reader left them.
+void TfMain::xplChanged() {
+    const XplPage& page = Run->xpl();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(page.Lines.size()));
+    for (const std::string& line : page.Lines) lines << QString::fromStdString(line);
+    mXPL->setPlainText(lines.join('\n'));
+    tvXPL->clear();
+    for (const TreeBranch& branch : page.Tree) {
+        auto* node = new QTreeWidgetItem(tvXPL, QStringList{QString::fromStdString(branch.Caption)});
+        for (const std::string& item : branch.Items)
+            new QTreeWidgetItem(node, QStringList{QString::fromStdString(item)});
+    }
+    tvXPL->expandAll();
+}
+
+// --- Log and status bar ---
+
+void TfMain::log(const std::string& text) {
+    mMessage->appendPlainText(QString::fromStdString(text));
+}
+
+void TfMain::slog(const std::string& text, int panel) {
+    StatusBar->slog(text, panel);
+}
+
+// --- The pass ---
+
+void TfMain::PassHooks::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfMain::PassHooks::repaint() {
+    Window.repaint();
+}
+
+void TfMain::PassHooks::setCancelEnabled(bool enabled) {
+    Window.bCancel->setEnabled(enabled);
+}
+
+} // namespace korvath::app

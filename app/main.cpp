@@ -1,0 +1,21 @@
+// korvath: the window. "korvath FILE" starts with FILE selected, as if it had been dropped.
+#include "Main.h"
+
+#include "SystemLocale.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("korvath");
+    QApplication::setApplicationDisplayName(korvath::app::ApplicationTitle);
+    QApplication::setApplicationVersion("0.613");
+    QApplication::setDesktopFileName("korvath");
+
+    const korvath::Formatter format = korvath::systemFormatter();
+    korvath::app::TfMain fMain(format);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) fMain.selectOnStart(arguments.at(1));
+    fMain.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,257 @@
+// The runs from the window: the same log lines and files as korvath-cli, Cancel with and
+// without its question, the commands held off during a pass, errors in a message box, and a
+// close during a pass.
+#include "EvoFixture.h"
+#include "RunTool.h"
+#include "StatusLine.h"
+#include "WindowRig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
+
+namespace korvath::test {
+
+using app::TfMain;
+namespace fs = std::filesystem;
+
+namespace {
+
+EvoFixture featurePart(int frames) {
+    EvoFixture fixture;
+    fixture.vc1(0x55, frames, 0x10000).audio(0xC0, 0x10400).subpicture(0x20, 0x10800);
+    return fixture;
+}
+
+QStringList linesOf(const std::string& text) {
+    return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
+}
+
+QString str(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+} // namespace
+
+class RunsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SettingsFolder> Settings;
+    std::unique_ptr<TempFolder> Disc;
+    std::unique_ptr<TfMain> Window;
+    fs::path Source, Out;
+
+    // A feature split over two files; the first is large enough for the pass to process the
+    // window's events (every 4 MiB) when big is set.
+    void makeFeature(bool big) {
+        fs::create_directories(Disc->file("HVDVD_TS"));
+        fs::create_directories(Out);
+        Source = Disc->file("HVDVD_TS/FEATURE_1.EVO");
+        if (big) writeSparse(Source, featurePart(40).bytes(), 16u << 20);
+        else featurePart(40).write(Source);
+        featurePart(20).write(Disc->file("HVDVD_TS/FEATURE_2.EVO"));
+    }
+
+    void readEvo() {
+        dropFiles(*Window, {str(Source)});
+        Window->eWorkdir->setText(str(Out));
+        Window->bCheck->click();
+    }
+
+private Q_SLOTS:
+    void init() {
+        Settings = std::make_unique<SettingsFolder>();
+        Disc = std::make_unique<TempFolder>("korvath-runs");
+        Out = Disc->file("out");
+        Window = startWindow();
+    }
+    void cleanup() {
+        Window.reset();
+        Disc.reset();
+        Settings.reset();
+    }
+
+    void readThenDemuxLikeTheCommandLine() {
+        makeFeature(false);
+        const ToolRun cli = runTool({KORVATH_CLI, "demux", Source.string(), "-o", Out.string()});
+        QVERIFY2(cli.ok(), cli.Errors.c_str());
+        std::map<fs::path, Bytes> cliFiles;
+        for (const auto& entry : fs::directory_iterator(Out)) cliFiles[entry.path()] = readFile(entry.path());
+        fs::remove_all(Out);
+        fs::create_directories(Out);
+
+        readEvo();
+        QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
+        QVERIFY(Window->cbVideo[0]->isChecked() && Window->cbVideo[0]->isEnabled());
+        QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.stream.00"));
+        QCOMPARE(Window->cbSub[0]->text(), QString("Subpicture.00"));
+        QVERIFY(!Window->cbAudio[1]->isEnabled());
+        QCOMPARE(Window->cbAudio[1]->text(), QString("No audio stream"));
+        QVERIFY(Window->bDemux->isEnabled());
+        QVERIFY(Window->bCheck->isEnabled());
+
+        Window->PageControl->setCurrentIndex(2);
+        Window->bDemux->click();
+        QCOMPARE(Window->PageControl->currentIndex(), 0);
+        QCOMPARE(logLines(*Window), linesOf(cli.Output));
+        std::map<fs::path, Bytes> windowFiles;
+        for (const auto& entry : fs::directory_iterator(Out)) windowFiles[entry.path()] = readFile(entry.path());
+        QCOMPARE(windowFiles.size(), std::size_t{3});
+        QVERIFY(windowFiles == cliFiles);
+        QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
+        QCOMPARE(Window->StatusBar->panelText(1), QString(" "));
+        QVERIFY(Window->bDemux->isEnabled());
+        QVERIFY(!Window->bCancel->isEnabled());
+    }
+
+    // The question comes during a demux pass only; No (the default) lets the pass go on.
+    void cancelDuringDemuxAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cutShort");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+        QTest::newRow("no") << int(QMessageBox::No) << false;
+    }
+
+    void cancelDuringDemuxAsks() {
+        QFETCH(int, answer);
+        QFETCH(bool, cutShort);
+        makeFeature(true);
+        Window->cbContinue->setChecked(false);
+        readEvo();
+        BoxAnswer question;
+        const auto answering = answerNextBox(question, answer);
+        duringNextPass([this] { Window->bCancel->click(); });
+        Window->bDemux->click();
+        QCOMPARE(question.Text, QString("Are you sure to stop demuxing?"));
+        QVERIFY(question.NoWasDefault);
+        QCOMPARE(Window->jobs().summary().CutShort, cutShort);
+        QCOMPARE(logLines(*Window).last().endsWith("count in video stream 0."), !cutShort);
+        QVERIFY(logLines(*Window).contains("Done."));
+    }
+
+    void cancelDuringReadDoesNotAsk() {
+        makeFeature(true);
+        NextDialog anyBox([](QDialog& dialog) { dialog.reject(); });
+        duringNextPass([this] { Window->bCancel->click(); });
+        readEvo();
+        QVERIFY(!anyBox.seen());
+        QVERIFY(Window->jobs().summary().CutShort);
+        QCOMPARE(logLines(*Window).last(), QString("Done."));
+    }
+
+    // During the pass the other commands are off and a drop changes nothing; after it they are
+    // back as they were.
+    void commandsHeldOffDuringAPass() {
+        makeFeature(true);
+        readEvo();
+        struct Seen {
+            bool ReadEvo, ReadXpl, Rebuild, BrowseEvo, BrowseXpl, Cancel;
+            QString SourceAfterDrop;
+        } during{};
+        duringNextPass([&] {
+            during = {Window->bCheck->isEnabled(), Window->bReadXPL->isEnabled(), Window->bRebuild->isEnabled(),
+                      Window->bbEVO->isEnabled(),  Window->bbXPL->isEnabled(),    Window->bCancel->isEnabled(), {}};
+            Window->bCheck->click();
+            dropFiles(*Window, {"/elsewhere/OTHER.EVO"});
+            during.SourceAfterDrop = Window->eEVOfile->text();
+        });
+        Window->bDemux->click();
+        QVERIFY(!during.ReadEvo && !during.ReadXpl && !during.Rebuild && !during.BrowseEvo && !during.BrowseXpl);
+        QVERIFY(during.Cancel);
+        QCOMPARE(during.SourceAfterDrop, str(Source));
+        QCOMPARE(logLines(*Window).count("Done."), 2);
+        for (const QWidget* command : std::initializer_list<const QWidget*>{
+                 Window->bCheck, Window->bReadXPL, Window->bRebuild, Window->bDemux, Window->bbEVO, Window->bbXPL})
+            QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
+    }
+
+    // The core's error text in a message box, as korvath-cli prints it; the window stays as the
+    // run left it.
+    void sourceThatCannotBeOpened() {
+        const fs::path missing = Disc->file("HVDVD_TS/GONE_1.EVO");
+        const ToolRun cli = runTool({KORVATH_CLI, "read", missing.string()});
+        dropFiles(*Window, {str(missing)});
+        BoxAnswer error;
+        const auto answering = answerNextBox(error);
+        Window->bCheck->click();
+        QCOMPARE("korvath-cli: " + error.Text + "\n", QString::fromStdString(cli.Errors));
+        QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
+        QCOMPARE(logLines(*Window).last(), QString("Opening file GONE_1.EVO"));
+        QCOMPARE(Window->StatusBar->panelText(0), QString(" Opening"));
+        QVERIFY(!Window->bCheck->isEnabled());
+        QVERIFY(Window->bbEVO->isEnabled());
+    }
+
+    // The playlist's title on the XPL page and its names on the boxes, with korvath-cli's log.
+    void readXplLikeTheCommandLine() {
+        const fs::path sample = KORVATH_SAMPLE_XPL;
+        if (!fs::exists(sample)) QSKIP("no sample playlist");
+        fs::create_directories(Disc->file("ADV_OBJ"));
+        fs::copy_file(sample, Disc->file("ADV_OBJ/VPLST000.XPL"));
+        const fs::path source = Disc->file("HVDVD_TS/PEVOB_1.EVO"); // only its name is used
+        const ToolRun cli = runTool({KORVATH_CLI, "xpl", Disc->file("ADV_OBJ/VPLST000.XPL").string(), "--source",
+                                     source.string()});
+        QVERIFY2(cli.ok(), cli.Errors.c_str());
+
+        dropFiles(*Window, {str(source)});
+        QVERIFY(Window->bReadXPL->isEnabled());
+        Window->bReadXPL->click();
+        QCOMPARE(logLines(*Window), linesOf(cli.Output));
+        QCOMPARE(Window->PageControl->currentIndex(), 4);
+        QCOMPARE(Window->mXPL->toPlainText().split('\n').size(), 65);
+        QStringList nodes;
+        for (int node = 0; node < Window->tvXPL->topLevelItemCount(); ++node)
+            nodes << Window->tvXPL->topLevelItem(node)->text(0);
+        QCOMPARE(nodes, (QStringList{"Info", "Video", "Audio", "Subtitle", "Chapter"}));
+        QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.6ch.stream.00.English 5.1"));
+        QCOMPARE(Window->cbAudio[0]->toolTip(), QString("DD+.6ch.stream.00.English 5.1"));
+        QVERIFY(Window->cbAudio[0]->isChecked() && Window->cbAudio[0]->isEnabled());
+        QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
+        QVERIFY(Window->bDemux->isEnabled());
+        QVERIFY(Window->bReadXPL->isEnabled());
+    }
+
+    // The box shows the core's text; "Read XPL" stays off until a playlist is chosen again.
+    void playlistThatCannotBeOpened() {
+        const fs::path missing = Disc->file("ADV_OBJ/VPLST000.XPL");
+        dropFiles(*Window, {str(Disc->file("HVDVD_TS/FEATURE_1.EVO"))});
+        BoxAnswer error;
+        const auto answering = answerNextBox(error);
+        Window->bReadXPL->click();
+        QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
+        QVERIFY(!Window->bReadXPL->isEnabled());
+        dropFiles(*Window, {str(missing)});
+        QVERIFY(Window->bReadXPL->isEnabled());
+    }
+
+    // The settings are saved at the close; the pass still completes its files and the
+    // continuation into the second file.
+    void closeDuringDemux() {
+        makeFeature(true);
+        readEvo();
+        bool savedAtClose = false;
+        duringNextPass([&] {
+            Window->close();
+            savedAtClose = QSettings("Halvorn Software", "Korvath").contains("Details");
+        });
+        Window->bDemux->click();
+        QVERIFY(savedAtClose);
+        QVERIFY(!Window->isVisible());
+        const QStringList lines = logLines(*Window);
+        QVERIFY(lines.contains("Continue on FEATURE_2.EVO"));
+        QVERIFY(lines.last().startsWith("60 frames ("));
+        const Bytes& audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
+        QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
+    }
+};
+
+} // namespace korvath::test
+
+KORVATH_WINDOW_TEST_MAIN(korvath::test::RunsTest)
+#include "RunsTest.moc"

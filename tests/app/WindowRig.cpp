@@ -1,0 +1,92 @@
+#include "WindowRig.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "SystemLocale.h"
+
+namespace korvath::test {
+
+SettingsFolder::SettingsFolder() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.path().string()));
+}
+
+QString SettingsFolder::file() const {
+    return QString::fromStdString(Folder.path().string()) + "/Halvorn Software/Korvath.conf";
+}
+
+std::unique_ptr<app::TfMain> startWindow(const QString& startFile) {
+    static const Formatter format = systemFormatter();
+    auto window = std::make_unique<app::TfMain>(format);
+    if (!startFile.isEmpty()) window->selectOnStart(startFile);
+    window->show();
+    // The first activation follows the show from the event loop.
+    QTest::qWait(1);
+    return window;
+}
+
+NextDialog::NextDialog(std::function<void(QDialog&)> action)
+    : Seen(std::make_shared<bool>(false)), Active(std::make_shared<bool>(true)) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, action, seen = Seen, active = Active] {
+        if (!*active) {
+            poll->deleteLater();
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        *seen = true;
+        *active = false;
+        action(*dialog);
+    });
+    poll->start();
+}
+
+NextDialog::~NextDialog() {
+    *Active = false;
+}
+
+std::unique_ptr<NextDialog> answerNextBox(BoxAnswer& answer, int button) {
+    return std::make_unique<NextDialog>([&answer, button](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        answer.Text = box.text();
+        answer.NoWasDefault = box.defaultButton() == box.button(QMessageBox::No);
+        QAbstractButton* pressed = button != 0 ? box.button(static_cast<QMessageBox::StandardButton>(button))
+                                               : static_cast<QAbstractButton*>(box.defaultButton());
+        if (!pressed) pressed = box.buttons().first();
+        pressed->click();
+    });
+}
+
+void dropFiles(app::TfMain& window, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF at(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+}
+
+QStringList logLines(const app::TfMain& window) {
+    return window.mMessage->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+void duringNextPass(std::function<void()> fn) {
+    QTimer::singleShot(0, std::move(fn));
+}
+
+} // namespace korvath::test
