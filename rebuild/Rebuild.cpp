@@ -35,26 +35,16 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
     const double start = host.Control.now();
 
     PackFilter filter(host.State, host.Boxes, numbering, host.Log);
-    BlockReader reader(source, RebuildPackSize);
+    // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
+    // take them before the buffer is refilled or freed. The copy is its one holder.
+    OutputSet holders;
+    holders.VideoOut[0] = &copy;
+    BlockReader reader(source, RebuildPackSize, holders);
     const std::uint64_t size = source.size();
     const std::string name = nameOnly(source.path());
     std::uint64_t position = 0;
 
-    // Kept packs go to the copy as references into the reader's buffer, which the copy must
-    // take before the buffer is refilled or freed, also when the pass ends with an error.
-    struct HeldPacks {
-        ByteSink& Copy;
-        ~HeldPacks() {
-            try {
-                Copy.release();
-            } catch (...) {
-                // The pass is already ending with an error; the copy's close() reports this one.
-            }
-        }
-    } held{copy};
-
     while (position < size && !host.State.Cancelled) {
-        if (reader.refillsNext()) copy.release();
         const BlockReader::Block pack = reader.next();
         if (pack.Length == 0) break; // the file ended before its size was reached
         position += pack.Length;
@@ -64,7 +54,7 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
         }
         if (filter.filter(pack.Data, pack.Length)) copy.writeHeld(pack.Data, pack.Length);
     }
-    copy.release();
+    reader.releaseHeld();
 
     if (filter.oddPacks() > 0)
         host.Log.log(std::to_string(filter.oddPacks()) + " packs of " + name +
