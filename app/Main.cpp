@@ -137,8 +137,9 @@ void TfMain::bReadXPLClick() {
     runJob([this] { Run->runReadXpl(); });
 }
 
-// The rebuild is not part of this build: its button keeps the state it has.
-void TfMain::bRebuildClick() {}
+void TfMain::bRebuildClick() {
+    runJob([this] { Run->runRebuild(); });
+}
 
 void TfMain::bCancelClick() {
     if (!Run->state().Demuxing) {
@@ -177,7 +178,7 @@ void TfMain::refreshCommands() {
     // Off from the start of a playlist read to its normal end, and while no playlist is named.
     bReadXPL->setEnabled(idle && Sel.readXplEnabled() && Run->readXplEnabled());
     bDemux->setEnabled(idle && Run->Panel.demuxEnabled());
-    bRebuild->setEnabled(idle && RebuildEnabled);
+    bRebuild->setEnabled(idle && Run->rebuildEnabled());
     bbEVO->setEnabled(idle);
     bbXPL->setEnabled(idle);
 }

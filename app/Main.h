@@ -176,7 +176,6 @@ private:
     int TreeWidth = DesignedTreeWidth;
     bool JobRunning = false;
     bool Activated = false;
-    bool RebuildEnabled = true;
     QString StartFile;
 };
 

@@ -1,8 +1,10 @@
-// korvath-bench: the engine's read and demux passes, and whole korvath-cli demux runs, against dd
+// korvath-bench: the engine's read and demux passes, the rebuild pass, and whole korvath-cli demux
+// runs, against dd
 // on a synthetic EVO. Warm cache; every measured run alternates with its reference; the fastest
 // of each is compared. See README.md.
 
 #include "BenchOptions.h"
+#include "RebuildPass.h"
 #include "Rounds.h"
 #include "Workspace.h"
 
@@ -75,6 +77,10 @@ int profile(const BenchOptions& options, const Source& source, const Workspace& 
     PassReport report;
     if (options.Profile == "read") {
         report = readPass(source.Path);
+    } else if (options.Profile == "rebuild") {
+        const std::string copy = workspace.path("korvath-bench-copy.evo");
+        report = rebuildPass(source.Path, copy);
+        removeFile(copy);
     } else {
         const SlotSet slots = source.Summary ? layoutSlots() : readPass(source.Path).Found;
         const std::string base = workspace.path("korvath-bench-out");
@@ -122,7 +128,8 @@ int run(const BenchOptions& options) {
     rounds.cleanUp();
     noteLoad("after");
 
-    const std::vector<Measurement> rows{rounds.ReadRow, rounds.DemuxRow, rounds.CliDemuxRow, rounds.CliWholeRow};
+    const std::vector<Measurement> rows{rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow,
+                                        rounds.CliWholeRow};
     std::printf("\nFastest of %d warm runs on %s (%.0f MiB):\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
     printTable(stdout, rows);
     for (const auto& row : rows)

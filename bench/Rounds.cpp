@@ -1,5 +1,6 @@
 #include "Rounds.h"
 
+#include "RebuildPass.h"
 #include "Workspace.h"
 
 #include <csignal>
@@ -107,6 +108,7 @@ std::string Rounds::runRound(int round) {
     std::string line;
     if (ReadRow.Problem.empty()) line += readRound(referenceFirst);
     if (DemuxRow.Problem.empty()) line += demuxRound(referenceFirst);
+    if (RebuildRow.Problem.empty()) line += rebuildRound(referenceFirst);
     if (Cli && CliWholeRow.Problem.empty()) line += cliRound(referenceFirst);
     return line;
 }
@@ -170,6 +172,30 @@ std::string Rounds::demuxRound(bool referenceFirst) {
     if (DemuxRow.Problem.empty()) DemuxRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakRssKiB);
     DemuxRow.addReference(dd.Seconds, dd.CpuSeconds);
     return roundText("demux", pass.Report.Seconds, "dd copy", dd.Seconds);
+}
+
+// The rebuilt copy goes where dd's copy goes; it must hold every pack but the dropped
+// stream's.
+std::string Rounds::rebuildRound(bool referenceFirst) {
+    ProcessResult dd;
+    if (referenceFirst) {
+        primeWrites();
+        dd = ddCopy();
+    }
+    primeWrites();
+    const ChildPass pass = passInChild([&] { return rebuildPass(Src.Path, Copy); }, RebuildRow);
+    const std::int64_t written = fileSize(Copy);
+    removeFile(Copy);
+    if (Src.Summary && RebuildRow.Problem.empty() && written != static_cast<std::int64_t>(expectedCopyBytes(*Src.Summary)))
+        RebuildRow.Problem = "the copy holds " + std::to_string(written) + " bytes, expected " +
+                             std::to_string(expectedCopyBytes(*Src.Summary));
+    if (!referenceFirst) {
+        primeWrites();
+        dd = ddCopy();
+    }
+    if (RebuildRow.Problem.empty()) RebuildRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakRssKiB);
+    RebuildRow.addReference(dd.Seconds, dd.CpuSeconds);
+    return roundText("rebuild", pass.Report.Seconds, "dd copy", dd.Seconds);
 }
 
 // One whole korvath-cli demux run. Its demux run starts with its "Opening file " line, the

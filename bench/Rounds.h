@@ -40,18 +40,20 @@ public:
     // own; returns that pass's report.
     PassReport warmUp();
     // Round number round (from 1): read pass and dd to /dev/null, demux pass and dd copy,
-    // korvath-cli and dd copy.
+    // rebuild pass and dd copy, korvath-cli and dd copy.
     std::string runRound(int round);
     void cleanUp();
 
     Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 3.0};
     Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M", 1.5};
+    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M", 1.2};
     Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M", 1.5};
     Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M", std::nullopt};
 
 private:
     std::string readRound(bool referenceFirst);
     std::string demuxRound(bool referenceFirst);
+    std::string rebuildRound(bool referenceFirst);
     std::string cliRound(bool referenceFirst);
     ProcessResult ddCopy();
     void primeWrites();

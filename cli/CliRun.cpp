@@ -83,6 +83,10 @@ int runCli(int argc, const char* const* argv) {
                 jobs.runDemux();
                 noteUndetectedStreams(jobs.summary());
             }
+            if (request.Cmd == Command::Rebuild) {
+                if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
+                jobs.runRebuild();
+            }
         }
         // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
         // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.

@@ -65,15 +65,18 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     Request request;
     std::string streams;
     CLI::App app{"Finds the streams of an HD DVD EVO or DVD VOB program stream and writes them to "
-                 "elementary-stream files.",
+                 "elementary-stream files, or a copy of the source with the chosen ones only.",
                  ProgramName};
     app.set_version_flag("--version", VersionText);
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");
     CLI::App* xpl = app.add_subcommand("xpl", "Read the playlist's title for SOURCE: tracks, chapters and box names (Read XPL)");
+    CLI::App* rebuild = app.add_subcommand(
+        "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
     addOptions(*read, request, streams);
     addOptions(*demux, request, streams);
+    addOptions(*rebuild, request, streams);
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
@@ -88,9 +91,12 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, error.what());
         return 2;
     }
-    request.Cmd = demux->parsed() ? Command::Demux : xpl->parsed() ? Command::Xpl : Command::Read;
+    request.Cmd = demux->parsed()     ? Command::Demux
+                  : xpl->parsed()     ? Command::Xpl
+                  : rebuild->parsed() ? Command::Rebuild
+                                      : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
-    for (const CLI::App* command : {read, demux})
+    for (const CLI::App* command : {read, demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of korvath-cli: three commands, the Options page as options, and the
+// The command line of korvath-cli: the commands, the Options page as options, and the
 // choice of streams and report.
 
 #include "RunOptions.h"
@@ -15,7 +15,7 @@ namespace korvath::cli {
 inline constexpr const char* ProgramName = "korvath-cli";
 inline constexpr const char* VersionText = "korvath-cli 0.613";
 
-enum class Command { Read, Demux, Xpl };
+enum class Command { Read, Demux, Xpl, Rebuild };
 
 struct Request {
     Command Cmd = Command::Read;

@@ -10,7 +10,7 @@ void ConsoleLog::log(const std::string& text) {
 }
 
 void ConsoleLog::showState(PassState state) {
-    if (Bar && (state == PassState::Reading || state == PassState::WritingStreams)) Bar->passStarted();
+    if (Bar && (state == PassState::Reading || state == PassState::WritingStreams || state == PassState::WritingEvo)) Bar->passStarted();
 }
 
 void ConsoleLog::showProgress(const PassProgress& progress, const Formatter& format) {

@@ -29,7 +29,7 @@ public:
     // The next block; its length is 0 only at the end of the data. A read error is raised only
     // once every byte read before it has been handed out, as 32 KiB reads would have.
     struct Block {
-        const std::uint8_t* Data;
+        std::uint8_t* Data;
         std::size_t Length;
     };
     Block next();

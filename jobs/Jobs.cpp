@@ -28,6 +28,12 @@ void Jobs::setReadEvoEnabled(bool enabled) {
     if (View) View->commandsChanged();
 }
 
+void Jobs::setRebuildEnabled(bool enabled) {
+    if (RebuildEnabled == enabled) return;
+    RebuildEnabled = enabled;
+    if (View) View->commandsChanged();
+}
+
 void Jobs::logFileSize(std::uint64_t bytes) {
     Log.log("File size: " + std::to_string(bytes / 1048576) + " Mbytes.");
 }
@@ -43,10 +49,14 @@ void Jobs::reportFrames() {
     }
 }
 
-void Jobs::finishRun() {
+void Jobs::logDone() {
     Log.log("Done.");
     Log.showState(PassState::Ready);
     Log.clearProgress();
+}
+
+void Jobs::finishRun() {
+    logDone();
     reportFrames();
 }
 

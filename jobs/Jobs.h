@@ -1,7 +1,8 @@
 #pragma once
 // The runs without a window: the detection run ("Read EVO") and the demux run ("Demux") over
-// the engine, and the playlist read ("Read XPL"), with the stream panel they fill and read. The
-// window and the command line are front ends of this class; both see the same log lines.
+// the engine, the playlist read ("Read XPL"), and the rebuild run ("Rebuild") over the pack
+// filter, with the stream panel they fill and read. The window and the command line are front
+// ends of this class; both see the same log lines.
 //
 // A run reports through log and slog only. An error (a file that cannot be opened, created or
 // written) leaves the run as an exception; everything the run opened is closed by then, outputs
@@ -49,6 +50,14 @@ public:
     // feature, over its second file.
     void runDemux();
 
+    // "Rebuild": a copy of the source that keeps the packs of the ticked streams, renumbered,
+    // named output base + ".rebuilt.EVO", continued with the second file of a split feature.
+    // Which stream is which comes from the tables of the last engine pass.
+    void runRebuild();
+    // Enabled from the start; disabled while a rebuild runs, enabled again after it, also
+    // after an error.
+    bool rebuildEnabled() const { return RebuildEnabled; }
+
     // The Cancel command once it is decided (the window asks its question first during a demux
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
@@ -62,12 +71,14 @@ public:
 
 private:
     void setReadEvoEnabled(bool enabled);
+    void setRebuildEnabled(bool enabled);
     void setReadXplEnabled(bool enabled);
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
     void showFoundStreams();
     void logFileSize(std::uint64_t bytes);
     void reportFrames();
     void finishRun();
+    void logDone();
     PassResult passResult() const;
     bool continuesIntoSecondEvo(const std::string& sourcePath) const;
 
@@ -80,6 +91,7 @@ private:
     std::string SourcePath;
     SourceNames Names;
     bool ReadEvoEnabled = false;
+    bool RebuildEnabled = true;
     std::string PlaylistPath;
     bool ReadXplEnabled = false;
     XplPage Xpl;

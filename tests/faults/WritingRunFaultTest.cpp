@@ -39,6 +39,12 @@ struct WritingRun {
 
 const WritingRun WritingRuns[] = {
     {"Demux", [](RunHarness& run) { run.Run.runDetection(); }, [](RunHarness& run) { run.Run.runDemux(); }},
+    {"Rebuild",
+     [](RunHarness& run) {
+         run.Run.runDetection();
+         run.Run.Panel.setTicked(StreamGroup::Audio, 0, false); // a stream left out of the copy
+     },
+     [](RunHarness& run) { run.Run.runRebuild(); }},
 };
 
 // The source: long enough that the pass stops for messages (every 4 MiB) before it ends, with

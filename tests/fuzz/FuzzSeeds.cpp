@@ -106,6 +106,47 @@ void engineSeeds(const fs::path& folder) {
     seeds.add("empty", {});
 }
 
+// The rebuild's pack filter: slot tables and ticked boxes (RebuildFuzz.cpp reads them from
+// the first 39 bytes), then packs of the engine's seed files.
+void rebuildSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    const EncodedStreams& streams = encodedStreams();
+    const double seconds = EncodedStreams::Seconds;
+    EvoLayout hdDvd;
+    hdDvd.Video.push_back({.StreamId = 0xFD, .StreamIdExtension = 0x55, .Data = vc1Stream(200), .Seconds = seconds});
+    hdDvd.Video.push_back({.StreamId = 0xE1, .Data = streams.Mpeg2, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0xC9, .Data = streams.Eac3, .Seconds = seconds});
+    hdDvd.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = seconds});
+    hdDvd.Subpictures.push_back({.SubStreamId = 0x22, .Units = {{hdDvd.StartPts + 900, buildSubpictureUnit(SpuBitmap::pattern(64, 16), {})}}});
+    const Bytes evo = packEvo(hdDvd);
+
+    // video slots 0-1, audio slots 0-15, subpicture slots 0-15 (0xFF: empty), then the ticks:
+    // video bits, audio bits (two bytes), subpicture bits (two bytes).
+    Bytes found(34, 0xFF);
+    found[0] = 0x55;
+    found[1] = 0xE1;
+    found[2 + 0] = 0xC0;
+    found[2 + 9] = 0xC9;
+    found[2 + 2] = 0x8A;
+    found[18 + 2] = 0x22;
+    const std::pair<const char*, Bytes> ticks[] = {
+        {"all-ticked", {0x03, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"some-unticked", {0x01, 0x04, 0x02, 0x00, 0x00}},
+        {"none-ticked", {0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& [name, bits] : ticks) {
+        Bytes seed = found;
+        seed.insert(seed.end(), bits.begin(), bits.end());
+        seed.insert(seed.end(), evo.begin(), evo.begin() + static_cast<std::ptrdiff_t>(std::min(evo.size(), MaxSeedBytes)));
+        writeFile(folder / name, seed);
+    }
+    Bytes playlistOnly(34, 0xFF); // after only a playlist read: no slot holds an id
+    playlistOnly.insert(playlistOnly.end(), 5, 0x00);
+    playlistOnly.insert(playlistOnly.end(), evo.begin(), evo.begin() + 16 * 2048);
+    writeFile(folder / "no-slots", playlistOnly);
+}
+
 Bytes textBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
@@ -141,6 +182,7 @@ struct SeedSet {
 constexpr SeedSet SeedSets[] = {
     {"read", engineSeeds},
     {"demux", engineSeeds},
+    {"rebuild", rebuildSeeds},
     {"xpl", playlistSeeds},
 };
 

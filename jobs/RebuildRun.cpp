@@ -1,0 +1,73 @@
+// The rebuild run ("Rebuild"): one filtered, renumbered copy of the source, continued with the
+// second file of a split feature.
+#include "Jobs.h"
+
+#include "FileError.h"
+#include "OutputNames.h"
+#include "Rebuild.h"
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace korvath {
+
+namespace {
+
+// Creating the copy empties a file of its name: one that is a source of the run under another
+// name (a link in the output folder) is refused.
+void refuseSourceAsCopy(const std::string& copy, const std::vector<std::string>& sources) {
+    struct stat target {};
+    if (::stat(copy.c_str(), &target) != 0) return;
+    for (const std::string& source : sources) {
+        struct stat info {};
+        if (::stat(source.c_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino)
+            throw FileError(FileError::Action::Create, copy, "is a source of this run");
+    }
+}
+
+} // namespace
+
+void Jobs::runRebuild() {
+    setRebuildEnabled(false);
+    // Also after an error: "Rebuild" is available again once the run has left.
+    struct EnableAgain {
+        Jobs& Run;
+        ~EnableAgain() { Run.setRebuildEnabled(true); }
+    } enableAgain{*this};
+    if (View) View->showStatusPage();
+
+    // The run keeps to the source it started with, whatever the source field does meanwhile.
+    const std::string sourcePath = SourcePath;
+    const SourceNames names = Names;
+    const std::string copyName =
+        outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath)) + ".rebuilt.EVO";
+    // Which streams are filtered comes from the tables of the last engine pass and the boxes.
+    Renumbering numbering;
+    reserveUnchangedIds(Eng.State, numbering);
+    const bool nameTest = namesFirstOfPair(names.EVOname);
+
+    Log.log("Opening file " + names.EVOname);
+    Log.showState(PassState::Opening);
+    auto source = std::make_unique<SourceFile>(sourcePath);
+    logFileSize(source->size());
+    refuseSourceAsCopy(copyName, {sourcePath, SecondEvo(sourcePath)});
+    // Left by an error, the copy is closed keeping what was written, then the source.
+    OutputFile copy(copyName);
+    Log.log("Creating " + copyName);
+
+    Log.showState(PassState::WritingEvo);
+    const RebuildHost host{Log, Control, Eng.State, Panel, Format};
+    Rebuild(host, *source, copy, numbering);
+    if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
+        const std::string second = SecondEvo(sourcePath);
+        source.reset();
+        source = std::make_unique<SourceFile>(second);
+        Log.log("Continue on " + fileNamePart(second));
+        Rebuild(host, *source, copy, numbering);
+    }
+    source.reset();
+    copy.close();
+    logDone();
+}
+
+} // namespace korvath

@@ -1,0 +1,40 @@
+#pragma once
+// One pass of the rebuild: copies a source to the copy pack by pack, leaving out the packs of
+// unticked streams, renumbering the kept ones and patching the system header bounds.
+
+#include "EngineHost.h"
+#include "EngineState.h"
+#include "Formatter.h"
+#include "OutputFile.h"
+#include "Renumbering.h"
+#include "SourceFile.h"
+
+#include <cstddef>
+
+namespace korvath {
+
+// The 2048-byte pack the filter's behaviour is defined on; reads and writes are larger.
+inline constexpr std::size_t RebuildPackSize = 2048;
+
+// What the pass reaches besides its source and copy. State gives the slot tables of the last
+// engine pass and the Cancelled and Demuxing flags.
+struct RebuildHost {
+    MessageLog& Log;
+    PassControl& Control;
+    EngineState& State;
+    const StreamSelection& Boxes;
+    const Formatter& Format;
+};
+
+// From the source's current position (its start) to its end or to Cancel, which takes effect
+// after the pack in hand. Every 4 MiB a progress line goes to status panel 1 and the front end
+// processes its messages. A FileError from a read or a write ends the pass and reaches the
+// caller; the copy keeps every pack handed to it before the error.
+void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
+
+// Ids the copy carries unchanged that renumbered streams could otherwise take: those of the
+// streams in the slot tables that no row renumbers (Dolby Digital Plus 0xC9-0xCF, subpictures
+// 0x30-0x3F).
+void reserveUnchangedIds(const EngineState& tables, Renumbering& numbering);
+
+} // namespace korvath
