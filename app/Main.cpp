@@ -230,6 +230,7 @@ void TfMain::xplChanged() {
             new QTreeWidgetItem(node, QStringList{QString::fromStdString(item)});
     }
     tvXPL->expandAll();
+    aSaveChapters->setEnabled(page.Title && !page.Title->Chapters.empty());
 }
 
 // --- Log and status bar ---

@@ -88,6 +88,7 @@ public:
     StatusLine* StatusBar = nullptr;
     QFileDialog* odEVOfile = nullptr;
     QFileDialog* odXPL = nullptr;
+    QAction* aSaveChapters = nullptr; // the tree's context menu
 
     QCheckBox* streamBox(StreamGroup group, int box) const;
 
@@ -146,6 +147,7 @@ private:
     void bRebuildClick();
     void bCancelClick();
     void cbVideoClick(StreamGroup group, int box, bool ticked);
+    void SaveChaptersClick();
     void Resetcbs();
 
     // Settings (MainSettings.cpp).

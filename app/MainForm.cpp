@@ -4,6 +4,7 @@
 #include "StatusLine.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -220,6 +221,11 @@ void TfMain::createPlaylistPage() {
     tvXPL->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvXPL->setIndentation(19);
     tvXPL->setToolTip("Infos from your XPL file");
+    aSaveChapters = new QAction("Save chapters...", tvXPL);
+    aSaveChapters->setEnabled(false);
+    tvXPL->addAction(aSaveChapters);
+    tvXPL->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(aSaveChapters, &QAction::triggered, this, &TfMain::SaveChaptersClick);
     for (const TreeBranch& branch : designTree())
         tvXPL->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(branch.Caption)}));
 

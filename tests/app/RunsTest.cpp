@@ -6,7 +6,9 @@
 #include "StatusLine.h"
 #include "WindowRig.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -215,6 +217,21 @@ private Q_SLOTS:
         QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
         QVERIFY(Window->bDemux->isEnabled());
         QVERIFY(Window->bReadXPL->isEnabled());
+
+        // "Save chapters..." writes what `korvath-cli xpl --chapters` writes.
+        const ToolRun withChapters = runTool({KORVATH_CLI, "xpl", Disc->file("ADV_OBJ/VPLST000.XPL").string(),
+                                              "--source", source.string(), "--chapters",
+                                              Disc->file("cli-chapters.txt").string()});
+        QVERIFY2(withChapters.ok(), withChapters.Errors.c_str());
+        QVERIFY(Window->aSaveChapters->isEnabled());
+        const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
+            auto& files = static_cast<QFileDialog&>(dialog);
+            files.selectFile(str(Disc->file("window-chapters.txt")));
+            dialog.accept();
+        });
+        Window->aSaveChapters->trigger();
+        QVERIFY(saving->seen());
+        QCOMPARE(readFile(Disc->file("window-chapters.txt")), readFile(Disc->file("cli-chapters.txt")));
     }
 
     // The box shows the core's text; "Read XPL" stays off until a playlist is chosen again.
