@@ -263,7 +263,7 @@ private Q_SLOTS:
         const QStringList lines = logLines(*Window);
         QVERIFY(lines.contains("Continue on FEATURE_2.EVO"));
         QVERIFY(lines.last().startsWith("60 frames ("));
-        const Bytes& audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
+        const Bytes audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
         QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
     }
 };

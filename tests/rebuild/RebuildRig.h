@@ -38,7 +38,10 @@ struct RebuildRig {
     // Slot tables as a detection run leaves them; the box of each slot is ticked or not.
     void audioSlot(int slot, std::uint8_t code, bool ticked) { State.AudioStreams[slot] = code; Boxes.Audio[slot] = ticked; }
     void videoSlot(int slot, std::uint8_t code, bool ticked) { State.VideoStreams[slot] = code; Boxes.Video[slot] = ticked; }
-    void subSlot(int slot, std::uint8_t code, bool ticked) { State.SubStreams[slot] = code; Boxes.Sub[slot] = ticked; }
+    void subSlot(int slot, std::uint8_t code, bool ticked) {
+        State.SubStreams[slot] = code;
+        if (slot < static_cast<int>(Boxes.Sub.size())) Boxes.Sub[slot] = ticked; // slots 16-31 have no box
+    }
 
     // One pass over the bytes; the copy's bytes.
     Bytes run(const Bytes& source, const std::string& path = "/discs/HVDVD_TS/FEATURE_1.EVO");
