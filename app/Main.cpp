@@ -56,13 +56,7 @@ void TfMain::connectCommands() {
 }
 
 QCheckBox* TfMain::streamBox(StreamGroup group, int box) const {
-    const auto at = static_cast<std::size_t>(box);
-    switch (group) {
-    case StreamGroup::Video: return cbVideo.at(at);
-    case StreamGroup::Audio: return cbAudio.at(at);
-    case StreamGroup::Subpicture: return cbSub.at(at);
-    }
-    return nullptr;
+    return boxField(*this, group, box);
 }
 
 // --- Window events ---

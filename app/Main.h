@@ -92,6 +92,21 @@ public:
 
     QCheckBox* streamBox(StreamGroup group, int box) const;
 
+private:
+    // The form's field that holds a box (cbVideo0 ... cbSub15), const or not.
+    template <typename Window>
+    static auto& boxField(Window& window, StreamGroup group, int box) {
+        const auto at = static_cast<std::size_t>(box);
+        switch (group) {
+        case StreamGroup::Audio: return window.cbAudio.at(at);
+        case StreamGroup::Subpicture: return window.cbSub.at(at);
+        case StreamGroup::Video: break;
+        }
+        return window.cbVideo.at(at);
+    }
+
+public:
+
     // The message log and the status bar.
     void log(const std::string& text) override;
     void slog(const std::string& text, int panel) override;

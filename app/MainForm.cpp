@@ -206,11 +206,7 @@ void TfMain::createStreamPage(QWidget* page, StreamGroup group, const QString& h
         made->setEnabled(false);
         made->setToolTip(hint);
         made->setObjectName(QString::fromStdString(StreamPanel::boxName(group, box)));
-        switch (group) {
-        case StreamGroup::Video: cbVideo[static_cast<std::size_t>(box)] = made; break;
-        case StreamGroup::Audio: cbAudio[static_cast<std::size_t>(box)] = made; break;
-        case StreamGroup::Subpicture: cbSub[static_cast<std::size_t>(box)] = made; break;
-        }
+        boxField(*this, group, box) = made;
     }
 }
 

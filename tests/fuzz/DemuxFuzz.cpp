@@ -7,7 +7,7 @@
 #include "MemorySink.h"
 #include "TestHost.h"
 
-#include <array>
+#include <deque>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace korvath;
@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Formatter format;
     Engine engine(log, control, boxes, options, format);
 
-    std::array<test::MemorySink, 34> sinks;
-    if (input.FailWrite)
-        for (test::MemorySink& sink : sinks) sink.failAfter(input.FileSize / 2);
+    // One sink for every output of the run, in the groups' order.
+    std::deque<test::MemorySink> sinks;
     OutputSet outputs;
-    for (int slot = 0; slot < 2; ++slot) outputs.VideoOut[slot] = &sinks[slot];
-    for (int slot = 0; slot < 16; ++slot) {
-        outputs.AudioOut[slot] = &sinks[2 + slot];
-        outputs.SubOut[slot] = &sinks[18 + slot];
-    }
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (int slot = 0; slot < info.Outputs; ++slot) {
+            test::MemorySink& sink = sinks.emplace_back();
+            if (input.FailWrite) sink.failAfter(input.FileSize / 2);
+            outputs.set(info.Group, slot, &sink);
+        }
     fuzz::FuzzSource source(input);
     try {
         engine.demux(DemuxPass, source, outputs);
