@@ -3,9 +3,9 @@
 
 #include "FileError.h"
 #include "OutputNames.h"
+#include "RunInputs.h"
 
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace korvath {
@@ -28,23 +28,15 @@ public:
     }
     SourceFile& source() { return *Source; }
 
-    // A file the run reads. An output that is the same file under another name (a link in the
-    // output folder) is refused: creating it would empty the source.
-    void readsFrom(const std::string& path) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) Inputs.push_back(info);
-    }
+    // A file the run reads: no output may be it under another name.
+    void readsFrom(const std::string& path) { Inputs.add(path); }
 
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
     OutputFile& create(const std::string& path) {
         for (const auto& output : Outputs)
             if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0)
-            for (const struct stat& input : Inputs)
-                if (input.st_dev == info.st_dev && input.st_ino == info.st_ino)
-                    throw FileError(FileError::Action::Create, path, "is a source of this run");
+        Inputs.refuseAsOutput(path);
         Outputs.push_back(std::make_unique<OutputFile>(path));
         return *Outputs.back();
     }
@@ -60,7 +52,7 @@ public:
 private:
     std::unique_ptr<SourceFile> Source;
     std::vector<std::unique_ptr<OutputFile>> Outputs;
-    std::vector<struct stat> Inputs;
+    RunInputs Inputs;
 };
 
 } // namespace

@@ -2,30 +2,13 @@
 // second file of a split feature.
 #include "Jobs.h"
 
-#include "FileError.h"
 #include "OutputNames.h"
 #include "Rebuild.h"
+#include "RunInputs.h"
 
 #include <memory>
-#include <sys/stat.h>
 
 namespace korvath {
-
-namespace {
-
-// Creating the copy empties a file of its name: one that is a source of the run under another
-// name (a link in the output folder) is refused.
-void refuseSourceAsCopy(const std::string& copy, const std::vector<std::string>& sources) {
-    struct stat target {};
-    if (::stat(copy.c_str(), &target) != 0) return;
-    for (const std::string& source : sources) {
-        struct stat info {};
-        if (::stat(source.c_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino)
-            throw FileError(FileError::Action::Create, copy, "is a source of this run");
-    }
-}
-
-} // namespace
 
 void Jobs::runRebuild() {
     setRebuildEnabled(false);
@@ -50,7 +33,10 @@ void Jobs::runRebuild() {
     Log.showState(PassState::Opening);
     auto source = std::make_unique<SourceFile>(sourcePath);
     logFileSize(source->size());
-    refuseSourceAsCopy(copyName, {sourcePath, SecondEvo(sourcePath)});
+    RunInputs inputs;
+    inputs.add(sourcePath);
+    inputs.add(SecondEvo(sourcePath));
+    inputs.refuseAsOutput(copyName);
     // Left by an error, the copy is closed keeping what was written, then the source.
     OutputFile copy(copyName);
     Log.log("Creating " + copyName);
