@@ -124,7 +124,9 @@ void expectSamePass(const PassResult& fast, const PassResult& steps) {
         EXPECT_EQ(a.FirstPts, b.FirstPts) << "record " << i;
         EXPECT_EQ(a.Frames, b.Frames) << "record " << i;
         EXPECT_EQ(a.Lpcm.has_value(), b.Lpcm.has_value()) << "record " << i;
-        if (a.Lpcm && b.Lpcm) EXPECT_EQ(a.Lpcm->Channels, b.Lpcm->Channels) << "record " << i;
+        if (a.Lpcm && b.Lpcm) {
+            EXPECT_EQ(a.Lpcm->Channels, b.Lpcm->Channels) << "record " << i;
+        }
     }
     EXPECT_EQ(fast.Video, steps.Video);
     EXPECT_EQ(fast.Audio, steps.Audio);
