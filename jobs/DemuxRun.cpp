@@ -1,6 +1,7 @@
 // The demux run ("Demux").
 #include "Jobs.h"
 
+#include "CountingSink.h"
 #include "FileError.h"
 #include "OutputNames.h"
 #include "RunInputs.h"
@@ -33,12 +34,20 @@ public:
 
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
-    OutputFile& create(const std::string& path) {
+    ByteSink& create(const std::string& path) {
         for (const auto& output : Outputs)
             if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
         Inputs.refuseAsOutput(path);
         Outputs.push_back(std::make_unique<OutputFile>(path));
-        return *Outputs.back();
+        Counters.push_back(std::make_unique<CountingSink>(*Outputs.back()));
+        return *Counters.back();
+    }
+
+    // Every output created so far and the bytes the passes gave it.
+    std::vector<WrittenOutput> written() const {
+        std::vector<WrittenOutput> out;
+        for (std::size_t i = 0; i < Outputs.size(); ++i) out.push_back({Outputs[i]->path(), Counters[i]->bytes()});
+        return out;
     }
 
     // The normal end: the source, then the outputs in order. A failed close raises its error and
@@ -46,12 +55,12 @@ public:
     void closeAll() {
         Source.reset();
         for (auto& output : Outputs) output->close();
-        Outputs.clear();
     }
 
 private:
     std::unique_ptr<SourceFile> Source;
     std::vector<std::unique_ptr<OutputFile>> Outputs;
+    std::vector<std::unique_ptr<CountingSink>> Counters; // one per output, in the same order
     RunInputs Inputs;
 };
 
@@ -67,6 +76,7 @@ void Jobs::runDemux() {
     const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath));
     Eng.State.FrameCount[0] = 0;
     Eng.State.FrameCount[1] = 0;
+    CancelCommanded = false;
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
@@ -116,6 +126,8 @@ void Jobs::runDemux() {
 
     const bool sameSource = Detection && DetectionSource == sourcePath;
     Summary = summariseDemux(sourcePath, size, sameSource ? &*Detection : nullptr, passes, paths, Panel);
+    Summary.Cancelled = CancelCommanded;
+    Summary.Outputs = files.written();
     finishRun();
     Panel.setDemuxEnabled(true);
 }

@@ -12,6 +12,7 @@ void Jobs::runDetection() {
     Eng.State.FrameCount[0] = 0;
     Eng.State.FrameCount[1] = 0;
     Detection.reset();
+    CancelCommanded = false;
 
     Log.log("Opening file " + names.EVOname);
     Log.showState(PassState::Opening);
@@ -28,6 +29,7 @@ void Jobs::runDetection() {
     DetectionSource = sourcePath;
     showFoundStreams();
     Summary = summariseDetection(sourcePath, size, *Detection, Panel);
+    Summary.Cancelled = CancelCommanded;
     finishRun();
     setReadEvoEnabled(true);
 }

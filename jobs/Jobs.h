@@ -61,10 +61,13 @@ public:
     // The Cancel command once it is decided (the window asks its question first during a demux
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
-    void cancel() { Eng.State.Cancelled = true; }
+    void cancel() {
+        Eng.State.Cancelled = true;
+        CancelCommanded = true;
+    }
 
     const EngineState& state() const { return Eng.State; }
-    // What the last run that reached its end found.
+    // What the last run that reached its end found and wrote, and whether Cancel stopped it.
     const RunSummary& summary() const { return Summary; }
 
     StreamPanel Panel;
@@ -97,6 +100,8 @@ private:
     XplPage Xpl;
 
     // The detection run's pass, for the summary of a demux run of the same source.
+    // Cancel was commanded during the current run (the fast check's stop is no Cancel).
+    bool CancelCommanded = false;
     std::optional<PassResult> Detection;
     std::string DetectionSource;
     RunSummary Summary;

@@ -2,6 +2,7 @@
 // second file of a split feature.
 #include "Jobs.h"
 
+#include "CountingSink.h"
 #include "OutputNames.h"
 #include "Rebuild.h"
 #include "RunInputs.h"
@@ -28,31 +29,42 @@ void Jobs::runRebuild() {
     Renumbering numbering;
     reserveUnchangedIds(Eng.State, numbering);
     const bool nameTest = namesFirstOfPair(names.EVOname);
+    CancelCommanded = false;
 
     Log.log("Opening file " + names.EVOname);
     Log.showState(PassState::Opening);
     auto source = std::make_unique<SourceFile>(sourcePath);
-    logFileSize(source->size());
+    const std::uint64_t size = source->size();
+    logFileSize(size);
     RunInputs inputs;
     inputs.add(sourcePath);
     inputs.add(SecondEvo(sourcePath));
     inputs.refuseAsOutput(copyName);
     // Left by an error, the copy is closed keeping what was written, then the source.
     OutputFile copy(copyName);
+    CountingSink counted(copy);
     Log.log("Creating " + copyName);
 
     Log.showState(PassState::WritingEvo);
     const RebuildHost host{Log, Control, Eng.State, Panel, Format};
-    Rebuild(host, *source, copy, numbering);
+    Rebuild(host, *source, counted, numbering);
     if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
         const std::string second = SecondEvo(sourcePath);
         source.reset();
         source = std::make_unique<SourceFile>(second);
         Log.log("Continue on " + fileNamePart(second));
-        Rebuild(host, *source, copy, numbering);
+        Rebuild(host, *source, counted, numbering);
     }
     source.reset();
     copy.close();
+    // The streams stay those of the last engine pass, which chose what was kept; their own
+    // outputs belong to an earlier demux run.
+    Summary.Source = sourcePath;
+    Summary.Size = size;
+    Summary.Demuxed = false;
+    for (StreamSummary& stream : Summary.Streams) stream.Output.reset();
+    Summary.Cancelled = CancelCommanded;
+    Summary.Outputs = {{copyName, counted.bytes()}};
     logDone();
 }
 

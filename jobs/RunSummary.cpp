@@ -14,6 +14,12 @@ void OutputPaths::set(StreamGroup group, int slot, std::string path) {
     if (slot >= 0 && slot < groupInfo(group).Outputs) Paths[static_cast<int>(group)][slot] = std::move(path);
 }
 
+const WrittenOutput* RunSummary::output(const std::string& path) const {
+    for (const WrittenOutput& written : Outputs)
+        if (written.Path == path) return &written;
+    return nullptr;
+}
+
 namespace {
 
 const StreamRecord* findIn(const PassResult* pass, const StreamRecord& like) {
@@ -64,7 +70,10 @@ std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassResult* detectio
 
 RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassResult& detection,
                               const StreamPanel& panel) {
-    RunSummary summary{source, size, false, detection.CutShort, {}};
+    RunSummary summary;
+    summary.Source = source;
+    summary.Size = size;
+    summary.CutShort = detection.CutShort;
     for (const StreamRecord& record : detection.Streams) {
         StreamSummary stream = fromRecord(record, true, panel);
         const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
@@ -77,7 +86,11 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassResult* detection,
                           const std::vector<PassResult>& passes, const OutputPaths& outputs,
                           const StreamPanel& panel) {
-    RunSummary summary{source, size, true, !passes.empty() && passes.back().CutShort, {}};
+    RunSummary summary;
+    summary.Source = source;
+    summary.Size = size;
+    summary.Demuxed = true;
+    summary.CutShort = !passes.empty() && passes.back().CutShort;
     const PassResult* firstFile = passes.empty() ? nullptr : &passes.front();
     const bool allCounted = !passes.empty() && std::all_of(passes.begin(), passes.end(), [](const PassResult& pass) {
         return pass.CountedFrames && !pass.CutShort;

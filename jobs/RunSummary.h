@@ -1,6 +1,7 @@
 #pragma once
-// What a run found, per stream, as data for reports: the command line's --json and its notes.
-// Built from the engine's records of each pass, which the engine drops at the start of the next.
+// What a run found, per stream, and what it wrote, as data for reports: the command line's
+// --json and its notes. Built from the engine's records of each pass, which the engine drops at
+// the start of the next.
 
 #include "StreamPanel.h"
 #include "StreamRecord.h"
@@ -44,12 +45,24 @@ struct StreamSummary {
     std::optional<LpcmDetails> Lpcm;
 };
 
+// A file the run created, and the bytes it was given.
+struct WrittenOutput {
+    std::string Path;
+    std::uint64_t Bytes = 0;
+};
+
 struct RunSummary {
     std::string Source;
     std::uint64_t Size = 0;
     bool Demuxed = false;
     bool CutShort = false; // the run's last pass ended early
     std::vector<StreamSummary> Streams;
+    // The Cancel command stopped the run: its outputs hold only the start of what they would.
+    bool Cancelled = false;
+    std::vector<WrittenOutput> Outputs; // in the order of their creation
+
+    // The entry of Outputs with this path; null when the run wrote no such file.
+    const WrittenOutput* output(const std::string& path) const;
 };
 
 // After a detection run: its one pass.

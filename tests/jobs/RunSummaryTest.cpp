@@ -76,6 +76,15 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         EXPECT_EQ(stream.SharesSlot, want.SharesSlot);
         EXPECT_TRUE(stream.Detected);
     }
+
+    // Every output in the order of its creation, with the bytes it received.
+    EXPECT_FALSE(summary.Cancelled);
+    std::vector<std::string> created;
+    for (const WrittenOutput& output : summary.Outputs) {
+        created.push_back(fs::path(output.Path).filename().string());
+        EXPECT_EQ(output.Bytes, fs::file_size(output.Path)) << output.Path;
+    }
+    EXPECT_EQ(created, (std::vector<std::string>{"FEATURE_1_2.VC-1.stream.0.mpv", "FEATURE_1_2.DD+.stream.00.mpa"}));
 }
 
 // A stream that first appears past the fast check's limit is met by the demux pass only.
@@ -97,6 +106,7 @@ TEST(RunSummary, StreamBeyondTheFastCheckLimit) {
         EXPECT_EQ(video->Frames, fastCheck ? std::nullopt : std::optional<std::uint32_t>(10))
             << "a pass cut short counts nothing";
         EXPECT_EQ(harness.Run.Panel.box(StreamGroup::Audio, 3).Ticked, !fastCheck);
+        EXPECT_FALSE(harness.Run.summary().Cancelled) << "the fast check's stop is no Cancel";
 
         harness.Run.runDemux();
         const StreamSummary* late = findStream(harness.Run.summary(), StreamKind::DolbyDigitalPlus, 0xC3);
@@ -117,10 +127,44 @@ TEST(RunSummary, CancelledDemuxCountsNoFrames) {
     harness.Run.runDetection();
     harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
     harness.Run.runDemux();
-    const StreamSummary* video = findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55);
+    const RunSummary& summary = harness.Run.summary();
+    const StreamSummary* video = findStream(summary, StreamKind::Vc1Video, 0x55);
     ASSERT_TRUE(video);
     EXPECT_TRUE(video->Output);
     EXPECT_FALSE(video->Frames);
+    EXPECT_TRUE(summary.Cancelled);
+    ASSERT_EQ(summary.Outputs.size(), 1u);
+    EXPECT_EQ(summary.Outputs[0].Path, video->Output);
+    EXPECT_EQ(summary.Outputs[0].Bytes, fs::file_size(*video->Output));
+
+    // The next run starts afresh.
+    harness.Control.OnPump = nullptr;
+    harness.Run.runDemux();
+    EXPECT_FALSE(harness.Run.summary().Cancelled);
+    EXPECT_EQ(harness.Run.summary().Outputs[0].Bytes, 10 * EvoFixture::FrameBytes);
+}
+
+// A rebuild reports its copy as the run's one output; the streams keep no outputs of their own.
+TEST(RunSummary, RebuildWritesOneCopy) {
+    TempFolder folder;
+    const fs::path source = folder.file("MOVIE.EVO");
+    EvoFixture().vc1(0x55, 10, 0x10000).audio(0xC0, 0x10400).write(source);
+    RunHarness harness(source.string());
+    harness.Options.OutputFolder = folder.path().string();
+    harness.Run.runDetection();
+    harness.Run.runDemux();
+    harness.Run.Panel.setTicked(StreamGroup::Audio, 0, false);
+    harness.Run.runRebuild();
+
+    const RunSummary& summary = harness.Run.summary();
+    const fs::path copy = folder.file("MOVIE.rebuilt.EVO");
+    ASSERT_EQ(summary.Outputs.size(), 1u);
+    EXPECT_EQ(summary.Outputs[0].Path, copy.string());
+    EXPECT_EQ(summary.Outputs[0].Bytes, fs::file_size(copy));
+    EXPECT_GT(summary.Outputs[0].Bytes, 0u);
+    EXPECT_FALSE(summary.Cancelled);
+    EXPECT_EQ(summary.Streams.size(), 2u);
+    for (const StreamSummary& stream : summary.Streams) EXPECT_FALSE(stream.Output);
 }
 
 } // namespace
