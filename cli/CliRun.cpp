@@ -5,6 +5,8 @@
 #include "Interrupts.h"
 #include "JsonReport.h"
 #include "Jobs.h"
+#include "OutputFolder.h"
+#include "RunNotes.h"
 #include "SystemLocale.h"
 #include "XplCommand.h"
 
@@ -33,20 +35,6 @@ void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
     }
 }
 
-// A stream that first appears beyond the fast check's limit was not ticked, so the demux passes
-// met it without writing it anywhere. Slot sharers, MPEG audio and subpicture slots without a
-// box stay unwritten whatever the options, and are not named here.
-void noteUndetectedStreams(const RunSummary& summary) {
-    for (const StreamSummary& stream : summary.Streams) {
-        const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
-                                     stream.Slot < groupInfo(stream.Entry->Group).Outputs;
-        if (stream.Detected || stream.Output || !couldHaveOutput) continue;
-        std::fprintf(stderr, "%s: %s%d was not found by the detection run and has no output; "
-                             "use --no-fast-check to demux it\n",
-                     ProgramName, stream.Entry->SightText, stream.Slot);
-    }
-}
-
 } // namespace
 
 int runCli(int argc, const char* const* argv) {
@@ -56,8 +44,10 @@ int runCli(int argc, const char* const* argv) {
 
     Interrupts::install();
     const Formatter format = systemFormatter();
+    // On a terminal the bar shares stderr with the notes, and with the log under --json: the log
+    // takes the bar's line away before it prints.
     std::optional<ProgressBar> bar;
-    if (!request.Json && ::isatty(STDERR_FILENO)) bar.emplace(stderr, format.decimalSeparator());
+    if (::isatty(STDERR_FILENO)) bar.emplace(stderr, format.decimalSeparator());
     ConsoleLog log(request.Json ? stderr : stdout, bar ? &*bar : nullptr);
     InterruptControl control;
     Jobs jobs(log, control, request.Options, format);
@@ -72,12 +62,19 @@ int runCli(int argc, const char* const* argv) {
             if (bar) bar->clear();
             return 0;
         }
+        const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
+        if (writes) checkOutputFolder(request.Options.OutputFolder);
         jobs.runDetection();
         // An interrupt during detection ends the program after its "Done.".
-        if (Interrupts::pending() == 0) {
+        const bool interruptedEarly = Interrupts::pending() != 0;
+        if (!interruptedEarly) {
+            if (jobs.summary().Streams.empty())
+                throw std::runtime_error("no program stream found in \"" + request.Source + "\"");
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            if (writes && jobs.Panel.demuxEnabled() && makeOutputFolder(request.Options.OutputFolder))
+                note("created output folder \"" + request.Options.OutputFolder + "\"");
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");
                 jobs.runDemux();
@@ -88,14 +85,20 @@ int runCli(int argc, const char* const* argv) {
                 jobs.runRebuild();
             }
         }
+        const RunSummary& summary = jobs.summary();
+        const bool complete = !summary.Cancelled && !(interruptedEarly && writes);
+        if (const int signal = Interrupts::pending())
+            noteInterruption(signal, summary, complete, writes);
+        else
+            noteEmptyOutputs(summary);
         // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
         // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.
         if (request.Json)
-            std::cout << jsonReport(jobs.summary()).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            std::cout << jsonReport(summary, complete).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                       << std::endl;
     } catch (const std::exception& error) {
         if (bar) bar->clear();
-        std::fprintf(stderr, "%s: %s\n", ProgramName, error.what());
+        note(error.what());
         return 1;
     }
     if (bar) bar->clear();

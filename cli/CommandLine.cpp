@@ -1,16 +1,29 @@
 #include "CommandLine.h"
 
+#include "NearestName.h"
+
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
 
 namespace korvath::cli {
 
 namespace {
 
-// The extension boxes hold at most 5 characters; a folder separator would move the output.
-std::string checkExtension(const std::string& extension) {
+// A usage error of our own wording, reported like CLI11's.
+struct UsageError {
+    std::string Text;
+};
+
+// The extension boxes hold at most 5 characters; a folder separator would move the output. A
+// leading "." is what people type (".m2v"); the name adds its own.
+std::string normaliseExtension(std::string& extension) {
+    if (extension.starts_with('.')) extension.erase(0, 1);
+    if (extension.empty()) return "an extension has at least 1 character";
     if (extension.size() > 5) return "an extension has at most 5 characters";
     if (extension.find('/') != std::string::npos) return "an extension holds no folder separator";
     return {};
@@ -25,29 +38,65 @@ std::string checkStreamList(const std::string& list) {
     }
 }
 
-// Every option is given to both commands, so each command's help lists them.
-void addOptions(CLI::App& command, Request& request, std::string& streams) {
-    DefaultRunOptions& options = request.Options;
-    command.add_option("SOURCE", request.Source, "The EVO or VOB file")->required();
-    command.add_option("-o,--output-dir", options.OutputFolder,
-                       "Output folder (default: the current folder)");
-    command.add_option("--video-ext", options.VideoExt, "Extension of video outputs")
-        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
-    command.add_option("--audio-ext", options.AudioExt, "Extension of audio outputs")
-        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
-    command.add_option("--sub-ext", options.SubExt, "Extension of subpicture outputs")
-        ->check(CLI::Validator(checkExtension, "EXT"))->capture_default_str();
-    command.add_flag("--continue,!--no-continue", options.ContinueSecondEvo,
-                     "Continue with the second EVO of a split feature (FEATURE_1.EVO -> FEATURE_2.EVO); on by default");
-    command.add_flag("--fast-check,!--no-fast-check", options.FastCheck,
-                     "Detect streams in the first ~300 MB only; on by default");
-    command.add_flag("--count-frames,!--no-count-frames", options.CountFrames, "Count video frames; on by default");
-    command.add_flag("--details,!--no-details", options.Details, "Detailed information about streams; on by default");
-    command.add_option("--streams", streams,
-                       "Tick exactly these boxes after detection: video0,video1,audio00..audio15,sub00..sub15")
-        ->check(CLI::Validator(checkStreamList, "LIST"));
-    command.add_flag("--json", request.Json, "Print a JSON report on stdout; the log goes to stderr");
+// "--continue / --no-continue" on one line, as people read a switch, instead of CLI11's
+// "--continue,--no-continue{false}".
+class HelpFormatter final : public CLI::Formatter {
+public:
+    HelpFormatter() { column_width(40); }
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        const std::vector<std::string>& names = option->get_lnames();
+        if (!positional && names.size() == 2 && names[1] == "no-" + names[0]) return "--" + names[0] + " / --" + names[1];
+        return CLI::Formatter::make_option_name(option, positional);
+    }
+};
+
+// A switch of the Options page: --NAME turns it on, --no-NAME off.
+void addSwitch(CLI::App& command, const std::string& name, bool& value, const std::string& description) {
+    command.add_flag("--" + name + ",!--no-" + name, value,
+                     description + (value ? " (default: on)" : " (default: off)"));
 }
+
+void addSource(CLI::App& command, Request& request) {
+    command.add_option("SOURCE", request.Source, "The EVO or VOB file")->required();
+}
+
+// What the detection run reads: every command that reads a source.
+void addDetectionOptions(CLI::App& command, Request& request) {
+    DefaultRunOptions& options = request.Options;
+    addSwitch(command, "fast-check", options.FastCheck, "Detect streams in the first ~300 MB only");
+    addSwitch(command, "count-frames", options.CountFrames, "Count video frames");
+    addSwitch(command, "details", options.Details, "Detailed information about streams");
+}
+
+// What the runs that write files read: demux and rebuild.
+void addOutputOptions(CLI::App& command, Request& request, std::string& streams) {
+    DefaultRunOptions& options = request.Options;
+    command.add_option("-o,--output-dir", options.OutputFolder,
+                       "Output folder, made when missing (default: the current folder)");
+    addSwitch(command, "continue", options.ContinueSecondEvo,
+              "Continue with the second EVO of a split feature (FEATURE_1.EVO -> FEATURE_2.EVO)");
+    command.add_option("--streams", streams,
+                       "Tick exactly these boxes after detection: video0,video1,audio00..audio15,sub00..sub15 "
+                       "(audio0 = audio00, any case)")
+        ->check(CLI::Validator(checkStreamList, "LIST"));
+}
+
+void addExtensionOptions(CLI::App& command, Request& request) {
+    DefaultRunOptions& options = request.Options;
+    const CLI::Validator extension(normaliseExtension, "EXT");
+    command.add_option("--video-ext", options.VideoExt, "Extension of video outputs")
+        ->transform(extension)->capture_default_str();
+    command.add_option("--audio-ext", options.AudioExt, "Extension of audio outputs")
+        ->transform(extension)->capture_default_str();
+    command.add_option("--sub-ext", options.SubExt, "Extension of subpicture outputs")
+        ->transform(extension)->capture_default_str();
+}
+
+void addJson(CLI::App& command, Request& request, const char* description) {
+    command.add_flag("--json", request.Json, description);
+}
+
+constexpr const char* RunJson = "Print a JSON report on stdout; the log goes to stderr";
 
 void addXplOptions(CLI::App& command, Request& request, std::string& chapters) {
     command.add_option("PLAYLIST", request.Playlist, "The playlist, VPLST000.XPL")->required();
@@ -55,8 +104,83 @@ void addXplOptions(CLI::App& command, Request& request, std::string& chapters) {
                        "The EVO file whose title is read (only its name is used)")->required();
     command.add_option("--chapters", chapters,
                        "Write the title's chapters to FILE (CHAPTER01=HH:MM:SS.mmm, as MKVToolNix reads)");
-    command.add_flag("--json", request.Json,
-                     "Print a JSON report of the title, tracks and chapters on stdout; the log goes to stderr");
+    addJson(command, request, "Print a JSON report of the title, tracks and chapters on stdout; the log goes to stderr");
+}
+
+std::vector<std::string> commandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    return names;
+}
+
+// The names a command's options are typed with: "-o", "--output-dir", "--no-continue" ...
+std::vector<std::string> optionNames(const CLI::App& command) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    }
+    return names;
+}
+
+const CLI::App* commandNamed(const CLI::App& app, const std::string& name) {
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == name) return command;
+    return nullptr;
+}
+
+bool hasOption(const CLI::App& command, const std::string& name) {
+    const std::vector<std::string> names = optionNames(command);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string unknownCommand(const CLI::App& app, const std::string& typed) {
+    std::string text = "unknown command " + quoted(typed);
+    if (const auto nearest = nearestName(typed, commandNames(app))) return text + "; did you mean " + quoted(*nearest) + "?";
+    return text;
+}
+
+// The first word that is not an option must name a command; CLI11 would only say that a
+// command is required.
+void checkCommandWord(const CLI::App& app, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with('-')) continue;
+        if (!commandNamed(app, word)) throw UsageError{unknownCommand(app, word)};
+        return;
+    }
+}
+
+// An option the command does not know: one that belongs to another command is named as such,
+// a mistyped one with the nearest of the command's own.
+std::optional<std::string> unknownOption(const CLI::App& app) {
+    const std::vector<CLI::App*> parsed = app.get_subcommands();
+    if (parsed.empty()) return std::nullopt;
+    const CLI::App& command = *parsed.front();
+    for (const std::string& argument : app.remaining(true)) {
+        if (!argument.starts_with('-') || argument == "-" || argument == "--") continue;
+        const std::string name = argument.substr(0, argument.find('='));
+        std::vector<std::string> owners;
+        for (const CLI::App* other : app.get_subcommands({}))
+            if (other != &command && hasOption(*other, name)) owners.push_back(other->get_name());
+        if (!owners.empty()) {
+            std::string text = command.get_name() + " takes no option " + quoted(name) + "; " + owners.front();
+            for (std::size_t i = 1; i < owners.size(); ++i) text += (i + 1 == owners.size() ? " and " : ", ") + owners[i];
+            return text + (owners.size() == 1 ? " does" : " do");
+        }
+        std::string text = "unknown option " + quoted(name) + " for " + command.get_name();
+        if (const auto nearest = nearestName(name, optionNames(command)))
+            text += "; did you mean " + quoted(*nearest) + "?";
+        return text;
+    }
+    return std::nullopt;
+}
+
+int usageError(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, text.c_str());
+    return 2;
 }
 
 } // namespace
@@ -64,39 +188,71 @@ void addXplOptions(CLI::App& command, Request& request, std::string& chapters) {
 std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     Request request;
     std::string streams;
+    std::string chapters;
+    std::string helpTopic;
     CLI::App app{"Finds the streams of an HD DVD EVO or DVD VOB program stream and writes them to "
                  "elementary-stream files, or a copy of the source with the chosen ones only.",
                  ProgramName};
-    app.set_version_flag("--version", VersionText);
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.set_version_flag("-V,--version", VersionText);
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");
     CLI::App* xpl = app.add_subcommand("xpl", "Read the playlist's title for SOURCE: tracks, chapters and box names (Read XPL)");
     CLI::App* rebuild = app.add_subcommand(
         "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
-    addOptions(*read, request, streams);
-    addOptions(*demux, request, streams);
-    addOptions(*rebuild, request, streams);
+    CLI::App* help = app.add_subcommand("help", "Show this help, or a command's (help demux)");
+    help->add_option("COMMAND", helpTopic, "The command to explain");
+
+    addSource(*read, request);
+    addDetectionOptions(*read, request);
+    addJson(*read, request, RunJson);
+
+    addSource(*demux, request);
+    addOutputOptions(*demux, request, streams);
+    addExtensionOptions(*demux, request);
+    addDetectionOptions(*demux, request);
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
-    std::string chapters;
+    addJson(*demux, request, RunJson);
+
+    addSource(*rebuild, request);
+    addOutputOptions(*rebuild, request, streams);
+    addDetectionOptions(*rebuild, request);
+    addJson(*rebuild, request, RunJson);
+
     addXplOptions(*xpl, request, chapters);
 
     try {
+        checkCommandWord(app, argc, argv);
         app.parse(argc, argv);
+    } catch (const UsageError& error) {
+        return usageError(error.Text);
     } catch (const CLI::Success& done) { // --help, --version
         return app.exit(done);
+    } catch (const CLI::ExtrasError& error) {
+        return usageError(unknownOption(app).value_or(error.what()));
     } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, error.what());
-        return 2;
+        return usageError(error.what());
+    }
+
+    if (help->parsed()) {
+        if (helpTopic.empty()) {
+            std::cout << app.get_formatter()->make_help(&app, ProgramName, CLI::AppFormatMode::Normal);
+            return 0;
+        }
+        const CLI::App* topic = commandNamed(app, helpTopic);
+        if (!topic) return usageError(unknownCommand(app, helpTopic));
+        std::cout << topic->help(ProgramName);
+        return 0;
     }
     request.Cmd = demux->parsed()     ? Command::Demux
                   : xpl->parsed()     ? Command::Xpl
                   : rebuild->parsed() ? Command::Rebuild
                                       : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
-    for (const CLI::App* command : {read, demux, rebuild})
+    for (const CLI::App* command : {demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;
 }

@@ -73,6 +73,15 @@ std::optional<std::uint32_t> videoSlot0Pts(const RunSummary& summary) {
     return std::nullopt;
 }
 
+// The bytes each stream's output received; null for a stream without an output.
+void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) {
+    for (std::size_t i = 0; i < summary.Streams.size(); ++i) {
+        const std::optional<std::string>& output = summary.Streams[i].Output;
+        const WrittenOutput* written = output ? summary.output(*output) : nullptr;
+        streams[i]["bytes"] = written ? nlohmann::ordered_json(written->Bytes) : nlohmann::ordered_json(nullptr);
+    }
+}
+
 } // namespace
 
 long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
@@ -80,7 +89,7 @@ long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
     return std::lround(ticks / 90.0);
 }
 
-nlohmann::ordered_json jsonReport(const RunSummary& summary) {
+nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
     const std::optional<std::uint32_t> reference = videoSlot0Pts(summary);
     nlohmann::ordered_json streams = nlohmann::ordered_json::array();
     for (const StreamSummary& stream : summary.Streams) {
@@ -101,7 +110,8 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary) {
             {"details", detailsJson(stream)},
         });
     }
-    return {{"source", summary.Source}, {"size", summary.Size}, {"streams", streams}};
+    addOutputBytes(streams, summary);
+    return {{"source", summary.Source}, {"size", summary.Size}, {"complete", complete}, {"streams", streams}};
 }
 
 } // namespace korvath::cli

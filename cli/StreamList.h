@@ -1,6 +1,7 @@
 #pragma once
 // The --streams list: box names without their "cb" prefix, comma-separated:
-// video0, video1, audio00 ... audio15, sub00 ... sub15.
+// video0, video1, audio00 ... audio15, sub00 ... sub15. Letter case, blanks around the names
+// and the leading zero of a slot number ("audio3") do not matter.
 
 #include "EngineHost.h"
 

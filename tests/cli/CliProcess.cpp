@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,6 +25,23 @@ std::vector<std::string> cLocaleEnvironment() {
     return env;
 }
 
+// A pseudo-terminal pair: the reading end for the test, the terminal for the child's stderr.
+void openTerminal(int& reader, int& terminal) {
+    reader = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (reader < 0 || ::grantpt(reader) != 0 || ::unlockpt(reader) != 0) throw std::runtime_error("no pseudo-terminal");
+    terminal = ::open(::ptsname(reader), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal, TCSANOW, &mode);
+}
+
+bool hasLineStartingWith(const std::string& text, const std::string& prefix) {
+    const std::size_t at = ("\n" + text).find("\n" + prefix);
+    return at != std::string::npos && text.find('\n', at) != std::string::npos;
+}
+
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> out;
     for (std::string& text : texts) out.push_back(text.data());
@@ -33,18 +51,30 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-std::vector<std::string> CliResult::outLines() const {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = Out.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(Out.substr(start, end - start));
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
     return lines;
 }
 
+} // namespace
+
+std::vector<std::string> CliResult::outLines() const { return linesOf(Out); }
+std::vector<std::string> CliResult::errLines() const { return linesOf(Err); }
+
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder,
-                 const Interrupt* interrupt) {
+                 const Interrupt* interrupt, ErrorStream errorStream) {
     int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (errorStream == ErrorStream::Terminal) {
+        openTerminal(err[0], err[1]);
+    } else if (::pipe2(err, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -73,7 +103,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
             break;
         }
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
@@ -84,13 +114,11 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
             }
             targets[i]->append(buffer, static_cast<std::size_t>(n));
         }
-        if (interrupt && !signalled) {
-            const std::string marker = "\n" + interrupt->AfterLinePrefix;
-            const std::size_t at = ("\n" + result.Out).find(marker);
-            if (at != std::string::npos && result.Out.find('\n', at) != std::string::npos) {
-                ::kill(pid, interrupt->Signal);
-                signalled = true;
-            }
+        if (interrupt && !signalled &&
+            (hasLineStartingWith(result.Out, interrupt->AfterLinePrefix) ||
+             hasLineStartingWith(result.Err, interrupt->AfterLinePrefix))) {
+            ::kill(pid, interrupt->Signal);
+            signalled = true;
         }
     }
     int status = 0;

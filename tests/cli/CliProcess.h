@@ -13,14 +13,19 @@ struct CliResult {
     std::string Out;
     std::string Err;
     std::vector<std::string> outLines() const;
+    std::vector<std::string> errLines() const;
 };
 
 struct Interrupt {
-    std::string AfterLinePrefix; // sent once a stdout line starting with this has been read
+    std::string AfterLinePrefix; // sent once a line starting with this has been read (stdout or stderr)
     int Signal = SIGINT;
 };
 
+// Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a
+// user at a terminal sees it.
+enum class ErrorStream { Pipe, Terminal };
+
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder = {},
-                 const Interrupt* interrupt = nullptr);
+                 const Interrupt* interrupt = nullptr, ErrorStream errorStream = ErrorStream::Pipe);
 
 } // namespace korvath::test

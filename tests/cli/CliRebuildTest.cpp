@@ -63,8 +63,7 @@ TEST_F(CliRebuildTest, ExitStatuses) {
         std::string ErrorText;
     };
     const Case cases[] = {
-        {{"rebuild", src, "-o", absent}, 1,
-         "korvath-cli: Cannot create file \"" + absent + "/FEATURE_1_2.rebuilt.EVO\": No such file or directory\n"},
+        {{"rebuild", src, "-o", absent}, 0, "korvath-cli: created output folder \"" + absent + "\"\n"},
         {{"rebuild", Folder.file("NONE.EVO").string()}, 1, "korvath-cli: Cannot open file "},
         {{"rebuild", src, "--streams", "audio07"}, 1, "korvath-cli: audio07: the detection run found no stream in this slot\n"},
         {{"rebuild"}, 2, "korvath-cli: "},
@@ -76,6 +75,7 @@ TEST_F(CliRebuildTest, ExitStatuses) {
         EXPECT_EQ(result.ExitCode, c.Exit) << result.Err;
         EXPECT_TRUE(result.Err.starts_with(c.ErrorText)) << result.Err;
     }
+    EXPECT_TRUE(fs::exists(fs::path(absent) / "FEATURE_1_2.rebuilt.EVO"));
     EXPECT_FALSE(fs::exists(Folder.file("FEATURE_1_2.rebuilt.EVO"))) << "nothing is created before the streams are settled";
 
     PsBuilder nothing;
@@ -83,7 +83,7 @@ TEST_F(CliRebuildTest, ExitStatuses) {
     writeFile(Folder.file("EMPTY.EVO"), nothing.bytes());
     const CliResult empty = runCli({"rebuild", Folder.file("EMPTY.EVO").string(), "-o", Out.string()});
     EXPECT_EQ(empty.ExitCode, 1);
-    EXPECT_EQ(empty.Err, "korvath-cli: no stream is ticked: nothing to rebuild\n");
+    EXPECT_EQ(empty.Err, "korvath-cli: no program stream found in \"" + Folder.file("EMPTY.EVO").string() + "\"\n");
 }
 
 TEST_F(CliRebuildTest, AFileSizeLimitIsAWriteErrorNamingTheCopy) {
@@ -112,6 +112,9 @@ TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
     EXPECT_EQ(lines.back(), "Done.");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Continue on LARGE_2.EVO"), 0);
     EXPECT_EQ(readFile(Out / "LARGE_1_2.rebuilt.EVO"), featurePart().bytes());
+    EXPECT_EQ(result.Err, "korvath-cli: interrupted by SIGINT before the end of \"" + large.string() + "\"\n"
+                          "korvath-cli: incomplete output \"" + (Out / "LARGE_1_2.rebuilt.EVO").string() + "\" (" +
+                          std::to_string(featurePart().bytes().size()) + " bytes)\n");
 }
 
 } // namespace

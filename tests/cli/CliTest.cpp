@@ -42,7 +42,7 @@ TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
         harness.Run.runDetection();
         if (demux) harness.Run.runDemux();
 
-        const CliResult cli = runCli({demux ? "demux" : "read", Source.string(), "-o", Out.string()});
+        const CliResult cli = demux ? runCli({"demux", Source.string(), "-o", Out.string()}) : runCli({"read", Source.string()});
         EXPECT_EQ(cli.ExitCode, 0) << cli.Err;
         EXPECT_EQ(cli.Err, "");
         EXPECT_EQ(cli.outLines(), harness.Log.Lines);
@@ -67,18 +67,16 @@ TEST_F(CliTest, ExitStatuses) {
         {{"--version"}, 0, ""},
         {{"demux", "--help"}, 0, ""},
         {{"read", missing}, 1, "korvath-cli: Cannot open file \"" + missing + "\": No such file or directory\n"},
-        {{"demux", src, "-o", Folder.file("absent").string()}, 1,
-         "korvath-cli: Cannot create file \"" + Folder.file("absent").string() +
-             "/FEATURE_1.VC-1.stream.0.mpv\": No such file or directory\n"},
         {{"demux", src, "-o", out, "--streams", "video0,audio05"}, 1,
          "korvath-cli: audio05: the detection run found no stream in this slot\n"},
-        {{"demux", Folder.file("EMPTY.EVO").string(), "-o", out}, 1, "korvath-cli: no stream is ticked: nothing to demux\n"},
+        {{"demux", Folder.file("EMPTY.EVO").string(), "-o", out}, 1,
+         "korvath-cli: no program stream found in \"" + Folder.file("EMPTY.EVO").string() + "\"\n"},
         {{}, 2, "korvath-cli: "},
         {{"copy", src}, 2, "korvath-cli: "},
         {{"read"}, 2, "korvath-cli: "},
-        {{"read", src, "--streams", "audio5"}, 2, "korvath-cli: --streams: \"audio5\""},
-        {{"read", src, "--streams", "video2"}, 2, "korvath-cli: --streams: \"video2\""},
-        {{"read", src, "--streams", ""}, 2, "korvath-cli: --streams: "},
+        {{"demux", src, "--streams", "audio16"}, 2, "korvath-cli: --streams: \"audio16\""},
+        {{"demux", src, "--streams", "video2"}, 2, "korvath-cli: --streams: \"video2\""},
+        {{"demux", src, "--streams", ""}, 2, "korvath-cli: --streams: "},
         {{"demux", src, "--audio-ext", "toolong"}, 2, "korvath-cli: --audio-ext: "},
         {{"demux", src, "--sub-ext", "a/b"}, 2, "korvath-cli: --sub-ext: "},
         {{"read", src, "--fast-check=maybe"}, 2, "korvath-cli: "},
@@ -124,26 +122,56 @@ TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
     writeSparse(large, sampleFixture().bytes(), 2ull << 30, {}, 0, 320'000'000);
     std::vector<std::string> args{"demux", large.string(), "-o", Out.string()};
     args.insert(args.end(), c.Extra.begin(), c.Extra.end());
+    const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
     const Interrupt interrupt{c.AfterLine, c.Signal};
 
     const CliResult result = runCli(args, Folder.path(), &interrupt);
     EXPECT_EQ(result.ExitCode, c.Exit) << result.Err;
-    const std::vector<std::string> lines = result.outLines();
+    // Under --json the log shares stderr with the notes.
+    std::vector<std::string> lines, notes;
+    for (const std::string& line : json ? result.errLines() : result.outLines())
+        (line.starts_with("korvath-cli: ") ? notes : lines).push_back(line);
+    if (!json) notes = result.errLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Done.") << "a cancelled pass counts no frames";
     const auto creating = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.starts_with("Creating ");
     });
     EXPECT_EQ(creating, c.Demuxed ? 4 : 0);
+
+    // The interruption and every output it left partial, with what the output holds.
+    const std::string signal = c.Signal == SIGINT ? "SIGINT" : "SIGTERM";
+    std::vector<std::string> expected{"korvath-cli: interrupted by " + signal + " before the end of \"" + large.string() + "\""};
+    for (const std::string& line : lines) {
+        if (!line.starts_with("Creating ")) continue;
+        const std::string path = line.substr(std::string("Creating ").size());
+        expected.push_back("korvath-cli: incomplete output \"" + path + "\" (" + std::to_string(fs::file_size(path)) + " bytes)");
+    }
+    if (!c.Demuxed) expected.push_back("korvath-cli: no output was written");
+    EXPECT_EQ(notes, expected);
     if (c.Demuxed) {
         EXPECT_EQ(fs::file_size(Out / "LARGE.VC-1.stream.0.mpv"), 1000 * EvoFixture::FrameBytes);
+    }
+    if (json) {
+        const nlohmann::json report = nlohmann::json::parse(result.Out);
+        EXPECT_EQ(report["complete"], false);
+        for (const nlohmann::json& stream : report["streams"]) {
+            SCOPED_TRACE(stream.dump());
+            if (stream["output"].is_null()) {
+                EXPECT_TRUE(stream["bytes"].is_null());
+            } else {
+                EXPECT_EQ(stream["bytes"], fs::file_size(stream["output"].get<std::string>()));
+            }
+        }
     }
 }
 
 const InterruptCase InterruptCases[] = {
     {"SigintWhileDemuxing", {}, "Creating ", SIGINT, 130, true},
     {"SigtermWhileDemuxing", {}, "Creating ", SIGTERM, 143, true},
+    {"SigintWhileDemuxingWithJson", {"--json"}, "Creating ", SIGINT, 130, true},
     {"SigintWhileDetecting", {"--no-fast-check"}, "File size: ", SIGINT, 130, false},
+    {"SigtermWhileDetectingWithJson", {"--no-fast-check", "--json"}, "File size: ", SIGTERM, 143, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, ::testing::ValuesIn(InterruptCases),
@@ -230,7 +258,9 @@ TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
         }
         EXPECT_EQ(stream["frames"], want.Frames);
         EXPECT_EQ(stream["shares_slot"], want.SharesSlot);
+        EXPECT_EQ(stream["bytes"], want.OutputName.is_null() ? json(nullptr) : json(fs::file_size(Out / want.OutputName.get<std::string>())));
     }
+    EXPECT_EQ(report["complete"], true);
     EXPECT_EQ(streamOf(report, "VC-1", 0x55)->at("first_pts"), Video);
     EXPECT_EQ(streamOf(report, "DD+", 0xC0)->at("first_pts"), 900);
     EXPECT_EQ(streamOf(report, "LPCM", 0xA1)->at("details"),
