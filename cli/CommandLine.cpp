@@ -142,14 +142,17 @@ std::string unknownCommand(const CLI::App& app, const std::string& typed) {
     return text;
 }
 
-// The first word that is not an option must name a command; CLI11 would only say that a
-// command is required.
+// The first word must name a command, unless it asks for help or the version; CLI11 would
+// only say that a command is required.
 void checkCommandWord(const CLI::App& app, int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.starts_with('-')) continue;
-        if (!commandNamed(app, word)) throw UsageError{unknownCommand(app, word)};
-        return;
+        if (!word.starts_with('-')) {
+            if (!commandNamed(app, word)) throw UsageError{unknownCommand(app, word)};
+            return;
+        }
+        const std::string name = word.substr(0, word.find('='));
+        if (!hasOption(app, name)) throw UsageError{"option " + quoted(name) + " goes after the command"};
     }
 }
 
@@ -171,7 +174,8 @@ std::optional<std::string> unknownOption(const CLI::App& app) {
             return text + (owners.size() == 1 ? " does" : " do");
         }
         std::string text = "unknown option " + quoted(name) + " for " + command.get_name();
-        if (const auto nearest = nearestName(name, optionNames(command)))
+        // One letter after "-" is too little to guess from.
+        if (const auto nearest = name.starts_with("--") ? nearestName(name, optionNames(command)) : std::nullopt)
             text += "; did you mean " + quoted(*nearest) + "?";
         return text;
     }

@@ -34,6 +34,9 @@ TEST(CliCommandLine, UsageErrorsNameTheNearestValidWord) {
         {{"demux", src, "--stream=video0"}, "unknown option \"--stream\" for demux; did you mean \"--streams\"?"},
         {{"read", src, "--detials"}, "unknown option \"--detials\" for read; did you mean \"--details\"?"},
         {{"demux", src, "--bogus"}, "unknown option \"--bogus\" for demux"},
+        {{"demux", src, "-x"}, "unknown option \"-x\" for demux"},
+        {{"--json", "read", src}, "option \"--json\" goes after the command"},
+        {{"-o", "out", "demux", src}, "option \"-o\" goes after the command"},
         // Options that a command does not use are refused, naming the commands that do.
         {{"read", src, "-o", "out"}, "read takes no option \"-o\"; demux and rebuild do"},
         {{"read", src, "--streams", "video0"}, "read takes no option \"--streams\"; demux and rebuild do"},

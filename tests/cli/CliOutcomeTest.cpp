@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvath::test {
@@ -110,6 +111,13 @@ TEST(CliOutcome, NoProgramStreamIsAFailure) {
             EXPECT_FALSE(fs::exists(folder.file("out")));
         }
     }
+
+    // A pipe has no size for the pass to run to: it is refused as it is opened.
+    const fs::path pipe = folder.file("stream.fifo");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const CliResult piped = runCli({"read", pipe.string()});
+    EXPECT_EQ(piped.ExitCode, 1);
+    EXPECT_EQ(piped.Err, "korvath-cli: Cannot open file \"" + pipe.string() + "\": Not a regular file\n");
 }
 
 TEST(CliOutcome, AnOutputThatReceivedNoBytesIsNamed) {
