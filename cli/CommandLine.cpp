@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace korvath::cli {
@@ -80,6 +81,10 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
+    demux->add_option("--lpcm", request.Options.Lpcm,
+                      "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, LpcmOutput>{{"raw", LpcmOutput::Raw}, {"wav", LpcmOutput::Wav}}))
+        ->default_str("raw");
     std::string chapters;
     addXplOptions(*xpl, request, chapters);
 
