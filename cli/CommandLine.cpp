@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -219,6 +220,10 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
+    demux->add_option("--lpcm", request.Options.Lpcm,
+                      "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, LpcmOutput>{{"raw", LpcmOutput::Raw}, {"wav", LpcmOutput::Wav}}))
+        ->default_str("raw");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);

@@ -82,6 +82,28 @@ void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) 
     }
 }
 
+// What the stream's own headers say, as ffprobe names it; null where the stream does not carry
+// it. Every stream has every field, so a script reads them without testing the kind.
+void addProperties(nlohmann::ordered_json& entry, const StreamSummary& stream) {
+    const StreamProperties& p = stream.Properties;
+    const auto ratio = [](const std::optional<Ratio>& value, const char* separator) {
+        return value ? nlohmann::ordered_json(std::to_string(value->Num) + separator + std::to_string(value->Den))
+                     : nlohmann::ordered_json(nullptr);
+    };
+    entry["width"] = orNull(p.Width);
+    entry["height"] = orNull(p.Height);
+    entry["aspect"] = ratio(p.Aspect, ":");
+    entry["frame_rate"] = ratio(p.FrameRate, "/");
+    entry["interlaced"] = orNull(p.Interlaced);
+    entry["channels"] = orNull(p.Channels);
+    entry["sample_rate"] = orNull(p.SampleRate);
+    entry["bit_rate"] = orNull(p.BitRate);
+    // Whole milliseconds, as time stamps give them.
+    entry["duration_s"] = stream.DurationSeconds
+                              ? nlohmann::ordered_json(std::round(*stream.DurationSeconds * 1000) / 1000)
+                              : nlohmann::ordered_json(nullptr);
+}
+
 } // namespace
 
 long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
@@ -110,6 +132,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"details", detailsJson(stream)},
         });
     }
+    for (std::size_t i = 0; i < streams.size(); ++i) addProperties(streams[i], summary.Streams[i]);
     addOutputBytes(streams, summary);
     return {{"source", summary.Source}, {"size", summary.Size}, {"complete", complete}, {"streams", streams}};
 }

@@ -121,6 +121,7 @@ void OutputFile::flush() {
             throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
         }
         if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
+        Written += static_cast<std::uint64_t>(written);
         auto left = static_cast<std::size_t>(written);
         while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
         if (left > 0) {
@@ -139,7 +140,23 @@ void OutputFile::writeThrough(const std::uint8_t* data, std::size_t n) {
             throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
         }
         if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
+        Written += static_cast<std::uint64_t>(written);
         data += written;
+        n -= static_cast<std::size_t>(written);
+    }
+}
+
+void OutputFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+    if (Fd < 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(EBADF));
+    while (n > 0) {
+        const ssize_t written = ::pwrite(Fd, data, n, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
+        }
+        if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
+        data += written;
+        offset += static_cast<std::uint64_t>(written);
         n -= static_cast<std::size_t>(written);
     }
 }

@@ -13,6 +13,8 @@
 
 namespace korvath {
 
+struct LpcmDetails;
+
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
@@ -22,6 +24,10 @@ public:
     virtual void writeHeld(const std::uint8_t* data, std::size_t n) { write(data, n); }
     // The bytes given to writeHeld() are about to be reused: write or copy them now.
     virtual void release() {}
+    // The chunks that follow are LPCM samples of this format: a sink may convert them.
+    virtual void lpcmFormat(const LpcmDetails& /*format*/) {}
+    // The end of the output: everything is written, and a failure is thrown.
+    virtual void close() {}
 };
 
 // An elementary-stream output on disk, written through a buffer of its own. The file is created
@@ -42,7 +48,12 @@ public:
     void writeHeld(const std::uint8_t* data, std::size_t n) override;
     void release() override;
     void flush();
-    void close();
+    void close() override;
+    // Writes over bytes already in the file (a header whose sizes are known at the end), past
+    // the buffer; throws FileError (Write).
+    void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
+    // Bytes that have reached the file.
+    std::uint64_t bytesWritten() const { return Written; }
 
     const std::string& path() const { return Path; }
     bool isOpen() const { return Fd >= 0; }
@@ -59,6 +70,7 @@ private:
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Capacity;
     std::size_t Used = 0;
+    std::uint64_t Written = 0;
 };
 
 // The outputs of one demux run, one per ticked box: VideoOut[0..1], AudioOut[0..15], SubOut[0..15].

@@ -17,7 +17,7 @@ bool PayloadRouter::deliver(const ParserState& s, const std::uint8_t* chunk, std
     case pkAudio: audio(s, chunk, length); return false;
     case pkSubpicture: return subpicture(s, chunk, length);
     case pkMpegAudio: // MPEG audio has no slot of its own and is never written
-        if (s.MpegAudioRecord >= 0) takeFirstPts(s, s.MpegAudioRecord);
+        if (s.MpegAudioRecord >= 0) notePts(s, s.MpegAudioRecord);
         return false;
     default: return false;
     }
@@ -27,15 +27,30 @@ bool PayloadRouter::ownsSlot(const StreamRef& stream) const {
     return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.Code;
 }
 
-void PayloadRouter::takeFirstPts(const ParserState& s, int record) {
-    auto& firstPts = State.Streams[static_cast<std::size_t>(record)].FirstPts;
-    if (s.PacketHasPts && !firstPts) firstPts = s.PacketPts;
+void PayloadRouter::notePts(const ParserState& s, int record) {
+    if (!s.PacketHasPts) return;
+    StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+    if (!stream.FirstPts) {
+        stream.FirstPts = s.PacketPts;
+        return;
+    }
+    const auto offset = static_cast<std::int32_t>(s.PacketPts - *stream.FirstPts);
+    if (offset < stream.EarliestPtsOffset) stream.EarliestPtsOffset = offset;
+    if (offset > stream.LatestPtsOffset) stream.LatestPtsOffset = offset;
+}
+
+void PayloadRouter::searchPropertiesIn(int record, const std::uint8_t* chunk, std::size_t length) {
+    const auto index = static_cast<std::size_t>(record);
+    while (Scanners.size() <= index)
+        Scanners.emplace_back(headerReaderFor(State.Streams[Scanners.size()].Entry->Kind));
+    Scanners[index].feed(chunk, length, State.Streams[index].Properties);
 }
 
 void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     // A 0xFD packet that named no stream before any video stream was identified has no slot.
     if (s.Video.Slot < 0) return;
-    takeFirstPts(s, s.Video.Record);
+    notePts(s, s.Video.Record);
+    searchProperties(s.Video.Record, chunk, length);
     if (!ownsSlot(s.Video)) return; // a slot sharer: not demuxed
     const int slot = s.Video.Slot;
     StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Video.Record)];
@@ -57,7 +72,8 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
 }
 
 void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
-    takeFirstPts(s, s.Audio.Record);
+    notePts(s, s.Audio.Record);
+    searchProperties(s.Audio.Record, chunk, length);
     if (!ownsSlot(s.Audio)) return;
     const int slot = s.Audio.Slot;
     if (ReadPass) {
@@ -68,12 +84,16 @@ void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::
                 DolbyInfo(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
         }
     } else if (Selection.isTicked(StreamGroup::Audio, slot)) {
-        if (ByteSink* out = Outputs.of(StreamGroup::Audio, slot)) out->writeHeld(chunk, length);
+        if (ByteSink* out = Outputs.of(StreamGroup::Audio, slot)) {
+            const StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Audio.Record)];
+            if (record.Lpcm) out->lpcmFormat(*record.Lpcm);
+            out->writeHeld(chunk, length);
+        }
     }
 }
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
-    takeFirstPts(s, s.Sub.Record);
+    notePts(s, s.Sub.Record);
     if (!ownsSlot(s.Sub)) return false;
     const int slot = s.Sub.Slot;
     // Slots 16-31 have no box and no output.

@@ -8,10 +8,12 @@
 #include "Formatter.h"
 #include "OutputFile.h"
 #include "ParserState.h"
+#include "PropertyScanner.h"
 #include "StreamRegistry.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace korvath {
 
@@ -31,7 +33,13 @@ private:
     bool subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
     // A slot's payload is taken only from the code that owns the slot.
     bool ownsSlot(const StreamRef& stream) const;
-    void takeFirstPts(const ParserState& s, int record);
+    void notePts(const ParserState& s, int record);
+    // The stream's header, searched in its first chunks only.
+    void searchProperties(int record, const std::uint8_t* chunk, std::size_t length) {
+        if (static_cast<std::size_t>(record) < Scanners.size() && Scanners[static_cast<std::size_t>(record)].done()) return;
+        searchPropertiesIn(record, chunk, length);
+    }
+    void searchPropertiesIn(int record, const std::uint8_t* chunk, std::size_t length);
 
     EngineState& State;
     MessageLog& Log;
@@ -41,6 +49,7 @@ private:
     const OutputSet& Outputs;
     const StreamRegistry& Registry;
     const bool ReadPass;
+    std::vector<PropertyScanner> Scanners; // by record
 };
 
 } // namespace korvath

@@ -4,6 +4,7 @@
 
 #include "DolbyInfo.h"
 #include "StreamCodes.h"
+#include "StreamProperties.h"
 #include "Vc1Info.h"
 
 #include <cstdint>
@@ -26,11 +27,23 @@ struct StreamRecord {
     bool SharesSlot = false;
     // PTS of the stream's own first packet that carried one (low 32 bits, 90 kHz).
     std::optional<std::uint32_t> FirstPts;
+    // Time stamps of later packets as offsets from FirstPts (90 kHz ticks, modulo 2^32 read as
+    // signed): video packets come in decoding order, so the earliest need not be the first.
+    std::int32_t EarliestPtsOffset = 0;
+    std::int32_t LatestPtsOffset = 0;
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
     std::optional<Vc1Details> Vc1;
     std::optional<DolbyDetails> Dolby;
     std::optional<LpcmDetails> Lpcm;
+    // From the stream's own headers, searched in its first chunks.
+    StreamProperties Properties;
+
+    // From the earliest to the latest time stamp; empty without one.
+    std::optional<double> ptsSpanSeconds() const {
+        if (!FirstPts) return std::nullopt;
+        return (static_cast<std::int64_t>(LatestPtsOffset) - EarliestPtsOffset) / 90000.0;
+    }
 };
 
 } // namespace korvath

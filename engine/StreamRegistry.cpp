@@ -91,7 +91,12 @@ void StreamRegistry::noteLpcmHeader(int record, std::uint8_t b) {
     if (stream.Lpcm) return;
     static constexpr int Bits[4] = {16, 20, 24, 0};
     static constexpr int Rates[4] = {48000, 96000, 44100, 32000};
-    stream.Lpcm = LpcmDetails{Bits[b >> 6], Rates[(b >> 4) & 3], (b & 7) + 1};
+    const LpcmDetails lpcm{Bits[b >> 6], Rates[(b >> 4) & 3], (b & 7) + 1};
+    stream.Lpcm = lpcm;
+    stream.Properties.Channels = lpcm.Channels;
+    stream.Properties.SampleRate = lpcm.SamplingRate;
+    if (lpcm.QuantisationBits != 0)
+        stream.Properties.BitRate = static_cast<std::uint32_t>(lpcm.Channels * lpcm.SamplingRate * lpcm.QuantisationBits);
 }
 
 } // namespace korvath

@@ -22,6 +22,8 @@ public:
         Bytes += n;
     }
     void release() override { Target.release(); }
+    void lpcmFormat(const LpcmDetails& format) override { Target.lpcmFormat(format); }
+    void close() override { Target.close(); }
 
     std::uint64_t bytes() const { return Bytes; }
 

@@ -3,6 +3,7 @@
 
 #include "CountingSink.h"
 #include "FileError.h"
+#include "LpcmWavFile.h"
 #include "OutputNames.h"
 #include "RunInputs.h"
 
@@ -34,11 +35,13 @@ public:
 
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
+    template <typename Output = OutputFile>
     ByteSink& create(const std::string& path) {
-        for (const auto& output : Outputs)
-            if (output->path() == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
+        for (const std::string& earlier : Paths)
+            if (earlier == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
         Inputs.refuseAsOutput(path);
-        Outputs.push_back(std::make_unique<OutputFile>(path));
+        Outputs.push_back(std::make_unique<Output>(path));
+        Paths.push_back(path);
         Counters.push_back(std::make_unique<CountingSink>(*Outputs.back()));
         return *Counters.back();
     }
@@ -46,7 +49,7 @@ public:
     // Every output created so far and the bytes the passes gave it.
     std::vector<WrittenOutput> written() const {
         std::vector<WrittenOutput> out;
-        for (std::size_t i = 0; i < Outputs.size(); ++i) out.push_back({Outputs[i]->path(), Counters[i]->bytes()});
+        for (std::size_t i = 0; i < Outputs.size(); ++i) out.push_back({Paths[i], Counters[i]->bytes()});
         return out;
     }
 
@@ -59,10 +62,21 @@ public:
 
 private:
     std::unique_ptr<SourceFile> Source;
-    std::vector<std::unique_ptr<OutputFile>> Outputs;
+    std::vector<std::unique_ptr<ByteSink>> Outputs;
+    std::vector<std::string> Paths;                       // one per output, in the same order
     std::vector<std::unique_ptr<CountingSink>> Counters; // one per output, in the same order
     RunInputs Inputs;
 };
+
+// Whether the detection run found LPCM owning an audio slot: its output can be a WAV file.
+bool lpcmInSlot(const PassResult* detection, int slot) {
+    if (detection == nullptr) return false;
+    for (const StreamRecord& record : detection->Streams)
+        if (record.Entry->Kind == StreamKind::Lpcm && record.Slot == slot && !record.SharesSlot) return true;
+    return false;
+}
+
+constexpr const char* WavExtension = "wav";
 
 } // namespace
 
@@ -88,15 +102,19 @@ void Jobs::runDemux() {
     files.readsFrom(sourcePath);
     if (nameTest) files.readsFrom(SecondEvo(sourcePath));
 
-    // One output per ticked box, whether enabled or not; the set is fixed from here on.
+    // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
+    // to a WAV file when asked, for the slots where this source's detection run found it.
+    const PassResult* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
     OutputSet outputs;
     OutputPaths paths;
     for (const StreamGroupInfo& group : StreamGroups) {
         for (int box = 0; box < group.Outputs; ++box) {
             const StreamBox& panelBox = Panel.box(group.Group, box);
             if (!panelBox.Ticked) continue;
-            const std::string name = outputName(base, panelBox.Caption, Options.extension(group.Group));
-            outputs.set(group.Group, box, &files.create(name));
+            const bool wav = Options.lpcmOutput() == LpcmOutput::Wav && group.Group == StreamGroup::Audio &&
+                             lpcmInSlot(detection, box);
+            const std::string name = outputName(base, panelBox.Caption, wav ? WavExtension : Options.extension(group.Group));
+            outputs.set(group.Group, box, wav ? &files.create<LpcmWavFile>(name) : &files.create(name));
             paths.set(group.Group, box, name);
             Log.log("Creating " + name);
         }
@@ -124,8 +142,7 @@ void Jobs::runDemux() {
     }
     files.closeAll();
 
-    const bool sameSource = Detection && DetectionSource == sourcePath;
-    Summary = summariseDemux(sourcePath, size, sameSource ? &*Detection : nullptr, passes, paths, Panel);
+    Summary = summariseDemux(sourcePath, size, detection, passes, paths, Panel);
     Summary.Cancelled = CancelCommanded;
     Summary.Outputs = files.written();
     finishRun();

@@ -9,6 +9,9 @@
 
 namespace korvath {
 
+// How LPCM outputs are written: the payload as the disc holds it, or a WAV file.
+enum class LpcmOutput { Raw, Wav };
+
 class RunOptions : public EngineOptions {
 public:
     virtual std::string videoExt() const = 0;     // eVideoExt
@@ -16,6 +19,7 @@ public:
     virtual std::string subExt() const = 0;       // eSubExt
     virtual std::string outputFolder() const = 0; // eWorkdir
     virtual bool continueSecondEvo() const = 0;   // cbContinue
+    virtual LpcmOutput lpcmOutput() const { return LpcmOutput::Raw; }
 
     // The extension of a group's outputs: videoExt, audioExt or subExt.
     std::string extension(StreamGroup group) const;
@@ -31,12 +35,14 @@ struct DefaultRunOptions final : RunOptions {
     bool FastCheck = true;
     bool CountFrames = true;
     bool Details = true;
+    LpcmOutput Lpcm = LpcmOutput::Raw;
 
     std::string videoExt() const override { return VideoExt; }
     std::string audioExt() const override { return AudioExt; }
     std::string subExt() const override { return SubExt; }
     std::string outputFolder() const override { return OutputFolder; }
     bool continueSecondEvo() const override { return ContinueSecondEvo; }
+    LpcmOutput lpcmOutput() const override { return Lpcm; }
     bool fastCheck() const override { return FastCheck; }
     bool countFrames() const override { return CountFrames; }
     bool details() const override { return Details; }

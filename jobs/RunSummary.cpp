@@ -44,6 +44,7 @@ StreamSummary fromRecord(const StreamRecord& record, bool detected, const Stream
     stream.Vc1 = record.Vc1;
     stream.Dolby = record.Dolby;
     stream.Lpcm = record.Lpcm;
+    stream.Properties = record.Properties;
     if (detected && !record.SharesSlot && hasBox(record))
         stream.Caption = panel.box(record.Entry->Group, record.Slot).Caption;
     return stream;
@@ -78,6 +79,7 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
         StreamSummary stream = fromRecord(record, true, panel);
         const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
         if (counted && detection.CountedFrames && !detection.CutShort) stream.Frames = record.Frames;
+        if (!detection.CutShort) stream.DurationSeconds = record.ptsSpanSeconds();
         summary.Streams.push_back(std::move(stream));
     }
     return summary;
@@ -105,12 +107,20 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
         // when they never met it, the detection run did).
         bool owner = false, metInDemux = false;
         std::uint32_t frames = 0;
+        double seconds = 0;
         for (const PassResult& pass : passes) {
             if (const StreamRecord* own = findIn(&pass, first)) {
                 metInDemux = true;
                 if (!own->SharesSlot) { owner = true; frames += own->Frames; }
+                // A header the detection run did not reach, as the demux passes found it.
+                if (stream.Properties == StreamProperties{}) stream.Properties = own->Properties;
+                seconds += own->ptsSpanSeconds().value_or(0);
             }
         }
+        // Each file's time stamps count for themselves: the second file may start again.
+        const bool allRanToTheEnd = !passes.empty() && std::none_of(passes.begin(), passes.end(),
+                                                                    [](const PassResult& pass) { return pass.CutShort; });
+        if (metInDemux && allRanToTheEnd && stream.FirstPts) stream.DurationSeconds = seconds;
         if (!metInDemux) owner = detected && !first.SharesSlot;
         const std::string* output = outputs.of(first.Entry->Group, first.Slot);
         if (output && owner && first.Entry->Demuxable) stream.Output = *output;

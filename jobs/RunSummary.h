@@ -43,6 +43,8 @@ struct StreamSummary {
     std::optional<Vc1Details> Vc1;
     std::optional<DolbyDetails> Dolby;
     std::optional<LpcmDetails> Lpcm;
+    StreamProperties Properties;          // from the stream's own headers
+    std::optional<double> DurationSeconds; // earliest to latest time stamp, of passes that ran to their end
 };
 
 // A file the run created, and the bytes it was given.

@@ -250,3 +250,52 @@ TEST(DemuxPass, LogsOnlyTheSubpicturePtsLine) {
 
 } // namespace
 } // namespace korvath::test
+
+namespace korvath::test {
+namespace {
+
+// Video packets come in decoding order: a B-picture's time stamp may lie before the first one's.
+TEST(TimeStamps, SpanRunsFromTheEarliestToTheLatest) {
+    PsBuilder b;
+    const Bytes payload = payloadOf(100, 7);
+    b.pes(0xE0, payload, PtsDts{9000, 6000});
+    b.pes(0xE0, payload, PtsDts{3000, 7500});
+    b.pes(0xE0, payload, PtsDts{18000, 9000});
+    b.pes(0xE0, payload); // no time stamp: changes nothing
+    b.privateAudio(0x80, payload, Pts{0xFFFFF000u});
+    b.privateAudio(0x80, payload, Pts{0x00000800u}); // the 32-bit count wrapped
+    b.privateAudio(0x81, payload);                   // never a time stamp
+    const PassResult result = runPass(ReadPass, b.bytes());
+    const StreamRecord* video = result.State.find(CodeSpace::StreamId, 0xE0);
+    const StreamRecord* audio = result.State.find(CodeSpace::SubStreamId, 0x80);
+    const StreamRecord* silent = result.State.find(CodeSpace::SubStreamId, 0x81);
+    ASSERT_TRUE(video && audio && silent);
+    EXPECT_EQ(video->ptsSpanSeconds(), (18000 - 3000) / 90000.0);
+    EXPECT_EQ(audio->ptsSpanSeconds(), 0x1800 / 90000.0);
+    EXPECT_EQ(silent->ptsSpanSeconds(), std::nullopt);
+}
+
+// The header a stream's properties come from may be cut by the end of its first packet.
+TEST(Properties, HeaderSplitOverTwoPacketsIsRead) {
+    const Bytes header{0x00, 0x00, 0x01, 0xB3, 0x2D, 0x02, 0x40, 0x23, 0x24, 0x9F, 0x23, 0x80, // 720x576, 4:3, 25
+                       0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00,             // progressive
+                       0x00, 0x00, 0x01, 0xB8};
+    for (std::size_t cut = 1; cut < header.size(); ++cut) {
+        PsBuilder b;
+        b.pes(0xE0, Bytes(header.begin(), header.begin() + static_cast<long>(cut)), PtsDts{3600, 0});
+        b.pes(0xE0, Bytes(header.begin() + static_cast<long>(cut), header.end()));
+        for (const std::uint8_t mode : {ReadPass, DemuxPass}) {
+            const StreamRecord* video = runPass(mode, b.bytes()).State.find(CodeSpace::StreamId, 0xE0);
+            ASSERT_NE(video, nullptr);
+            const StreamProperties& p = video->Properties;
+            EXPECT_EQ(p.Width, 720) << "cut at " << cut;
+            EXPECT_EQ(p.Height, 576) << "cut at " << cut;
+            EXPECT_EQ(p.Aspect, (Ratio{4, 3})) << "cut at " << cut;
+            EXPECT_EQ(p.FrameRate, (Ratio{25, 1})) << "cut at " << cut;
+            EXPECT_EQ(p.Interlaced, false) << "cut at " << cut;
+        }
+    }
+}
+
+} // namespace
+} // namespace korvath::test
