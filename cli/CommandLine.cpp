@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 
 namespace korvath::cli {
@@ -81,10 +80,10 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
-    demux->add_option("--lpcm", request.Options.Lpcm,
-                      "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, LpcmOutput>{{"raw", LpcmOutput::Raw}, {"wav", LpcmOutput::Wav}}))
-        ->default_str("raw");
+    demux->add_option_function<std::string>(
+             "--lpcm", [&request](const std::string& form) { request.Options.Lpcm = form == "wav" ? LpcmOutput::Wav : LpcmOutput::Raw; },
+             "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
+        ->check(CLI::IsMember({"raw", "wav"}))->type_name("FORM")->default_str("raw");
     std::string chapters;
     addXplOptions(*xpl, request, chapters);
 
