@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -220,10 +219,10 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     demux->add_option("--xpl", request.Playlist,
                       "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
                       "--streams then narrows them");
-    demux->add_option("--lpcm", request.Options.Lpcm,
-                      "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, LpcmOutput>{{"raw", LpcmOutput::Raw}, {"wav", LpcmOutput::Wav}}))
-        ->default_str("raw");
+    demux->add_option_function<std::string>(
+             "--lpcm", [&request](const std::string& form) { request.Options.Lpcm = form == "wav" ? LpcmOutput::Wav : LpcmOutput::Raw; },
+             "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
+        ->check(CLI::IsMember({"raw", "wav"}))->type_name("FORM")->default_str("raw");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);

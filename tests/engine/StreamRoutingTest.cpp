@@ -285,7 +285,8 @@ TEST(Properties, HeaderSplitOverTwoPacketsIsRead) {
         b.pes(0xE0, Bytes(header.begin(), header.begin() + static_cast<long>(cut)), PtsDts{3600, 0});
         b.pes(0xE0, Bytes(header.begin() + static_cast<long>(cut), header.end()));
         for (const std::uint8_t mode : {ReadPass, DemuxPass}) {
-            const StreamRecord* video = runPass(mode, b.bytes()).State.find(CodeSpace::StreamId, 0xE0);
+            const PassResult result = runPass(mode, b.bytes());
+            const StreamRecord* video = result.State.find(CodeSpace::StreamId, 0xE0);
             ASSERT_NE(video, nullptr);
             const StreamProperties& p = video->Properties;
             EXPECT_EQ(p.Width, 720) << "cut at " << cut;
