@@ -9,10 +9,11 @@ namespace korvath::cli {
 
 namespace {
 
-// The extension boxes hold at most 5 characters; a folder separator would move the output.
+// The extension boxes hold at most 5 characters. A folder separator would move the output, and
+// a ":" would make a name Windows refuses (or, there, a drive).
 std::string checkExtension(const std::string& extension) {
     if (extension.size() > 5) return "an extension has at most 5 characters";
-    if (extension.find('/') != std::string::npos) return "an extension holds no folder separator";
+    if (extension.find_first_of("/\\:") != std::string::npos) return "an extension holds no \"/\", \"\\\" or \":\"";
     return {};
 }
 

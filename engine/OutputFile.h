@@ -2,13 +2,13 @@
 // Where the demux pass writes payload. Every write either takes all its bytes or throws the
 // FileError (Write) that ends the pass.
 
+#include "NativeFile.h"
 #include "StreamGroups.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/uio.h>
 #include <vector>
 
 namespace korvath {
@@ -42,19 +42,22 @@ public:
     void writeHeld(const std::uint8_t* data, std::size_t n) override;
     void release() override;
     void flush();
+    // Writes what is pending, then n bytes at offset (a header patched once the size is known);
+    // later writes go on at the end of what was written before.
+    void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
     void close();
 
     const std::string& path() const { return Path; }
-    bool isOpen() const { return Fd >= 0; }
+    bool isOpen() const { return File.isOpen(); }
 
 private:
     void append(const std::uint8_t* data, std::size_t n);
     void writeThrough(const std::uint8_t* data, std::size_t n);
 
     std::string Path;
-    int Fd = -1;
+    NativeFile File;
     // What is waiting to be written, in order: pieces of Buffer and held bytes of the caller.
-    std::vector<iovec> Pending;
+    std::vector<WritePiece> Pending;
     std::size_t HeldBytes = 0;
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Capacity;
