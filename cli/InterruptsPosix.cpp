@@ -1,18 +1,15 @@
 #include "Interrupts.h"
 
-#include <atomic>
+#include "InterruptNote.h"
+
 #include <csignal>
 
 namespace korvath::cli {
 
 namespace {
 
-std::atomic<int> Received{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
 extern "C" void noteSignal(int signal) {
-    int none = 0;
-    Received.compare_exchange_strong(none, signal);
+    noteInterrupt(signal);
 }
 
 } // namespace
@@ -29,14 +26,6 @@ void Interrupts::install() {
     std::signal(SIGPIPE, SIG_IGN);
     // A file-size limit (ulimit -f) is then a write error that names the output, not a kill.
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-int Interrupts::pending() {
-    return Received.load();
-}
-
-void InterruptControl::processMessages() {
-    if (Interrupts::pending() != 0 && OnInterrupt) OnInterrupt();
 }
 
 } // namespace korvath::cli

@@ -1,5 +1,8 @@
 #pragma once
 // Runs korvath-cli as a child process in the C locale and collects its exit status and output.
+// On Windows the child has the user's locale, and its line ends are read as "\n".
+
+#include "Formatter.h"
 
 #include <csignal>
 #include <filesystem>
@@ -19,6 +22,9 @@ struct Interrupt {
     std::string AfterLinePrefix; // sent once a stdout line starting with this has been read
     int Signal = SIGINT;
 };
+
+// The durations and decimals of the child's log.
+Formatter cliFormatter();
 
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder = {},
                  const Interrupt* interrupt = nullptr);

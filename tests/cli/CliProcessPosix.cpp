@@ -33,12 +33,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-std::vector<std::string> CliResult::outLines() const {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = Out.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(Out.substr(start, end - start));
-    return lines;
+Formatter cliFormatter() {
+    return Formatter("HH:mm:ss", "."); // the C locale's
 }
 
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder,

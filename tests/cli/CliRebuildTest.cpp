@@ -7,7 +7,9 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -35,7 +37,7 @@ protected:
 
 TEST_F(CliRebuildTest, StdoutIsTheLogOfBothRunsAndTheCopyHoldsTheSelectedStreams) {
     RunHarness harness(Source.string());
-    harness.Format = Formatter("HH:mm:ss", "."); // what the C locale gives
+    harness.Format = cliFormatter();
     harness.Options.OutputFolder = Out.string();
     harness.Run.runDetection();
     harness.Run.Panel.setTicked(StreamGroup::Audio, 0, false);
@@ -64,7 +66,8 @@ TEST_F(CliRebuildTest, ExitStatuses) {
     };
     const Case cases[] = {
         {{"rebuild", src, "-o", absent}, 1,
-         "korvath-cli: Cannot create file \"" + absent + "/FEATURE_1_2.rebuilt.EVO\": No such file or directory\n"},
+         "korvath-cli: Cannot create file \"" + (fs::path(absent) / "FEATURE_1_2.rebuilt.EVO").string() +
+             "\": No such file or directory\n"},
         {{"rebuild", Folder.file("NONE.EVO").string()}, 1, "korvath-cli: Cannot open file "},
         {{"rebuild", src, "--streams", "audio07"}, 1, "korvath-cli: audio07: the detection run found no stream in this slot\n"},
         {{"rebuild"}, 2, "korvath-cli: "},
@@ -86,6 +89,8 @@ TEST_F(CliRebuildTest, ExitStatuses) {
     EXPECT_EQ(empty.Err, "korvath-cli: no stream is ticked: nothing to rebuild\n");
 }
 
+// Signals and file-size limits are POSIX; see WindowsCliTest.cpp for Ctrl-C.
+#ifndef _WIN32
 TEST_F(CliRebuildTest, AFileSizeLimitIsAWriteErrorNamingTheCopy) {
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
@@ -113,6 +118,7 @@ TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Continue on LARGE_2.EVO"), 0);
     EXPECT_EQ(readFile(Out / "LARGE_1_2.rebuilt.EVO"), featurePart().bytes());
 }
+#endif
 
 } // namespace
 } // namespace korvath::test

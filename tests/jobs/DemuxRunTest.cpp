@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -214,6 +216,7 @@ const Failure Failures[] = {
 INSTANTIATE_TEST_SUITE_P(Errors, DemuxRunFailure, ::testing::ValuesIn(Failures),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+#ifndef _WIN32 // a file-size limit is POSIX
 // A full disk, by a file size limit on this process: the failure comes from a write during the
 // pass (a large video payload fills the output's buffer) or from the flush at closing.
 TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
@@ -256,6 +259,7 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
         EXPECT_TRUE(fs::exists(Out / "MOVIE.Subpicture.00.sup"));
     }
 }
+#endif
 
 // Cancel at the first pumping point: during the pass of a large first file, it ends at its next
 // block; a first file shorter than 4 MiB has no pumping point, and the Cancel is taken before the
