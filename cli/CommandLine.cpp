@@ -69,6 +69,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                  "elementary-stream files, or a copy of the source with the chosen ones only.",
                  ProgramName};
     app.set_version_flag("--version", VersionText);
+    // The same command line on every system: on Windows, CLI11 would take "/x" for an option,
+    // and a path such as /discs/FEATURE_1.EVO (on the current drive) would be lost.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");

@@ -52,8 +52,10 @@ EOF
 header_package CLI11 CLI11::CLI11
 header_package nlohmann_json nlohmann_json::nlohmann_json
 
-# Wine, quietly, in a prefix of its own; no mono or gecko prompts.
-export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine, quietly, in a prefix of its own; no mono or gecko prompts. In the C.UTF-8 locale wine
+# gives its programs the en-US locale (the tests expect its long time format) and keeps file
+# names in UTF-8; a locale the machine lacks would turn them to ASCII.
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver --wait || true

@@ -2,7 +2,8 @@
 # korvath-cli.exe under wine against the Linux korvath-cli on the sample disc (ffmpeg-encoded
 # H.264, E-AC-3, AC-3, LPCM and subpictures, split over FEATURE_1.EVO and FEATURE_2.EVO):
 # `read` and `demux` must print the same log (paths aside: "\" read as "/") and write
-# byte-identical outputs. Both run in the en-US locale, so durations read alike.
+# byte-identical outputs. Both run in the en-US locale (wine gives it in C.UTF-8; Qt reads
+# LC_ALL itself), so durations read alike.
 # Needs the Linux build in build/ and the Windows build in build-windows/ (scripts/build-windows.sh
 # calls this at its end); skips with a note when the Linux build or ffmpeg is missing.
 set -euo pipefail
@@ -16,7 +17,6 @@ if [ ! -x "$linux_cli" ] || [ ! -x "$make_sample" ] || ! command -v ffmpeg >/dev
   exit 0
 fi
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=en_US.UTF-8
 
 work=$root/build-windows/compare
 rm -rf "$work"
@@ -27,8 +27,9 @@ source=../disc/HVDVD_TS/FEATURE_1.EVO
 failed=0
 for command in read demux; do
   mkdir "$work/linux-$command" "$work/windows-$command"
-  (cd "$work/linux-$command" && "$linux_cli" "$command" "$source" -o . >log.txt)
-  (cd "$work/windows-$command" && wine "$windows_cli" "$command" "$source" -o . | tr -d '\r' | tr '\\' '/' >log.txt)
+  (cd "$work/linux-$command" && LC_ALL=en_US.UTF-8 "$linux_cli" "$command" "$source" -o . >log.txt)
+  (cd "$work/windows-$command" &&
+    LC_ALL=C.UTF-8 wine "$windows_cli" "$command" "$source" -o . | tr -d '\r' | tr '\\' '/' >log.txt)
   if ! diff -u "$work/linux-$command/log.txt" "$work/windows-$command/log.txt"; then
     echo "compare-windows: the $command logs differ"
     failed=1

@@ -70,7 +70,7 @@ TEST_F(WindowsCliTest, OutputFolderTakesABackslash) {
 
 TEST_F(WindowsCliTest, ThreeGiBSourceReportsItsTrueSize) {
     const fs::path source = Folder.file("LARGE.EVO");
-    writeSparse(source, featurePart().bytes(), 3ull << 30);
+    writeSparse(source, featurePart().bytes(), 3ull << 30, {}, 0, 0); // one hole: cheap to make
     const CliResult result = runCli({"read", source.string()});
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_NE(result.Out.find("File size: 3072 Mbytes.\n"), std::string::npos) << result.Out;

@@ -82,6 +82,15 @@ TEST_F(DemuxRunTest, SplitFeatureLinesOutputsAndAddedFrameCounts) {
     EXPECT_EQ(readFile(base + ".DD+.stream.00.mpa").size(), 2 * first.payload(EvoFixture::privateKey(0xC0)).size());
 }
 
+// The expected names are written with "/"; on Windows the program joins with "\\" (how it takes
+// a folder written with "/" is NamesTest's).
+std::vector<std::string> withSeparators(std::vector<std::string> lines) {
+#ifdef _WIN32
+    for (std::string& line : lines) std::replace(line.begin(), line.end(), '/', '\\');
+#endif
+    return lines;
+}
+
 TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
     struct Case {
         const char* Source;
@@ -98,7 +107,9 @@ TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
         {"FEATURE_1.EVO", nullptr, "out", true, "out/FEATURE_1", false},
         {"FEATURE_1.evo", "FEATURE_2.EVO", "out", true, "out/FEATURE_1", false},
         {"FEATURE_2.EVO", "FEATURE_3.EVO", "out", true, "out/FEATURE_2", false},
+#ifndef _WIN32 // names with ":" and "\\"
         {"A:B\\C_1.EVO", "A:B\\C_2.EVO", "out", true, "out/A:B\\C_1_2", true},
+#endif
         {"FEATURE_1.EVO", "FEATURE_2.EVO", "", true, "FEATURE_1_2", true},
     };
     const fs::path previous = fs::current_path();
@@ -119,7 +130,7 @@ TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
         const std::vector<std::string> created = {"Creating " + base + ".VC-1.stream.0.mpv",
                                                   "Creating " + base + ".DD+.stream.00.mpa",
                                                   "Creating " + base + ".Subpicture.00.sup"};
-        EXPECT_EQ(linesStartingWith(harness.Log.Lines, "Creating "), created);
+        EXPECT_EQ(withSeparators(linesStartingWith(harness.Log.Lines, "Creating ")), withSeparators(created));
         EXPECT_TRUE(fs::exists(folder.path() / (std::string(c.ExpectedBase) + ".VC-1.stream.0.mpv")));
         EXPECT_EQ(linesStartingWith(harness.Log.Lines, "Continue on ").size(), c.ExpectContinuation ? 1u : 0u);
         const std::string frames = c.ExpectContinuation ? "10 frames" : "4 frames";
