@@ -25,9 +25,9 @@ public:
 };
 
 // An elementary-stream output on disk, written through a buffer of its own. The file is created
-// (or emptied) at construction and holds a non-blocking exclusive advisory lock until it is
-// closed, so two writers never share an output. A write error found when the buffer is flushed,
-// up to and including close(), is thrown as that output's FileError (Write).
+// (or emptied) at construction and held for this writer alone until it is closed (a lock; on
+// Windows, the sharing mode), so two writers never share an output. A write error found when
+// the buffer is flushed, up to and including close(), is thrown as that output's FileError (Write).
 class OutputFile final : public ByteSink {
 public:
     static constexpr std::size_t DefaultBufferSize = 1 << 20;
