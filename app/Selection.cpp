@@ -9,13 +9,9 @@ namespace korvath::app {
 
 namespace {
 
-// The disc's folders, compared case-sensitively: "hvdvd_ts/" is no disc folder.
-const std::string VideoFolder = "HVDVD_TS/";
-const std::string PlaylistFolder = "ADV_OBJ/";
-
-std::string folderPart(const std::string& path) {
-    return path.substr(0, path.size() - fileNamePart(path).size());
-}
+// The disc's folders, compared case-sensitively: "hvdvd_ts" is no disc folder.
+const std::string VideoFolder = discFolder("HVDVD_TS");
+const std::string PlaylistFolder = discFolder("ADV_OBJ");
 
 } // namespace
 

@@ -32,7 +32,7 @@ public:
 
     std::string SourceField;
     std::string PlaylistField;
-    std::string EVOdir; // folders keep their trailing "/"
+    std::string EVOdir; // folders keep their trailing separator
     std::string XPLdir;
     std::string XPLname;
     DialogMemory SourceDialog;

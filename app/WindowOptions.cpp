@@ -1,7 +1,8 @@
 #include "WindowOptions.h"
 
+#include "PathText.h"
+
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 
 namespace korvath::app {
@@ -10,7 +11,7 @@ namespace {
 
 // Texts that end up in file names are in the file system's own encoding.
 std::string fileText(const QLineEdit* edit) {
-    return QFile::encodeName(edit->text()).toStdString();
+    return pathText(edit->text());
 }
 
 } // namespace

@@ -19,13 +19,14 @@ struct UsageError {
     std::string Text;
 };
 
-// The extension boxes hold at most 5 characters; a folder separator would move the output. A
-// leading "." is what people type (".m2v"); the name adds its own.
+// The extension boxes hold at most 5 characters. A folder separator would move the output, and
+// a ":" would make a name Windows refuses (or, there, a drive). A leading "." is what people
+// type (".m2v"); the name adds its own.
 std::string normaliseExtension(std::string& extension) {
     if (extension.starts_with('.')) extension.erase(0, 1);
     if (extension.empty()) return "an extension has at least 1 character";
     if (extension.size() > 5) return "an extension has at most 5 characters";
-    if (extension.find('/') != std::string::npos) return "an extension holds no folder separator";
+    if (extension.find_first_of("/\\:") != std::string::npos) return "an extension holds no \"/\", \"\\\" or \":\"";
     return {};
 }
 
@@ -199,6 +200,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                  ProgramName};
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("-V,--version", VersionText);
+    // The same command line on every system: on Windows, CLI11 would take "/x" for an option,
+    // and a path such as /discs/FEATURE_1.EVO (on the current drive) would be lost.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     CLI::App* read = app.add_subcommand("read", "Detect the streams of SOURCE (Read EVO)");
     CLI::App* demux = app.add_subcommand("demux", "Detect the streams of SOURCE, then demux the selected ones");

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace korvath::cli {
 
@@ -24,10 +26,14 @@ std::runtime_error folderError(const char* action, const fs::path& folder, const
 void checkWritable(const char* action, const fs::path& folder, const fs::path& existing) {
     std::error_code error;
     if (!fs::is_directory(existing, error)) throw folderError(action, folder, std::strerror(ENOTDIR));
+#ifndef _WIN32
     if (::access(existing.c_str(), W_OK | X_OK) != 0) {
         const int reason = errno;
         throw folderError(action, folder, std::strerror(reason));
     }
+#endif
+    // Windows rights are access lists that access() does not read: there the first create
+    // names a refusal.
 }
 
 } // namespace

@@ -1,21 +1,13 @@
 #include "Engine.h"
 
 #include "BlockReader.h"
+#include "FolderPaths.h"
 #include "ParserState.h"
 #include "PesParser.h"
 #include "PayloadRouter.h"
 #include "StreamRegistry.h"
 
 namespace korvath {
-
-namespace {
-
-std::string fileNamePart(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
                const EngineOptions& options, const Formatter& format)

@@ -2,68 +2,44 @@
 
 #include "FileError.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <type_traits>
-#include <unistd.h>
 
 namespace korvath {
 
 namespace {
 
-constexpr std::size_t MaxPieces = 1024;          // IOV_MAX on Linux
+constexpr std::size_t MaxPieces = 1024;          // one gathered write on Linux (IOV_MAX)
 constexpr std::size_t CopyHeldBelow = 64 * 1024; // smaller held stretches are cheaper copied
 
 } // namespace
 
 
 OutputFile::OutputFile(std::string path, std::size_t bufferSize)
-    : Path(std::move(path)), Buffer(new std::uint8_t[bufferSize]), Capacity(bufferSize) {
+    : Path(std::move(path)), File(NativeFile::createForWriting(Path)), Buffer(new std::uint8_t[bufferSize]),
+      Capacity(bufferSize) {
     Pending.reserve(MaxPieces);
-    // Not O_TRUNC: a file that another writer holds must not be emptied before its lock is tested.
-    Fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (Fd < 0) throw FileError(FileError::Action::Create, Path, FileError::reasonFor(errno));
-    if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(Fd);
-        Fd = -1;
-        throw FileError(FileError::Action::Create, Path,
-                        error == EWOULDBLOCK ? "already in use by another writer" : FileError::reasonFor(error));
-    }
-    // Only a file that holds something is emptied: on some file systems a truncated file is
-    // flushed to disk when it is closed, which costs as much as the writing itself.
-    struct stat info {};
-    if (::fstat(Fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(Fd, 0) != 0) {
-        const int error = errno;
-        ::close(Fd);
-        Fd = -1;
-        throw FileError(FileError::Action::Create, Path, FileError::reasonFor(error));
-    }
 }
 
 OutputFile::~OutputFile() {
-    if (Fd >= 0) {
+    if (File.isOpen()) {
         try {
             flush();
         } catch (const FileError&) {
             // Already failing: the caller learns of errors through close().
         }
-        ::close(Fd);
     }
 }
 
 void OutputFile::append(const std::uint8_t* data, std::size_t n) {
     if (!Pending.empty()) {
-        iovec& last = Pending.back();
-        if (static_cast<const std::uint8_t*>(last.iov_base) + last.iov_len == data) {
-            last.iov_len += n;
+        WritePiece& last = Pending.back();
+        if (last.Data + last.Size == data) {
+            last.Size += n;
             return;
         }
     }
-    Pending.push_back({const_cast<std::uint8_t*>(data), n});
+    Pending.push_back({data, n});
 }
 
 void OutputFile::write(const std::uint8_t* data, std::size_t n) {
@@ -94,12 +70,11 @@ void OutputFile::release() {
         return;
     }
     const std::uint8_t* const buffer = Buffer.get();
-    for (iovec& piece : Pending) {
-        const auto* base = static_cast<const std::uint8_t*>(piece.iov_base);
-        if (base >= buffer && base < buffer + Capacity) continue;
-        std::memcpy(Buffer.get() + Used, base, piece.iov_len);
-        piece.iov_base = Buffer.get() + Used;
-        Used += piece.iov_len;
+    for (WritePiece& piece : Pending) {
+        if (piece.Data >= buffer && piece.Data < buffer + Capacity) continue;
+        std::memcpy(Buffer.get() + Used, piece.Data, piece.Size);
+        piece.Data = Buffer.get() + Used;
+        Used += piece.Size;
     }
     HeldBytes = 0;
 }
@@ -107,72 +82,33 @@ void OutputFile::release() {
 void OutputFile::flush() {
     if (Pending.empty()) return;
     // A failed flush is reported once; the bytes are lost with the error.
-    std::vector<iovec> pieces;
+    std::vector<WritePiece> pieces;
     pieces.swap(Pending);
     Pending.reserve(pieces.capacity());
     Used = 0;
     HeldBytes = 0;
-    if (Fd < 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(EBADF));
-    std::size_t first = 0;
-    while (first < pieces.size()) {
-        const ssize_t written = ::writev(Fd, pieces.data() + first, static_cast<int>(pieces.size() - first));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
-        }
-        if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
-        Written += static_cast<std::uint64_t>(written);
-        auto left = static_cast<std::size_t>(written);
-        while (first < pieces.size() && left >= pieces[first].iov_len) left -= pieces[first++].iov_len;
-        if (left > 0) {
-            pieces[first].iov_base = static_cast<std::uint8_t*>(pieces[first].iov_base) + left;
-            pieces[first].iov_len -= left;
-        }
-    }
+    File.write(pieces);
 }
 
 void OutputFile::writeThrough(const std::uint8_t* data, std::size_t n) {
-    if (Fd < 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(EBADF));
-    while (n > 0) {
-        const ssize_t written = ::write(Fd, data, n);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
-        }
-        if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
-        Written += static_cast<std::uint64_t>(written);
-        data += written;
-        n -= static_cast<std::size_t>(written);
-    }
+    const WritePiece piece{data, n};
+    File.write({&piece, 1});
 }
 
 void OutputFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
-    if (Fd < 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(EBADF));
-    while (n > 0) {
-        const ssize_t written = ::pwrite(Fd, data, n, static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
-        }
-        if (written == 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(ENOSPC));
-        data += written;
-        offset += static_cast<std::uint64_t>(written);
-        n -= static_cast<std::size_t>(written);
-    }
+    flush();
+    File.writeAt(offset, data, n);
 }
 
 void OutputFile::close() {
-    if (Fd < 0) return;
-    const int fd = Fd;
+    if (!File.isOpen()) return;
     try {
         flush();
     } catch (...) {
-        ::close(fd);
-        Fd = -1;
+        NativeFile failed = std::move(File); // closed without reporting, keeping what was written
         throw;
     }
-    Fd = -1;
-    if (::close(fd) != 0) throw FileError(FileError::Action::Write, Path, FileError::reasonFor(errno));
+    File.close();
 }
 
 ByteSink* const* OutputSet::slots(StreamGroup group) const {

@@ -2,13 +2,13 @@
 // Where the demux pass writes payload. Every write either takes all its bytes or throws the
 // FileError (Write) that ends the pass.
 
+#include "NativeFile.h"
 #include "StreamGroups.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/uio.h>
 #include <vector>
 
 namespace korvath {
@@ -31,9 +31,9 @@ public:
 };
 
 // An elementary-stream output on disk, written through a buffer of its own. The file is created
-// (or emptied) at construction and holds a non-blocking exclusive advisory lock until it is
-// closed, so two writers never share an output. A write error found when the buffer is flushed,
-// up to and including close(), is thrown as that output's FileError (Write).
+// (or emptied) at construction and held for this writer alone until it is closed (a lock; on
+// Windows, the sharing mode), so two writers never share an output. A write error found when
+// the buffer is flushed, up to and including close(), is thrown as that output's FileError (Write).
 class OutputFile final : public ByteSink {
 public:
     static constexpr std::size_t DefaultBufferSize = 1 << 20;
@@ -48,29 +48,28 @@ public:
     void writeHeld(const std::uint8_t* data, std::size_t n) override;
     void release() override;
     void flush();
-    void close() override;
-    // Writes over bytes already in the file (a header whose sizes are known at the end), past
-    // the buffer; throws FileError (Write).
+    // Writes what is pending, then n bytes at offset (a header patched once the size is known);
+    // later writes go on at the end of what was written before.
     void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
+    void close() override;
     // Bytes that have reached the file.
-    std::uint64_t bytesWritten() const { return Written; }
+    std::uint64_t bytesWritten() const { return File.appended(); }
 
     const std::string& path() const { return Path; }
-    bool isOpen() const { return Fd >= 0; }
+    bool isOpen() const { return File.isOpen(); }
 
 private:
     void append(const std::uint8_t* data, std::size_t n);
     void writeThrough(const std::uint8_t* data, std::size_t n);
 
     std::string Path;
-    int Fd = -1;
+    NativeFile File;
     // What is waiting to be written, in order: pieces of Buffer and held bytes of the caller.
-    std::vector<iovec> Pending;
+    std::vector<WritePiece> Pending;
     std::size_t HeldBytes = 0;
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Capacity;
     std::size_t Used = 0;
-    std::uint64_t Written = 0;
 };
 
 // The outputs of one demux run, one per ticked box: VideoOut[0..1], AudioOut[0..15], SubOut[0..15].

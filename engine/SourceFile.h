@@ -2,6 +2,8 @@
 // The source as the engine reads it: a size and sequential reads. A test can stand in a reader
 // that fakes the size or the data.
 
+#include "NativeFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,18 +23,13 @@ public:
 class SourceFile final : public SourceReader {
 public:
     explicit SourceFile(std::string path);
-    ~SourceFile() override;
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
 
-    const std::string& path() const override { return Path; }
-    std::uint64_t size() const override { return Size; }
+    const std::string& path() const override { return File.path(); }
+    std::uint64_t size() const override { return File.size(); }
     std::size_t read(std::uint8_t* buffer, std::size_t n) override;
 
 private:
-    std::string Path;
-    int Fd = -1;
-    std::uint64_t Size = 0;
+    NativeFile File;
 };
 
 } // namespace korvath

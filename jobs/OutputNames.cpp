@@ -1,16 +1,13 @@
 #include "OutputNames.h"
 
+#include "FolderPaths.h"
+
 #include <string_view>
 
 namespace korvath {
 
 std::string outputBase(const std::string& outputFolder, const std::string& evoBase, bool continues) {
-    std::string base;
-    if (!outputFolder.empty()) {
-        base = outputFolder;
-        if (base.back() != '/') base += '/';
-    }
-    base += evoBase;
+    std::string base = withFolderSeparator(outputFolder) + evoBase;
     if (continues) base += "_2";
     return base;
 }
@@ -29,8 +26,7 @@ std::string sanitisedCaption(const std::string& caption) {
 // character boundary of UTF-8 text, so a long playlist description still gives an output.
 std::string outputName(const std::string& base, const std::string& caption, const std::string& extension) {
     constexpr std::size_t NameMax = 255;
-    const auto slash = base.rfind('/');
-    const std::size_t fixed = (slash == std::string::npos ? base.size() : base.size() - slash - 1) + 2 + extension.size();
+    const std::size_t fixed = fileNamePart(base).size() + 2 + extension.size();
     std::string safe = sanitisedCaption(caption);
     if (fixed < NameMax && safe.size() > NameMax - fixed) {
         std::size_t keep = NameMax - fixed;

@@ -5,7 +5,7 @@
 
 namespace korvath {
 
-// Output folder (with "/" appended unless it ends in one; nothing when empty) + EVObase,
+// Output folder (with the folder separator appended unless it ends in one; nothing when empty) + EVObase,
 // + "_2" when the run goes on into the second file.
 std::string outputBase(const std::string& outputFolder, const std::string& evoBase, bool continues);
 

@@ -2,9 +2,9 @@
 // The files a run reads. Creating an output empties a file of its name, so an output that is one
 // of them under another name (a link in the output folder) is refused before it is created.
 
-#include <cstdint>
+#include "NativeFile.h"
+
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korvath {
@@ -17,7 +17,7 @@ public:
     void refuseAsOutput(const std::string& path) const;
 
 private:
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> Files; // device, inode
+    std::vector<FileIdentity> Files;
 };
 
 } // namespace korvath

@@ -1,8 +1,5 @@
 #include "SystemLocale.h"
 
-#include <QLocale>
-#include <QString>
-
 namespace korvath {
 
 std::string withoutTimeZone(const std::string& pattern) {
@@ -24,10 +21,22 @@ std::string withoutTimeZone(const std::string& pattern) {
     return out.substr(first, out.find_last_not_of(Joiners) - first + 1);
 }
 
-Formatter systemFormatter() {
-    const QLocale locale = QLocale::system();
-    return Formatter(withoutTimeZone(locale.timeFormat(QLocale::LongFormat).toStdString()),
-                     QString(locale.decimalPoint()).toStdString());
+// Windows writes the day-half marker as "tt" (AM) or "t" (A); the formatter has one form of it,
+// "AP", and takes "t" for the time zone. Quoted text is kept as it is.
+std::string fromWindowsTimePattern(const std::string& pattern) {
+    std::string out;
+    bool quoted = false;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const char c = pattern[at];
+        if (c == '\'') quoted = !quoted;
+        if (quoted || c != 't') {
+            out += c;
+            continue;
+        }
+        while (at + 1 < pattern.size() && pattern[at + 1] == 't') ++at;
+        out += "AP";
+    }
+    return out;
 }
 
 } // namespace korvath

@@ -1,6 +1,7 @@
 #include "Rebuild.h"
 
 #include "BlockReader.h"
+#include "FolderPaths.h"
 #include "PackFilter.h"
 
 #include <string>
@@ -10,11 +11,6 @@ namespace korvath {
 namespace {
 
 constexpr std::uint64_t ProgressEvery = 4194304; // 4 MiB
-
-std::string nameOnly(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The estimate, in days: elapsed x size / position - elapsed, plus one second; the clock is
 // read twice, once for the estimate and once for the time spent. Shown only after a block was
@@ -41,7 +37,7 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
     holders.VideoOut[0] = &copy;
     BlockReader reader(source, RebuildPackSize, holders);
     const std::uint64_t size = source.size();
-    const std::string name = nameOnly(source.path());
+    const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;
 
     while (position < size && !host.State.Cancelled) {

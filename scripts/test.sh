@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and tests three ways:
+# Installs what is needed, then builds and tests four ways:
 #   build/       the programs and every test (ctest);
+#   build-windows/  korvath-cli.exe and the engine, jobs and command-line suites, cross-built
+#                with mingw-w64 and run under wine (scripts/build-windows.sh);
 #   build-fuzz/  each fuzz target for a short run: clang and libFuzzer, a fixed seed,
 #                KORVATH_FUZZ_SECONDS (default 60) each;
 #   build-asan/  every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -11,6 +13,8 @@ jobs=$(nproc)
 bash scripts/setup.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+bash scripts/build-windows.sh
 
 source tests/sanitizer/env.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

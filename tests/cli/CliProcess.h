@@ -1,5 +1,8 @@
 #pragma once
 // Runs korvath-cli as a child process in the C locale and collects its exit status and output.
+// On Windows the child has the user's locale, and its line ends are read as "\n".
+
+#include "Formatter.h"
 
 #include <csignal>
 #include <filesystem>
@@ -24,6 +27,9 @@ struct Interrupt {
 // Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a
 // user at a terminal sees it.
 enum class ErrorStream { Pipe, Terminal };
+
+// The durations and decimals of the child's log.
+Formatter cliFormatter();
 
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder = {},
                  const Interrupt* interrupt = nullptr, ErrorStream errorStream = ErrorStream::Pipe);

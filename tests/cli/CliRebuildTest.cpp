@@ -7,7 +7,9 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -35,7 +37,7 @@ protected:
 
 TEST_F(CliRebuildTest, StdoutIsTheLogOfBothRunsAndTheCopyHoldsTheSelectedStreams) {
     RunHarness harness(Source.string());
-    harness.Format = Formatter("HH:mm:ss", "."); // what the C locale gives
+    harness.Format = cliFormatter();
     harness.Options.OutputFolder = Out.string();
     harness.Run.runDetection();
     harness.Run.Panel.setTicked(StreamGroup::Audio, 0, false);
@@ -86,6 +88,8 @@ TEST_F(CliRebuildTest, ExitStatuses) {
     EXPECT_EQ(empty.Err, "korvath-cli: no program stream found in \"" + Folder.file("EMPTY.EVO").string() + "\"\n");
 }
 
+// Signals and file-size limits are POSIX; see WindowsCliTest.cpp for Ctrl-C.
+#ifndef _WIN32
 TEST_F(CliRebuildTest, AFileSizeLimitIsAWriteErrorNamingTheCopy) {
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
@@ -116,6 +120,7 @@ TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
                           "korvath-cli: incomplete output \"" + (Out / "LARGE_1_2.rebuilt.EVO").string() + "\" (" +
                           std::to_string(featurePart().bytes().size()) + " bytes)\n");
 }
+#endif
 
 } // namespace
 } // namespace korvath::test

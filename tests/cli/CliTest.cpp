@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -37,7 +39,7 @@ TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
     for (const bool demux : {false, true}) {
         SCOPED_TRACE(demux ? "demux" : "read");
         RunHarness harness(Source.string());
-        harness.Format = Formatter("HH:mm:ss", "."); // what the C locale gives
+        harness.Format = cliFormatter();
         harness.Options.OutputFolder = Out.string();
         harness.Run.runDetection();
         if (demux) harness.Run.runDemux();
@@ -46,7 +48,11 @@ TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
         EXPECT_EQ(cli.ExitCode, 0) << cli.Err;
         EXPECT_EQ(cli.Err, "");
         EXPECT_EQ(cli.outLines(), harness.Log.Lines);
+#ifdef _WIN32 // en-US, which scripts/build-windows.sh gives wine: "h:mm:ss tt"
+        EXPECT_EQ(cli.outLines().back(), "1000 frames (12:00:41 AM s) count in video stream 0.");
+#else
         EXPECT_EQ(cli.outLines().back(), "1000 frames (00:00:41 s) count in video stream 0.");
+#endif
     }
 }
 
@@ -101,6 +107,7 @@ TEST_F(CliTest, ExitStatuses) {
     EXPECT_EQ(runCli({"--version"}).Out, "korvath-cli 0.613\n");
 }
 
+#ifndef _WIN32
 // A large sparse source: real packs at its start, padding for the fast check's 300 MB, holes
 // after that. The test sends the signal once the run has printed a given line.
 struct InterruptCase {
@@ -176,6 +183,7 @@ const InterruptCase InterruptCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, ::testing::ValuesIn(InterruptCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+#endif
 
 const json* streamOf(const json& report, const std::string& format, int code) {
     for (const json& stream : report["streams"])
@@ -183,6 +191,7 @@ const json* streamOf(const json& report, const std::string& format, int code) {
     return nullptr;
 }
 
+#ifndef _WIN32
 // A full disk, as a file-size limit shows it: the run ends with the write error naming the
 // output and exit 1, and what was written before stays.
 TEST_F(CliTest, AFileSizeLimitIsAWriteErrorNotAKill) {
@@ -198,6 +207,7 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorNotAKill) {
     EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + output.string() + "\": File too large\n");
     EXPECT_EQ(fs::file_size(output), 4096u);
 }
+#endif
 
 TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
     // Video slot 0 starts 900 ticks before the 32-bit wrap; the other streams are timed
@@ -274,6 +284,7 @@ TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
 
 // The fast check stops detection at 300000000 bytes; a stream that starts later has no box, so
 // it gets no output, and the user is told once how to get it.
+#ifndef _WIN32 // Windows names are UTF-16: a name that is not UTF-8 cannot be given
 // A Latin-1 file name is not valid UTF-8: the report still comes out, with the byte replaced,
 // and the exit status is the run's.
 TEST_F(CliTest, JsonReportOfANameThatIsNotUtf8) {
@@ -286,6 +297,7 @@ TEST_F(CliTest, JsonReportOfANameThatIsNotUtf8) {
     EXPECT_EQ(report["streams"].size(), 4u);
     EXPECT_TRUE(fs::exists(Out / "CAF\xC9_1.VC-1.stream.0.mpv"));
 }
+#endif
 
 TEST_F(CliTest, StreamPastTheFastCheckIsNamedOnce) {
     const fs::path source = Folder.file("LONG.EVO");

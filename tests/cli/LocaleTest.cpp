@@ -1,4 +1,5 @@
-// The long time formats that Qt gives for real locales, without their time-zone field.
+// The long time formats that Qt and Windows give for real locales, in the formatter's letters and
+// without their time-zone field.
 #include "SystemLocale.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,26 @@ TEST(SystemLocale, TimeZoneFieldIsDropped) {
     for (const auto& [pattern, expected] : cases) EXPECT_EQ(withoutTimeZone(pattern), expected) << pattern;
 }
 
+// Windows' "tt" and "t" are the day-half marker; left as they are, the formatter would take them
+// for the time zone and drop them, showing 1 PM as "1:00:00".
+TEST(SystemLocale, WindowsDayHalfMarkerIsKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"h:mm:ss tt", "h:mm:ss AP"},      // en-US
+        {"HH:mm:ss", "HH:mm:ss"},          // de-DE, en-GB
+        {"tt h:mm:ss", "AP h:mm:ss"},      // ko-KR
+        {"h:mm:ss t", "h:mm:ss AP"},       // one-letter marker
+        {"H 'h' mm 'min' ss 's'", "H 'h' mm 'min' ss 's'"},
+        {"hh:mm:ss 'Uhr' tt", "hh:mm:ss 'Uhr' AP"},
+    };
+    for (const auto& [pattern, expected] : cases) {
+        const std::string mapped = fromWindowsTimePattern(pattern);
+        EXPECT_EQ(mapped, expected) << pattern;
+        EXPECT_EQ(withoutTimeZone(mapped), expected) << pattern;
+    }
+    EXPECT_EQ(Formatter(withoutTimeZone(fromWindowsTimePattern("h:mm:ss tt"))).duration(13.5 / 24), "1:30:00 PM");
+}
+
+#ifndef _WIN32 // Qt's locale, from the environment
 TEST(SystemLocale, DurationsInTheSystemLocale) {
     const char* previous = std::getenv("LC_ALL");
     const std::string saved = previous ? previous : "";
@@ -33,6 +54,7 @@ TEST(SystemLocale, DurationsInTheSystemLocale) {
     EXPECT_EQ(format.duration(1000 / 23.976 / 86400), "00:00:41");
     EXPECT_EQ(format.decimal(23.976), "23,976");
 }
+#endif
 
 } // namespace
 } // namespace korvath::cli

@@ -1,11 +1,14 @@
-// Outputs on disk: buffered, locked against a second writer, and loud about every failed write.
+// Files on disk: outputs buffered, locked against a second writer and loud about every failed
+// write; sources with their true size.
 
 #include "FileError.h"
 #include "OutputFile.h"
+#include "SourceFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -81,6 +84,59 @@ TEST(OutputFile, CreateErrorsNameTheFile) {
     }
 }
 
+// A header patched once the size is known: what was buffered lands before the patch, and the
+// writes after it go on at the end.
+TEST(OutputFile, WriteAtPatchesAndLaterWritesAppend) {
+    test::TempFolder folder;
+    const auto path = folder.file("patched.wav");
+    OutputFile out(path.string(), 64);
+    write(out, "RIFF????body");
+    const std::string size = "1234";
+    out.writeAt(4, reinterpret_cast<const std::uint8_t*>(size.data()), size.size());
+    write(out, "+tail");
+    out.writeAt(20, reinterpret_cast<const std::uint8_t*>(size.data()), 2); // past the end: a gap of zeros
+    write(out, "!");
+    out.close();
+    EXPECT_EQ(contents(path), std::string("RIFF1234body+tail!") + '\0' + '\0' + "12");
+}
+
+// Text-mode translation or a 32-bit size would pass unnoticed on small files of letters.
+TEST(SourceFile, ReadsBytesAsTheyAreAndTellsA64BitSize) {
+    test::TempFolder folder;
+    const auto path = folder.file("big.EVO");
+    const std::string start("\r\n\x1a\n\0end", 8);
+    std::ofstream(path, std::ios::binary) << start;
+    constexpr std::uint64_t ThreeGiB = 3ull << 30;
+    std::filesystem::resize_file(path, ThreeGiB); // sparse where the file system allows
+    SourceFile source(path.string());
+    EXPECT_EQ(source.size(), ThreeGiB);
+    EXPECT_EQ(source.path(), path.string());
+    std::uint8_t buffer[16] = {};
+    ASSERT_EQ(source.read(buffer, start.size()), start.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), start.size()), start);
+}
+
+TEST(SourceFile, OpenErrorsNameTheFile) {
+    test::TempFolder folder;
+    const auto missing = folder.file("missing.EVO").string();
+    const auto folderPath = folder.file("FOLDER.EVO");
+    std::filesystem::create_directory(folderPath);
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "No such file or directory"},
+        {folderPath.string(), "Is a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            SourceFile source(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + path + "\": " + reason);
+        }
+    }
+}
+
+#ifndef _WIN32
 // A full disk shows when a buffer is flushed: at a later write or at close, never silently.
 TEST(OutputFile, AFullDiskRaisesAtFlushAndAtClose) {
     {
@@ -98,6 +154,7 @@ TEST(OutputFile, AFullDiskRaisesAtFlushAndAtClose) {
     }
     EXPECT_FALSE(atClose.isOpen());
 }
+#endif
 
 } // namespace
 } // namespace korvath

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -80,6 +82,15 @@ TEST_F(DemuxRunTest, SplitFeatureLinesOutputsAndAddedFrameCounts) {
     EXPECT_EQ(readFile(base + ".DD+.stream.00.mpa").size(), 2 * first.payload(EvoFixture::privateKey(0xC0)).size());
 }
 
+// The expected names are written with "/"; on Windows the program joins with "\\" (how it takes
+// a folder written with "/" is NamesTest's).
+std::vector<std::string> withSeparators(std::vector<std::string> lines) {
+#ifdef _WIN32
+    for (std::string& line : lines) std::replace(line.begin(), line.end(), '/', '\\');
+#endif
+    return lines;
+}
+
 TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
     struct Case {
         const char* Source;
@@ -96,7 +107,9 @@ TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
         {"FEATURE_1.EVO", nullptr, "out", true, "out/FEATURE_1", false},
         {"FEATURE_1.evo", "FEATURE_2.EVO", "out", true, "out/FEATURE_1", false},
         {"FEATURE_2.EVO", "FEATURE_3.EVO", "out", true, "out/FEATURE_2", false},
+#ifndef _WIN32 // names with ":" and "\\"
         {"A:B\\C_1.EVO", "A:B\\C_2.EVO", "out", true, "out/A:B\\C_1_2", true},
+#endif
         {"FEATURE_1.EVO", "FEATURE_2.EVO", "", true, "FEATURE_1_2", true},
     };
     const fs::path previous = fs::current_path();
@@ -117,7 +130,7 @@ TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
         const std::vector<std::string> created = {"Creating " + base + ".VC-1.stream.0.mpv",
                                                   "Creating " + base + ".DD+.stream.00.mpa",
                                                   "Creating " + base + ".Subpicture.00.sup"};
-        EXPECT_EQ(linesStartingWith(harness.Log.Lines, "Creating "), created);
+        EXPECT_EQ(withSeparators(linesStartingWith(harness.Log.Lines, "Creating ")), withSeparators(created));
         EXPECT_TRUE(fs::exists(folder.path() / (std::string(c.ExpectedBase) + ".VC-1.stream.0.mpv")));
         EXPECT_EQ(linesStartingWith(harness.Log.Lines, "Continue on ").size(), c.ExpectContinuation ? 1u : 0u);
         const std::string frames = c.ExpectContinuation ? "10 frames" : "4 frames";
@@ -214,6 +227,7 @@ const Failure Failures[] = {
 INSTANTIATE_TEST_SUITE_P(Errors, DemuxRunFailure, ::testing::ValuesIn(Failures),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+#ifndef _WIN32 // a file-size limit is POSIX
 // A full disk, by a file size limit on this process: the failure comes from a write during the
 // pass (a large video payload fills the output's buffer) or from the flush at closing.
 TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
@@ -256,6 +270,7 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
         EXPECT_TRUE(fs::exists(Out / "MOVIE.Subpicture.00.sup"));
     }
 }
+#endif
 
 // Cancel at the first pumping point: during the pass of a large first file, it ends at its next
 // block; a first file shorter than 4 MiB has no pumping point, and the Cancel is taken before the

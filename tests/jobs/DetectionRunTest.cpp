@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -160,14 +162,21 @@ TEST(DetectionRun, MissingSourceStopsAtOpening) {
 // otherwise block the open for ever.
 TEST(DetectionRun, SourceThatIsNotAFileStopsAtOpening) {
     TempFolder folder;
+    std::filesystem::create_directory(folder.file("FOLDER.EVO"));
+#ifdef _WIN32
+    const std::pair<std::string, std::string> cases[] = {
+        {"NUL", "Not a regular file"},
+        {folder.file("FOLDER.EVO").string(), "Is a directory"},
+    };
+#else
     const auto fifo = folder.file("FIFO.EVO");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::filesystem::create_directory(folder.file("FOLDER.EVO"));
     const std::pair<std::string, std::string> cases[] = {
         {fifo.string(), "Not a regular file"},
         {"/dev/zero", "Not a regular file"},
         {folder.file("FOLDER.EVO").string(), "Is a directory"},
     };
+#endif
     for (const auto& [source, reason] : cases) {
         SCOPED_TRACE(source);
         RunHarness harness(source);

@@ -1,11 +1,15 @@
 #include "EvoFixture.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace korvath::test {
 
@@ -90,15 +94,54 @@ void EvoFixture::write(const std::filesystem::path& path) const {
 
 namespace {
 
+// A file written at offsets, whose skipped stretches stay holes.
+class HoleyFile {
+public:
+#ifdef _WIN32
+    explicit HoleyFile(const std::filesystem::path& path)
+        : Out(path, std::ios::binary | std::ios::out | std::ios::trunc), Path(path) {}
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+        Out.seekp(static_cast<std::streamoff>(offset));
+        Out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+        return static_cast<bool>(Out);
+    }
+    bool resize(std::uint64_t size) {
+        Out.close();
+        std::error_code error;
+        std::filesystem::resize_file(Path, size, error);
+        return !error;
+    }
+    bool isOpen() const { return Out.is_open(); }
+
+private:
+    std::ofstream Out;
+    std::filesystem::path Path;
+#else
+    explicit HoleyFile(const std::filesystem::path& path)
+        : Fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+    ~HoleyFile() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    bool writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+        return ::pwrite(Fd, data, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    }
+    bool resize(std::uint64_t size) { return ::ftruncate(Fd, static_cast<off_t>(size)) == 0; }
+    bool isOpen() const { return Fd >= 0; }
+
+private:
+    int Fd;
+#endif
+};
+
 // Padding packets of the greatest length across [from, to); a rest too short for a header
 // stays zeros.
-bool padHole(int fd, std::uint64_t from, std::uint64_t to) {
+bool padHole(HoleyFile& file, std::uint64_t from, std::uint64_t to) {
     constexpr std::uint64_t HeaderSize = 6, MaxBody = 0xFFFF;
     while (to > from && to - from >= HeaderSize) {
         const std::uint64_t body = std::min<std::uint64_t>(MaxBody, to - from - HeaderSize);
         const std::uint8_t header[HeaderSize] = {0x00, 0x00, 0x01, 0xBE, static_cast<std::uint8_t>(body >> 8),
                                                  static_cast<std::uint8_t>(body)};
-        if (::pwrite(fd, header, HeaderSize, static_cast<off_t>(from)) != static_cast<ssize_t>(HeaderSize)) return false;
+        if (!file.writeAt(from, header, HeaderSize)) return false;
         from += HeaderSize + body;
     }
     return true;
@@ -108,19 +151,24 @@ bool padHole(int fd, std::uint64_t from, std::uint64_t to) {
 
 void writeSparse(const std::filesystem::path& path, const Bytes& head, std::uint64_t size, const Bytes& tail,
                  std::uint64_t tailOffset, std::uint64_t padUpTo) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
-    bool ok = ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size());
+    HoleyFile file(path);
+    if (!file.isOpen()) throw std::runtime_error("cannot create " + path.string());
+    bool ok = file.writeAt(0, head.data(), head.size());
     const std::uint64_t holeEnd = tail.empty() ? size : tailOffset;
-    ok = ok && padHole(fd, head.size(), std::min(holeEnd, padUpTo));
-    if (!tail.empty()) ok = ok && padHole(fd, tailOffset + tail.size(), std::min(size, padUpTo));
-    if (!tail.empty())
-        ok = ok && ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(tailOffset)) == static_cast<ssize_t>(tail.size());
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    ::close(fd);
+    ok = ok && padHole(file, head.size(), std::min(holeEnd, padUpTo));
+    if (!tail.empty()) ok = ok && padHole(file, tailOffset + tail.size(), std::min(size, padUpTo));
+    if (!tail.empty()) ok = ok && file.writeAt(tailOffset, tail.data(), tail.size());
+    ok = ok && file.resize(size);
     if (!ok) throw std::runtime_error("cannot write " + path.string());
 }
 
+#ifdef _WIN32
+int openDescriptors() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return static_cast<int>(count);
+}
+#else
 int openDescriptors() {
     int count = 0;
     if (DIR* folder = ::opendir("/proc/self/fd")) {
@@ -131,5 +179,6 @@ int openDescriptors() {
     }
     return count;
 }
+#endif
 
 } // namespace korvath::test

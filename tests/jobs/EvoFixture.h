@@ -57,7 +57,7 @@ void writeSparse(const std::filesystem::path& path, const Bytes& head, std::uint
                  const Bytes& tail = {}, std::uint64_t tailOffset = 0,
                  std::uint64_t padUpTo = UINT64_MAX);
 
-// The file descriptors this process has open.
+// The file descriptors (on Windows: handles) this process has open.
 int openDescriptors();
 
 } // namespace korvath::test

@@ -7,14 +7,27 @@
 namespace korvath {
 namespace {
 
-TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
-    struct Case {
-        const char* Path;
-        const char* Name;
-        const char* Base;
-        const char* Dir;
+struct SourceCase {
+    const char* Path;
+    const char* Name;
+    const char* Base;
+    const char* Dir;
+};
+
+#ifdef _WIN32
+// The folder part ends at the last "\" or ":" (a drive without a folder); "/" is a "\" there.
+TEST(SourceNames, FolderEndsAtTheLastBackslashOrColon) {
+    const SourceCase cases[] = {
+        {"D:\\HVDVD_TS\\FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", "D:\\HVDVD_TS\\"},
+        {"D:FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", "D:"},
+        {"\\\\nas\\discs\\clip.vob", "clip.vob", "clip", "\\\\nas\\discs\\"},
+        {"C:/discs/FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", "C:/discs/"},
+        {"FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", ""},
+        {"", "", "", ""},
     };
-    const Case cases[] = {
+#else
+TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
+    const SourceCase cases[] = {
         {"/disc/HVDVD_TS/FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", "/disc/HVDVD_TS/"},
         {"FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", ""},
         {"/m/D:\\HVDVD_TS\\clip.vob", "D:\\HVDVD_TS\\clip.vob", "D:\\HVDVD_TS\\clip", "/m/"},
@@ -23,7 +36,8 @@ TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
         {"/m/x.EVO2", "x.EVO2", "x.", "/m/"},
         {"", "", "", ""},
     };
-    for (const Case& c : cases) {
+#endif
+    for (const SourceCase& c : cases) {
         const SourceNames names = EVOadj(c.Path);
         EXPECT_EQ(names.EVOname, c.Name) << c.Path;
         EXPECT_EQ(names.EVObase, c.Base) << c.Path;
@@ -48,6 +62,15 @@ TEST(OutputNames, BaseCaptionAndExtension) {
         const char* Extension;
         const char* Expected;
     };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"D:\\out", "FEATURE_1", true, "DD+.stream.00", "mpa", "D:\\out\\FEATURE_1_2.DD+.stream.00.mpa"},
+        {"D:\\out\\", "FEATURE_1", false, "VC-1.stream.0", "mpv", "D:\\out\\FEATURE_1.VC-1.stream.0.mpv"},
+        {"D:", "FEATURE_1", false, "VC-1.stream.0", "mpv", "D:\\FEATURE_1.VC-1.stream.0.mpv"},
+        {"C:/out/", "F", false, "Commentary: EN/US", "mpa", "C:/out/F.Commentary_ EN_US.mpa"},
+        {"", "FEATURE_1", false, "VC-1.stream.0", "mpv", "FEATURE_1.VC-1.stream.0.mpv"},
+    };
+#else
     const Case cases[] = {
         {"/out", "FEATURE_1", true, "DD+.stream.00", "mpa", "/out/FEATURE_1_2.DD+.stream.00.mpa"},
         {"/out/", "FEATURE_1", false, "DD+.stream.00", "mpa", "/out/FEATURE_1.DD+.stream.00.mpa"},
@@ -58,6 +81,7 @@ TEST(OutputNames, BaseCaptionAndExtension) {
         {"/out/a:b", "x\\y", false, "Commentary: EN/US", "mpa", "/out/a:b/x\\y.Commentary_ EN_US.mpa"},
         {"/out", "F", false, "a\\b*c?d\"e<f>g|h\ti\x7fj", "mpa", "/out/F.a_b_c_d_e_f_g_h_i_j.mpa"},
     };
+#endif
     for (const Case& c : cases)
         EXPECT_EQ(outputName(outputBase(c.Folder, c.Base, c.Continues), c.Caption, c.Extension), c.Expected);
 }

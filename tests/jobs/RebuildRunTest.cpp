@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace korvath::test {
 namespace {
@@ -118,6 +120,7 @@ TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
     }
 }
 
+#ifndef _WIN32 // a file-size limit is POSIX
 // A full disk, by a file size limit on this process: the write error names the copy, and the
 // packs written before it stay.
 TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
@@ -155,6 +158,7 @@ TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
     const Bytes source = readFile(Folder.file("MOVIE.EVO"));
     EXPECT_TRUE(std::equal(written.begin(), written.end(), source.begin())) << "every pack kept so far";
 }
+#endif
 
 // Cancel in the first file of a split feature: the second is not started, the copy keeps what
 // was written, "Done." follows.

@@ -1,0 +1,78 @@
+#pragma once
+// The operating system's files, as the core uses them: a source read from start to end, an
+// output that one writer holds, a file-exists test and a file's identity. One implementation per
+// system (NativeFilePosix.cpp, NativeFileWin32.cpp); every failure leaves as the FileError that
+// names the file, with the same kind of reason text on both systems.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace korvath {
+
+// A stretch of bytes to write; a run of them is written in order, as one gathered write where
+// the system has one.
+struct WritePiece {
+    const std::uint8_t* Data;
+    std::size_t Size;
+};
+
+class NativeFile {
+public:
+    // An existing regular file, for sequential reading (the system is told so). Throws
+    // FileError (Open); a folder reads "Is a directory", a device or pipe "Not a regular file".
+    static NativeFile openForReading(const std::string& path);
+    // Creates the file, or empties an existing one, for writing by this handle only: while it is
+    // open, a second create of the same file throws FileError (Create) "already in use by another
+    // writer", before anything in the file is changed.
+    static NativeFile createForWriting(const std::string& path);
+
+    NativeFile() = default;
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    ~NativeFile(); // closes without reporting
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    bool isOpen() const { return Handle != Closed; }
+    const std::string& path() const { return Path; }
+    // The size found when the file was opened, 64-bit on every system.
+    std::uint64_t size() const { return Size; }
+
+    // Up to n bytes from the current position; 0 only at the end. Throws FileError (Read).
+    std::size_t read(std::uint8_t* buffer, std::size_t n);
+    // Every byte of every piece, at the current position, or FileError (Write).
+    void write(std::span<const WritePiece> pieces);
+    // Bytes that write() has put into the file, a failed write's first part included.
+    std::uint64_t appended() const { return Appended; }
+    // n bytes at offset, leaving the current position where it was. Throws FileError (Write).
+    void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
+    // Throws FileError (Write) when the system reports an error at the close.
+    void close();
+
+private:
+    static constexpr std::intptr_t Closed = -1;
+    NativeFile(std::string path, std::intptr_t handle, std::uint64_t size)
+        : Path(std::move(path)), Handle(handle), Size(size) {}
+
+    std::string Path;
+    std::intptr_t Handle = Closed; // a file descriptor, or a Win32 HANDLE
+    std::uint64_t Size = 0;
+    std::uint64_t Appended = 0;
+};
+
+// Whether a path names an existing file (not a folder).
+bool fileExists(const std::string& path);
+
+// What tells two names of one file apart from two files: device and inode, or volume serial
+// number and file index. Empty when the path names nothing.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t File = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+} // namespace korvath

@@ -1,0 +1,153 @@
+#include "NativeFile.h"
+
+#include "FileError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <utility>
+
+namespace korvath {
+
+namespace {
+
+constexpr std::size_t MaxPieces = 1024; // IOV_MAX on Linux
+
+int fdOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+[[noreturn]] void fail(FileError::Action action, const std::string& path, int error) {
+    throw FileError(action, path, FileError::reasonFor(error));
+}
+
+} // namespace
+
+NativeFile NativeFile::openForReading(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fail(FileError::Action::Open, path, errno);
+    NativeFile file(path, fd, 0);
+    struct stat info {};
+    // Only a regular file has the size that a pass runs to.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        throw FileError(FileError::Action::Open, path,
+                        S_ISDIR(info.st_mode)  ? FileError::reasonFor(EISDIR)
+                        : info.st_mode != 0 ? std::string("Not a regular file")
+                                            : FileError::reasonFor(error));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.Size = static_cast<std::uint64_t>(info.st_size);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return file;
+}
+
+NativeFile NativeFile::createForWriting(const std::string& path) {
+    // Not O_TRUNC: a file that another writer holds must not be emptied before its lock is tested.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fail(FileError::Action::Create, path, errno);
+    NativeFile file(path, fd, 0);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        throw FileError(FileError::Action::Create, path,
+                        error == EWOULDBLOCK ? "already in use by another writer" : FileError::reasonFor(error));
+    }
+    // Only a file that holds something is emptied: on some file systems a truncated file is
+    // flushed to disk when it is closed, which costs as much as the writing itself.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd, 0) != 0)
+        fail(FileError::Action::Create, path, errno);
+    return file;
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        if (isOpen()) ::close(fdOf(Handle));
+        Path = std::move(other.Path);
+        Handle = std::exchange(other.Handle, Closed);
+        Size = other.Size;
+        Appended = other.Appended;
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    if (isOpen()) ::close(fdOf(Handle));
+}
+
+std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
+    if (!isOpen()) fail(FileError::Action::Read, Path, EBADF);
+    for (;;) {
+        const ssize_t got = ::read(fdOf(Handle), buffer, n);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) fail(FileError::Action::Read, Path, errno);
+    }
+}
+
+void NativeFile::write(std::span<const WritePiece> pieces) {
+    if (!isOpen()) fail(FileError::Action::Write, Path, EBADF);
+    iovec vector[MaxPieces];
+    while (!pieces.empty()) {
+        const std::size_t count = std::min(pieces.size(), MaxPieces);
+        for (std::size_t i = 0; i < count; ++i) vector[i] = {const_cast<std::uint8_t*>(pieces[i].Data), pieces[i].Size};
+        pieces = pieces.subspan(count);
+        // A short write leaves the rest of the vector for the next call.
+        for (std::size_t first = 0; first < count;) {
+            const ssize_t written = ::writev(fdOf(Handle), vector + first, static_cast<int>(count - first));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                fail(FileError::Action::Write, Path, errno);
+            }
+            if (written == 0) fail(FileError::Action::Write, Path, ENOSPC);
+            Appended += static_cast<std::uint64_t>(written);
+            auto left = static_cast<std::size_t>(written);
+            while (first < count && left >= vector[first].iov_len) left -= vector[first++].iov_len;
+            if (left > 0) {
+                vector[first].iov_base = static_cast<std::uint8_t*>(vector[first].iov_base) + left;
+                vector[first].iov_len -= left;
+            }
+        }
+    }
+}
+
+void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+    if (!isOpen()) fail(FileError::Action::Write, Path, EBADF);
+    while (n > 0) {
+        const ssize_t written = ::pwrite(fdOf(Handle), data, n, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail(FileError::Action::Write, Path, errno);
+        }
+        if (written == 0) fail(FileError::Action::Write, Path, ENOSPC);
+        data += written;
+        n -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
+void NativeFile::close() {
+    if (!isOpen()) return;
+    const int fd = fdOf(std::exchange(Handle, Closed));
+    if (::close(fd) != 0) fail(FileError::Action::Write, Path, errno);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+} // namespace korvath

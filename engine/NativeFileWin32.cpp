@@ -1,0 +1,259 @@
+#include "NativeFile.h"
+
+#include "FileError.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace korvath {
+
+namespace {
+
+// Win32 errors a user meets with files, in the words the POSIX build uses for them, so both
+// builds tell of a missing folder or a full disk alike.
+struct ErrorText {
+    DWORD Error;
+    const char* Text;
+};
+constexpr ErrorText ErrorTexts[] = {
+    {ERROR_FILE_NOT_FOUND, "No such file or directory"},
+    {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+    {ERROR_INVALID_DRIVE, "No such file or directory"},
+    {ERROR_BAD_NETPATH, "No such file or directory"},
+    {ERROR_BAD_NET_NAME, "No such file or directory"},
+    {ERROR_ACCESS_DENIED, "Permission denied"},
+    {ERROR_WRITE_PROTECT, "Read-only file system"},
+    {ERROR_DISK_FULL, "No space left on device"},
+    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+    {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
+    {ERROR_INVALID_NAME, "Invalid argument"},
+    {ERROR_DIRECTORY, "Not a directory"},
+    {ERROR_NO_UNICODE_TRANSLATION, "Invalid or incomplete multibyte or wide character"},
+    {ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+    {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
+    {ERROR_INVALID_HANDLE, "Bad file descriptor"},
+    {ERROR_CRC, "Input/output error"},
+    {ERROR_READ_FAULT, "Input/output error"},
+    {ERROR_WRITE_FAULT, "Input/output error"},
+    {ERROR_GEN_FAILURE, "Input/output error"},
+    {ERROR_NOT_READY, "No medium found"},
+    {ERROR_SHARING_VIOLATION, "Device or resource busy"},
+    {ERROR_LOCK_VIOLATION, "Device or resource busy"},
+};
+
+std::string utf8(const wchar_t* wide, int length) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// The system's own message for the rest, in English where Windows has it.
+std::string reasonFor(DWORD error) {
+    for (const ErrorText& known : ErrorTexts)
+        if (known.Error == error) return known.Text;
+    wchar_t* message = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageW(flags, nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                  reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (length == 0)
+        length = FormatMessageW(flags, nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? utf8(message, static_cast<int>(length)) : std::string();
+    if (message) LocalFree(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? "Windows error " + std::to_string(error) : text;
+}
+
+[[noreturn]] void fail(FileError::Action action, const std::string& path, DWORD error) {
+    throw FileError(action, path, reasonFor(error));
+}
+
+// A UTF-8 path as Windows takes it without the 260-character limit: UTF-16, absolute, with the
+// "\\?\" prefix (which also turns off the rewriting of "/", "." and ".."; GetFullPathNameW
+// has done that already). Device paths ("\\.\...", and "NUL" or "CON", which become one) stay
+// as they are. Empty when the path is no valid UTF-8 or names nothing; the error is left in
+// GetLastError.
+std::wstring systemPath(const std::string& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                                           nullptr, 0);
+    if (length == 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    if (wide.find(L'\0') != std::wstring::npos) {
+        SetLastError(ERROR_INVALID_NAME);
+        return {};
+    }
+    if (wide.starts_with(LR"(\\?\)") || wide.starts_with(LR"(\\.\)")) return wide;
+
+    const DWORD fullLength = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (fullLength == 0) return {};
+    std::wstring full(fullLength, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), fullLength, full.data(), nullptr);
+    if (written == 0 || written >= fullLength) return {};
+    full.resize(written);
+    if (full.starts_with(LR"(\\.\)") || full.starts_with(LR"(\\?\)")) return full;
+    if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Win32 takes at most 4 GiB - 1 in one call; a pass asks for far less.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+
+} // namespace
+
+NativeFile NativeFile::openForReading(const std::string& path) {
+    const std::wstring name = systemPath(path);
+    if (name.empty()) fail(FileError::Action::Open, path, GetLastError());
+    // Others may read and write it meanwhile, as on POSIX systems, where nothing locks a source.
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (isFolder(name)) throw FileError(FileError::Action::Open, path, "Is a directory");
+        fail(FileError::Action::Open, path, error);
+    }
+    NativeFile file(path, reinterpret_cast<std::intptr_t>(handle), 0);
+    // Only a file on a disk has the size that a pass runs to.
+    if (GetFileType(handle) != FILE_TYPE_DISK) throw FileError(FileError::Action::Open, path, "Not a regular file");
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) fail(FileError::Action::Open, path, GetLastError());
+    file.Size = static_cast<std::uint64_t>(size.QuadPart);
+    return file;
+}
+
+NativeFile NativeFile::createForWriting(const std::string& path) {
+    const std::wstring name = systemPath(path);
+    if (name.empty()) fail(FileError::Action::Create, path, GetLastError());
+    // Shared for reading only: while this handle is open, a second writer is refused at its
+    // open, before it could empty the file.
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            throw FileError(FileError::Action::Create, path, "already in use by another writer");
+        if (isFolder(name)) throw FileError(FileError::Action::Create, path, "Is a directory");
+        fail(FileError::Action::Create, path, error);
+    }
+    NativeFile file(path, reinterpret_cast<std::intptr_t>(handle), 0);
+    // Only a file that holds something is emptied, as on POSIX systems.
+    LARGE_INTEGER size{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) && size.QuadPart > 0 &&
+        !SetEndOfFile(handle))
+        fail(FileError::Action::Create, path, GetLastError());
+    return file;
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        if (isOpen()) CloseHandle(handleOf(Handle));
+        Path = std::move(other.Path);
+        Handle = std::exchange(other.Handle, Closed);
+        Size = other.Size;
+        Appended = other.Appended;
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    if (isOpen()) CloseHandle(handleOf(Handle));
+}
+
+std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
+    if (!isOpen()) fail(FileError::Action::Read, Path, ERROR_INVALID_HANDLE);
+    DWORD got = 0;
+    if (!ReadFile(handleOf(Handle), buffer, static_cast<DWORD>(std::min(n, MaxTransfer)), &got, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+        fail(FileError::Action::Read, Path, error);
+    }
+    return got;
+}
+
+// Windows gathers writes only into unbuffered files; each piece is one call.
+void NativeFile::write(std::span<const WritePiece> pieces) {
+    if (!isOpen()) fail(FileError::Action::Write, Path, ERROR_INVALID_HANDLE);
+    for (const WritePiece& piece : pieces) {
+        const std::uint8_t* data = piece.Data;
+        for (std::size_t left = piece.Size; left > 0;) {
+            DWORD written = 0;
+            if (!WriteFile(handleOf(Handle), data, static_cast<DWORD>(std::min(left, MaxTransfer)), &written, nullptr))
+                fail(FileError::Action::Write, Path, GetLastError());
+            if (written == 0) fail(FileError::Action::Write, Path, ERROR_DISK_FULL);
+            Appended += written;
+            data += written;
+            left -= written;
+        }
+    }
+}
+
+// A positioned write moves the file pointer of a synchronous handle: it is put back afterwards.
+void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+    if (!isOpen()) fail(FileError::Action::Write, Path, ERROR_INVALID_HANDLE);
+    const HANDLE handle = handleOf(Handle);
+    LARGE_INTEGER position{};
+    if (!SetFilePointerEx(handle, LARGE_INTEGER{}, &position, FILE_CURRENT))
+        fail(FileError::Action::Write, Path, GetLastError());
+    while (n > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD written = 0;
+        if (!WriteFile(handle, data, static_cast<DWORD>(std::min(n, MaxTransfer)), &written, &at))
+            fail(FileError::Action::Write, Path, GetLastError());
+        if (written == 0) fail(FileError::Action::Write, Path, ERROR_DISK_FULL);
+        data += written;
+        n -= written;
+        offset += written;
+    }
+    if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) fail(FileError::Action::Write, Path, GetLastError());
+}
+
+void NativeFile::close() {
+    if (!isOpen()) return;
+    const HANDLE handle = handleOf(std::exchange(Handle, Closed));
+    if (!CloseHandle(handle)) fail(FileError::Action::Write, Path, GetLastError());
+}
+
+bool fileExists(const std::string& path) {
+    const std::wstring name = systemPath(path);
+    if (name.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    const std::wstring name = systemPath(path);
+    if (name.empty()) return std::nullopt;
+    // No access asked for: this opens also a file that another program holds.
+    const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+} // namespace korvath
