@@ -12,17 +12,9 @@ out=$root/build-windows
 prefix=$out/prefix
 jobs=$(nproc)
 
-export DEBIAN_FRONTEND=noninteractive
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   googletest libcli11-dev nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$prefix/include" "$prefix/lib/cmake"
@@ -60,8 +52,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver --wait || true
 fi
-# One wine server for all the test programs, rather than one started for each.
-wineserver --persistent=60
+# One wine server, with wine's own background programs, for the whole build and every test
+# program, started here with nothing of ours on its output: a server that a test program
+# started would inherit that program's output pipe, and ctest (or the build-time test
+# discovery) would wait for it to end.
+wineserver --kill >/dev/null 2>&1 || true
+wineserver --persistent </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+trap 'wineserver --kill >/dev/null 2>&1 || true' EXIT
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKORVATH_CROSS_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BENCH=OFF -DKORVATH_WINDOW=OFF \

@@ -27,9 +27,9 @@ source=../disc/HVDVD_TS/FEATURE_1.EVO
 failed=0
 for command in read demux; do
   mkdir "$work/linux-$command" "$work/windows-$command"
-  (cd "$work/linux-$command" && LC_ALL=en_US.UTF-8 "$linux_cli" "$command" "$source" -o . >log.txt)
+  (cd "$work/linux-$command" && LC_ALL=en_US.UTF-8 "$linux_cli" "$command" "$source" >log.txt)
   (cd "$work/windows-$command" &&
-    LC_ALL=C.UTF-8 wine "$windows_cli" "$command" "$source" -o . | tr -d '\r' | tr '\\' '/' >log.txt)
+    LC_ALL=C.UTF-8 wine "$windows_cli" "$command" "$source" | tr -d '\r' | tr '\\' '/' >log.txt)
   if ! diff -u "$work/linux-$command/log.txt" "$work/windows-$command/log.txt"; then
     echo "compare-windows: the $command logs differ"
     failed=1
