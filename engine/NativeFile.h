@@ -54,6 +54,9 @@ public:
 
 private:
     static constexpr std::intptr_t Closed = -1;
+    // Closes a handle of this system, reporting nothing (the one part of the moves and the
+    // destructor that differs between systems).
+    static void closeQuietly(std::intptr_t handle) noexcept;
     NativeFile(std::string path, std::intptr_t handle, std::uint64_t size)
         : Path(std::move(path)), Handle(handle), Size(size) {}
 

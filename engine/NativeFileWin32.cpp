@@ -160,23 +160,7 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
     return file;
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended) {}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-    if (this != &other) {
-        if (isOpen()) CloseHandle(handleOf(Handle));
-        Path = std::move(other.Path);
-        Handle = std::exchange(other.Handle, Closed);
-        Size = other.Size;
-        Appended = other.Appended;
-    }
-    return *this;
-}
-
-NativeFile::~NativeFile() {
-    if (isOpen()) CloseHandle(handleOf(Handle));
-}
+void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
 
 std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
     if (!isOpen()) fail(FileError::Action::Read, Path, ERROR_INVALID_HANDLE);

@@ -1,0 +1,27 @@
+// What NativeFile does alike on every system; the system's own parts are in NativeFilePosix.cpp
+// and NativeFileWin32.cpp.
+#include "NativeFile.h"
+
+#include <utility>
+
+namespace korvath {
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        if (isOpen()) closeQuietly(Handle);
+        Path = std::move(other.Path);
+        Handle = std::exchange(other.Handle, Closed);
+        Size = other.Size;
+        Appended = other.Appended;
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    if (isOpen()) closeQuietly(Handle);
+}
+
+} // namespace korvath
