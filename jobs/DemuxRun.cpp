@@ -21,7 +21,10 @@ class RunFiles {
 public:
     ~RunFiles() {
         Source.reset();
-        for (auto& output : Outputs) output.reset();
+        for (Created& output : Outputs) {
+            output.Counter.reset();
+            output.File.reset();
+        }
     }
 
     void open(const std::string& path) {
@@ -37,19 +40,19 @@ public:
     // anything is created, as a second create of an open output fails.
     template <typename Output = OutputFile>
     ByteSink& create(const std::string& path) {
-        for (const std::string& earlier : Paths)
-            if (earlier == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
+        for (const Created& earlier : Outputs)
+            if (earlier.Path == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
         Inputs.refuseAsOutput(path);
-        Outputs.push_back(std::make_unique<Output>(path));
-        Paths.push_back(path);
-        Counters.push_back(std::make_unique<CountingSink>(*Outputs.back()));
-        return *Counters.back();
+        auto file = std::make_unique<Output>(path);
+        auto counter = std::make_unique<CountingSink>(*file);
+        Outputs.push_back({path, std::move(file), std::move(counter)});
+        return *Outputs.back().Counter;
     }
 
     // Every output created so far and the bytes the passes gave it.
     std::vector<WrittenOutput> written() const {
         std::vector<WrittenOutput> out;
-        for (std::size_t i = 0; i < Outputs.size(); ++i) out.push_back({Paths[i], Counters[i]->bytes()});
+        for (const Created& output : Outputs) out.push_back({output.Path, output.Counter->bytes()});
         return out;
     }
 
@@ -57,14 +60,18 @@ public:
     // leaves the rest to the destructor.
     void closeAll() {
         Source.reset();
-        for (auto& output : Outputs) output->close();
+        for (Created& output : Outputs) output.File->close();
     }
 
 private:
     std::unique_ptr<SourceFile> Source;
-    std::vector<std::unique_ptr<ByteSink>> Outputs;
-    std::vector<std::string> Paths;                       // one per output, in the same order
-    std::vector<std::unique_ptr<CountingSink>> Counters; // one per output, in the same order
+    // An output, and the counter the passes write it through (destroyed before the file).
+    struct Created {
+        std::string Path;
+        std::unique_ptr<ByteSink> File;
+        std::unique_ptr<CountingSink> Counter;
+    };
+    std::vector<Created> Outputs; // in the order of their creation
     RunInputs Inputs;
 };
 
