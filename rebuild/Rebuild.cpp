@@ -33,9 +33,7 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
     PackFilter filter(host.State, host.Boxes, numbering, host.Log);
     // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
     // take them before the buffer is refilled or freed. The copy is its one holder.
-    OutputSet holders;
-    holders.VideoOut[0] = &copy;
-    BlockReader reader(source, RebuildPackSize, holders);
+    BlockReader reader(source, RebuildPackSize, {&copy});
     const std::uint64_t size = source.size();
     const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;

@@ -3,7 +3,6 @@
 // FileError (Write) that ends the pass.
 
 #include "NativeFile.h"
-#include "StreamGroups.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,26 +69,6 @@ private:
     std::unique_ptr<std::uint8_t[]> Buffer;
     std::size_t Capacity;
     std::size_t Used = 0;
-};
-
-// The outputs of one demux run, one per ticked box: VideoOut[0..1], AudioOut[0..15], SubOut[0..15].
-struct OutputSet {
-    ByteSink* VideoOut[2] = {};
-    ByteSink* AudioOut[16] = {};
-    ByteSink* SubOut[16] = {};
-
-    // The output of a group's slot; null for none or a slot without a box that has one.
-    ByteSink* of(StreamGroup group, int slot) const;
-    void set(StreamGroup group, int slot, ByteSink* out);
-    template <typename Action>
-    void forEach(Action action) const {
-        for (const StreamGroupInfo& info : StreamGroups)
-            for (int slot = 0; slot < info.Outputs; ++slot)
-                if (ByteSink* out = of(info.Group, slot)) action(*out);
-    }
-
-private:
-    ByteSink* const* slots(StreamGroup group) const;
 };
 
 } // namespace korvath

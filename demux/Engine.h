@@ -6,7 +6,7 @@
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "Formatter.h"
-#include "OutputFile.h"
+#include "OutputSet.h"
 #include "SourceFile.h"
 
 #include <cstdint>

@@ -27,7 +27,7 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     parser.ReadWholeHeaders = ReadWholeHeaders;
     // Payload goes to the outputs as references into the reader's buffer, which has them take it
     // before the buffer changes.
-    BlockReader reader(source, BlockSize, outputs);
+    BlockReader reader(source, BlockSize, outputs.all());
 
     const std::uint64_t size = source.size();
     const std::string name = fileNamePart(source.path());

@@ -3,6 +3,7 @@
 // command line's report and the detail lines are both made from it.
 
 #include "DolbyInfo.h"
+#include "LpcmHeader.h"
 #include "StreamCodes.h"
 #include "StreamProperties.h"
 #include "Vc1Info.h"
@@ -11,13 +12,6 @@
 #include <optional>
 
 namespace korvath {
-
-// From the LPCM header bytes of the stream's first packet.
-struct LpcmDetails {
-    int QuantisationBits = 0; // 16, 20 or 24; 0 for the reserved code
-    int SamplingRate = 0;     // Hz
-    int Channels = 0;
-};
 
 struct StreamRecord {
     const StreamCode* Entry = nullptr;

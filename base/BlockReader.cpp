@@ -2,26 +2,27 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace korvath {
 
-BlockReader::BlockReader(SourceReader& source, std::size_t blockSize, const OutputSet& holders)
-    : Source(source), Holders(holders), BlockSize(blockSize),
+BlockReader::BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders)
+    : Source(source), Holders(std::move(holders)), BlockSize(blockSize),
       Capacity(std::clamp<std::uint64_t>((source.size() + blockSize - 1) / blockSize * blockSize, blockSize, PhysicalSize)),
       Buffer(new std::uint8_t[Capacity]) {}
 
 BlockReader::~BlockReader() {
-    Holders.forEach([](ByteSink& out) {
+    for (ByteSink* out : Holders) {
         try {
-            out.release();
+            out->release();
         } catch (...) {
             // The pass is already ending with an error; this one is reported by close().
         }
-    });
+    }
 }
 
 void BlockReader::releaseHeld() {
-    Holders.forEach([](ByteSink& out) { out.release(); });
+    for (ByteSink* out : Holders) out->release();
 }
 
 BlockReader::Block BlockReader::next() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace korvath {
 
@@ -20,7 +21,7 @@ public:
 
     // A small source gets a buffer of its own size (at least one block). The outputs are those
     // that may hold bytes of the blocks.
-    BlockReader(SourceReader& source, std::size_t blockSize, const OutputSet& holders = {});
+    BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders = {});
     // Has the outputs release what they hold; an error there is left for their close() to report.
     ~BlockReader();
     BlockReader(const BlockReader&) = delete;
@@ -42,7 +43,7 @@ private:
     bool refillsNext() const { return End - Begin < BlockSize && !AtEnd && !ReadError; }
 
     SourceReader& Source;
-    const OutputSet Holders;
+    const std::vector<ByteSink*> Holders;
     std::size_t BlockSize;
     std::size_t Capacity;
     std::unique_ptr<std::uint8_t[]> Buffer;

@@ -1,7 +1,7 @@
 #include "LpcmWavFile.h"
 
 #include "FileError.h"
-#include "StreamRecord.h"
+#include "LpcmHeader.h"
 
 namespace korvath {
 
