@@ -1,34 +1,51 @@
 #pragma once
-// Reads the source in large physical reads and hands it out in the 32 KiB logical blocks the
-// parser's behaviour is defined on, as a 32 KiB read of a regular file would return them.
-// Outputs may hold bytes of the blocks handed out (ByteSink::writeHeld): the reader has them
-// release those before it moves or overwrites its buffer, and when it goes.
+// Hands the source out in the logical blocks the parser's behaviour is defined on (32 KiB for
+// the engine, 2048-byte packs for the rebuild), as reads of that size from a regular file would
+// return them: whole blocks, then the last part, then nothing.
+//
+// A thread of the reader's own reads ahead of the pass into a ring of large chunks, so reading
+// the source overlaps with parsing and writing. The thread starts with the reader and is
+// stopped and joined when the reader goes; it never calls anything but the source's read().
+//
+// Outputs may hold bytes of the blocks handed out (ByteSink::writeHeld): before a chunk goes
+// back to be refilled, and when the reader goes, the reader has them release what they hold.
 
 #include "OutputFile.h"
 #include "SourceFile.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace korvath {
 
 class BlockReader {
 public:
+    // The size of one read of the source.
     static constexpr std::size_t PhysicalSize = 1 << 20;
+    // The ring: Chunks chunks of ChunkSize bytes (rounded down to whole blocks).
+    static constexpr std::size_t ChunkSize = 4 << 20;
+    static constexpr std::size_t Chunks = 4;
+    // The most the source is read ahead of the blocks handed out.
+    static constexpr std::size_t MaxReadAhead = ChunkSize * Chunks;
 
-    // A small source gets a buffer of its own size (at least one block). The outputs are those
-    // that may hold bytes of the blocks.
+    // The outputs are those that may hold bytes of the blocks. A pass takes no block that
+    // starts at or beyond the source's size, so the source is read no further than the end of
+    // the block that holds its last byte; a small source gets a ring of its own size.
     BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders = {});
-    // Has the outputs release what they hold; an error there is left for their close() to report.
+    // Has the outputs release what they hold (an error there is left for their close() to
+    // report), then stops the reading thread and waits for it.
     ~BlockReader();
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
     // The next block; its length is 0 only at the end of the data. A read error is raised only
-    // once every byte read before it has been handed out, as 32 KiB reads would have.
+    // once every byte read before it has been handed out, and again at every later call.
     struct Block {
         std::uint8_t* Data;
         std::size_t Length;
@@ -39,18 +56,39 @@ public:
     void releaseHeld();
 
 private:
-    // Whether next() reads and so moves or overwrites the bytes of the blocks handed out so far.
-    bool refillsNext() const { return End - Begin < BlockSize && !AtEnd && !ReadError; }
+    struct Chunk {
+        std::unique_ptr<std::uint8_t[]> Data;
+        std::size_t Length = 0;
+        bool Last = false;          // nothing follows: the end, the limit or a read error
+        std::exception_ptr Error;   // the read error after the bytes of this chunk
+    };
+
+    void readAhead();        // the reading thread
+    bool fill(Chunk& chunk); // false when the reader is going
+    void stop();
 
     SourceReader& Source;
     const std::vector<ByteSink*> Holders;
-    std::size_t BlockSize;
-    std::size_t Capacity;
-    std::unique_ptr<std::uint8_t[]> Buffer;
-    std::size_t Begin = 0;
-    std::size_t End = 0;
-    bool AtEnd = false;
-    std::exception_ptr ReadError;
+    const std::size_t BlockSize;
+    const std::uint64_t Limit; // bytes the reading thread reads at most
+    std::uint64_t ReadSoFar = 0; // the reading thread's
+    std::size_t Capacity = 0;  // of each chunk, whole blocks
+    std::vector<Chunk> Ring;
+
+    // Shared with the reading thread, under Lock: chunks filled and not yet given back, and
+    // whether the reader is going.
+    std::mutex Lock;
+    std::condition_variable Filled;
+    std::condition_variable Freed;
+    std::size_t Ready = 0;
+    bool Stopping = false;
+
+    // The pass's side.
+    std::size_t Current = 0;  // the chunk blocks are taken from
+    bool HasCurrent = false;  // it was taken from the thread and not given back
+    std::size_t Offset = 0;   // in it
+
+    std::thread Reader; // last: started once everything above is in place
 };
 
 } // namespace korvath

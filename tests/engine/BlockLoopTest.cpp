@@ -46,7 +46,7 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
         EXPECT_EQ(result.State.AudioStreams[1], 0xC1);
         EXPECT_EQ(result.State.AudioStreams[2], -1);
         EXPECT_TRUE(result.State.Cancelled);
-        EXPECT_LT(source.position(), lastBlockEnd + (2u << 20));
+        EXPECT_LE(source.position(), lastBlockEnd + BlockReader::MaxReadAhead); // the reading stopped too
     }
     {
         PassSetup setup;
@@ -129,14 +129,14 @@ TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     PsBuilder video;
     video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
-    for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
-    MemorySource source = paddedSource(12 * 1048576, packs);
+    for (std::uint64_t at = 0; at < 40 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
+    MemorySource source = paddedSource(40 * 1048576, packs);
     rig.Eng.demux(ReadPass, source);
     EXPECT_TRUE(rig.Eng.State.Cancelled);
     EXPECT_EQ(rig.Eng.State.FrameCount[0], 0);
     EXPECT_EQ(rig.Control.Pumps, 1);
     EXPECT_EQ(rig.Control.CancelStates, (std::vector<bool>{true, false}));
-    EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::PhysicalSize);
+    EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::MaxReadAhead); // the reading stopped too
 }
 
 TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
