@@ -1,7 +1,7 @@
 // korvath-bench: the engine's read and demux passes, the rebuild pass, and whole korvath-cli demux
 // runs, against dd
-// on a synthetic EVO. Warm cache; every measured run alternates with its reference; the fastest
-// of each is compared. See README.md.
+// on a synthetic EVO. Warm cache; every measured run alternates with its reference; the median of
+// the rounds' ratios is judged. See README.md.
 
 #include "BenchOptions.h"
 #include "RebuildPass.h"
@@ -130,7 +130,7 @@ int run(const BenchOptions& options) {
 
     const std::vector<Measurement> rows{rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow,
                                         rounds.CliWholeRow};
-    std::printf("\nFastest of %d warm runs on %s (%.0f MiB):\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
+    std::printf("\n%d warm rounds on %s (%.0f MiB):\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
     printTable(stdout, rows);
     for (const auto& row : rows)
         if (row.Skipped.empty() && !row.passed()) return 1;

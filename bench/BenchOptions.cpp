@@ -11,7 +11,7 @@ BenchOptions parseOptions(int argc, char** argv) {
     BenchOptions options;
     options.Seed = DefaultSeed;
     CLI::App app{"Measures the engine's read and demux passes, and korvath-cli demux, against dd on a "
-                 "synthetic EVO (warm cache, fastest of several runs, each alternating with its reference)."};
+                 "synthetic EVO (warm cache, several rounds, each run paired with its reference; the median ratio is judged)."};
     app.add_option("--size-mib", options.SizeMiB, "Size of the generated EVO in MiB")->check(CLI::Range(1, 1 << 20));
     app.add_option("--runs", options.Runs, "Measured runs of each measurement")->check(CLI::Range(1, 1000));
     app.add_option("--seed", options.Seed, "Seed of the generated payload");

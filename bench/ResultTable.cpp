@@ -58,17 +58,17 @@ std::optional<double> Measurement::ratio() const {
 }
 
 std::optional<double> Measurement::medianRatio() const {
-    const auto measured = median(Runs);
-    const auto reference = median(ReferenceRuns);
-    if (!measured || !reference || *reference <= 0) return std::nullopt;
-    return *measured / *reference;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < Runs.size() && i < ReferenceRuns.size(); ++i)
+        if (ReferenceRuns[i] > 0) ratios.push_back(Runs[i] / ReferenceRuns[i]);
+    return median(ratios);
 }
 
 bool Measurement::passed() const {
     if (!Problem.empty() || !Skipped.empty() || !Best) return false;
     if (PeakRssKiB >= MemoryLimitKiB) return false;
     if (!TargetRatio) return true;
-    const auto measured = ratio();
+    const auto measured = medianRatio();
     return measured && *measured <= *TargetRatio;
 }
 
@@ -87,8 +87,9 @@ void printTable(std::FILE* out, const std::vector<Measurement>& rows) {
         if (!row.Problem.empty()) std::fprintf(out, "    %s\n", row.Problem.c_str());
     }
     std::fprintf(out, "Wall-clock seconds of the fastest run (cpu: the least user + system time of the process). "
-                      "The ratio of the fastest runs is judged against the target; the median ratio shows how a "
-                      "typical run compares. Peak RSS must stay below %ld MiB.\n",
+                      "median: the median of the rounds' ratios, each run against its reference in the same "
+                      "round; it is judged against the target. ratio: the fastest run against the fastest "
+                      "reference. Peak RSS must stay below %ld MiB.\n",
                  MemoryLimitKiB / 1024);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The benchmark's results: one row per measurement, the fastest run of it and of its reference,
-// their ratio against the target, and the peak resident memory of the measured process.
+// the median of the rounds' ratios (judged against the target), and the peak resident memory of
+// the measured process.
 
 #include <cstdio>
 #include <optional>
@@ -31,8 +32,10 @@ struct Measurement {
 
     void addRun(double seconds, std::optional<double> cpuSeconds, long peakRssKiB);
     void addReference(double seconds, double cpuSeconds);
-    std::optional<double> ratio() const;       // best against reference best: what is judged
-    std::optional<double> medianRatio() const; // median against reference median: how it usually goes
+    std::optional<double> ratio() const;       // best against reference best
+    // The median of the rounds' ratios, each run against the reference of its round (the nth
+    // run against the nth reference): what is judged.
+    std::optional<double> medianRatio() const;
     bool passed() const;
 };
 

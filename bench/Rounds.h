@@ -44,9 +44,9 @@ public:
     std::string runRound(int round);
     void cleanUp();
 
-    Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 3.0};
-    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M", 1.5};
-    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M", 1.2};
+    Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 1.0};
+    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M", 0.9};
+    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M", 0.9};
     Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M", 1.5};
     Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M", std::nullopt};
 

@@ -5,6 +5,8 @@
 #                with mingw-w64 and run under wine (scripts/build-windows.sh);
 #   build-fuzz/  each fuzz target for a short run: clang and libFuzzer, a fixed seed,
 #                KORVATH_FUZZ_SECONDS (default 60) each;
+#   build-tsan/  the block reader's suite under ThreadSanitizer (its reading thread), built
+#                alone: it needs nothing above base/;
 #   build-asan/  every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                stopping at the first report (no benchmark).
 set -euo pipefail
@@ -21,6 +23,12 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DKORVATH_FUZZ=ON -DKORVATH_BENCH=OFF -DKORVATH_FUZZ_SECONDS="${KORVATH_FUZZ_SECONDS:-60}"
 cmake --build build-fuzz --parallel "$jobs" --target fuzz-targets
 ctest --test-dir build-fuzz --label-regex fuzz-run --output-on-failure --parallel "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BENCH=OFF -DKORVATH_WINDOW=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+cmake --build build-tsan --parallel "$jobs" --target korvath_block_reader_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --tests-regex '^reader\.' --output-on-failure --parallel "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_SANITIZE=ON -DKORVATH_BENCH=OFF
 cmake --build build-asan --parallel "$jobs"

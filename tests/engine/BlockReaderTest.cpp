@@ -22,9 +22,34 @@ namespace {
 
 constexpr std::uint64_t MiB = 1048576;
 
-// The byte at offset of every test source: no period that a chunk or block size divides.
-std::uint8_t byteAt(std::uint64_t offset) {
-    return static_cast<std::uint8_t>(offset * 7 + offset / 251);
+// The bytes of every test source: a pattern whose period (a prime) no chunk or block size divides.
+constexpr std::size_t Period = 4093;
+const std::vector<std::uint8_t>& pattern() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> b(2 * Period);
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>((i % Period) * 7 + (i % Period) / 251);
+        return b;
+    }();
+    return bytes;
+}
+
+// Calls run(offset in the pattern, bytes) over the pattern's stretches for [offset, offset + n).
+template <typename Run>
+void overPattern(std::uint64_t offset, std::size_t n, Run run) {
+    for (std::size_t done = 0; done < n;) {
+        const auto phase = static_cast<std::size_t>((offset + done) % Period);
+        const std::size_t part = std::min(n - done, Period);
+        run(done, pattern().data() + phase, part);
+        done += part;
+    }
+}
+
+bool isSourceData(const std::uint8_t* data, std::uint64_t offset, std::size_t n) {
+    bool same = true;
+    overPattern(offset, n, [&](std::size_t at, const std::uint8_t* expected, std::size_t part) {
+        same &= std::memcmp(data + at, expected, part) == 0;
+    });
+    return same;
 }
 
 // A source that serves reads of the sizes in Pieces, in turn (0: as many bytes as asked), and
@@ -50,7 +75,9 @@ public:
         if (BadAt) count = std::min(count, *BadAt - at);
         if (const std::size_t piece = Pieces[static_cast<std::size_t>(Reads) % Pieces.size()]; piece > 0)
             count = std::min<std::uint64_t>(count, piece);
-        for (std::size_t i = 0; i < count; ++i) buffer[i] = byteAt(at + i);
+        overPattern(at, static_cast<std::size_t>(count), [buffer](std::size_t done, const std::uint8_t* bytes, std::size_t part) {
+            std::memcpy(buffer + done, bytes, part);
+        });
         Position = at + count;
         ++Reads;
         return static_cast<std::size_t>(count);
@@ -76,7 +103,7 @@ Taken takeAll(BlockReader& reader) {
         for (;;) {
             const BlockReader::Block block = reader.next();
             if (block.Length == 0) break;
-            for (std::size_t i = 0; i < block.Length; ++i) taken.BytesRight &= block.Data[i] == byteAt(offset + i);
+            taken.BytesRight &= isSourceData(block.Data, offset, block.Length);
             offset += block.Length;
             taken.Lengths.push_back(block.Length);
         }
@@ -156,21 +183,23 @@ TEST(BlockReader, AReadErrorComesAfterEveryByteBeforeIt) {
 }
 
 // An output that holds every block and checks, when told to release, that the bytes it holds
-// are still those it was given; then copies them.
+// are still those it was given; then takes them.
 class CheckingSink final : public ByteSink {
 public:
     void write(const std::uint8_t* data, std::size_t n) override { Data.insert(Data.end(), data, data + n); }
     void writeHeld(const std::uint8_t* data, std::size_t n) override {
         Held.push_back({data, n});
-        HeldSum += sum(data, n);
+        Given.insert(Given.end(), data, data + n);
     }
     void release() override {
-        std::uint64_t now = 0;
-        for (const WritePiece& piece : Held) now += sum(piece.Data, piece.Size);
-        if (now != HeldSum) ++Overwritten;
+        std::size_t at = 0;
+        for (const WritePiece& piece : Held) {
+            if (std::memcmp(piece.Data, Given.data() + at, piece.Size) != 0) ++Overwritten;
+            at += piece.Size;
+        }
         for (const WritePiece& piece : Held) write(piece.Data, piece.Size);
         Held.clear();
-        HeldSum = 0;
+        Given.clear();
         ++Releases;
     }
 
@@ -179,14 +208,8 @@ public:
     int Releases = 0;
 
 private:
-    // Position-weighted, so that moved bytes count too.
-    static std::uint64_t sum(const std::uint8_t* data, std::size_t n) {
-        std::uint64_t s = 0;
-        for (std::size_t i = 0; i < n; ++i) s += data[i] * (i + 1);
-        return s;
-    }
     std::vector<WritePiece> Held;
-    std::uint64_t HeldSum = 0;
+    test::Bytes Given; // a copy of the held bytes
 };
 
 TEST(BlockReader, HeldBytesStayUntilReleasedAndArriveWhole) {
@@ -209,9 +232,7 @@ TEST(BlockReader, HeldBytesStayUntilReleasedAndArriveWhole) {
         EXPECT_EQ(sink.Overwritten, 0);
         EXPECT_GE(sink.Releases, 6) << "released at every chunk handed back";
         ASSERT_EQ(sink.Data.size(), source.size());
-        bool right = true;
-        for (std::size_t i = 0; i < sink.Data.size(); ++i) right &= sink.Data[i] == byteAt(i);
-        EXPECT_TRUE(right);
+        EXPECT_TRUE(isSourceData(sink.Data.data(), 0, sink.Data.size()));
     }
 }
 
