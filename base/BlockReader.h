@@ -28,8 +28,10 @@ class BlockReader {
 public:
     // The size of one read of the source.
     static constexpr std::size_t PhysicalSize = 1 << 20;
-    // The ring: Chunks chunks of ChunkSize bytes (rounded down to whole blocks).
-    static constexpr std::size_t ChunkSize = 4 << 20;
+    // The ring: Chunks chunks of ChunkSize bytes (rounded down to whole blocks). Small enough
+    // that the pass parses a chunk while it is still in the processor's cache: chunks of 4 MiB
+    // made the read pass slower than reading in the pass's own thread.
+    static constexpr std::size_t ChunkSize = 1 << 20;
     static constexpr std::size_t Chunks = 4;
     // The most the source is read ahead of the blocks handed out.
     static constexpr std::size_t MaxReadAhead = ChunkSize * Chunks;

@@ -129,8 +129,8 @@ TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     PsBuilder video;
     video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
-    for (std::uint64_t at = 0; at < 40 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
-    MemorySource source = paddedSource(40 * 1048576, packs);
+    for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
+    MemorySource source = paddedSource(12 * 1048576, packs);
     rig.Eng.demux(ReadPass, source);
     EXPECT_TRUE(rig.Eng.State.Cancelled);
     EXPECT_EQ(rig.Eng.State.FrameCount[0], 0);

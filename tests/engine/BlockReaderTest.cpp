@@ -138,10 +138,10 @@ TEST(BlockReader, BlocksAreThoseOfPlainReadsWhateverTheReadsServe) {
         {"under a pack", 2047, 2047, ragged},
         {"one block", 32768, 32768, whole},
         {"a block and a byte", 32769, 32769, ragged},
-        {"one chunk", 4 * MiB, 4 * MiB, whole},
-        {"a chunk and a byte", 4 * MiB + 1, 4 * MiB + 1, ragged},
-        {"more than the ring", 19 * MiB + 4095, 19 * MiB + 4095, whole},
-        {"more than the ring, ragged", 19 * MiB + 4095, 19 * MiB + 4095, ragged},
+        {"one chunk", MiB, MiB, whole},
+        {"a chunk and a byte", MiB + 1, MiB + 1, ragged},
+        {"more than the ring", 9 * MiB + 4095, 9 * MiB + 4095, whole},
+        {"more than the ring, ragged", 9 * MiB + 4095, 9 * MiB + 4095, ragged},
         {"shrank inside a block", 9 * MiB, 5 * MiB + 100, ragged},
         {"shrank at a chunk's end", 9 * MiB, 4 * MiB, whole},
         {"shrank to nothing", 9 * MiB, 0, whole},
@@ -167,11 +167,11 @@ TEST(BlockReader, BlocksAreThoseOfPlainReadsWhateverTheReadsServe) {
 // A bad sector: the reads return the bytes before it, then fail. The pass gets all of them, in
 // the same blocks as ever, before the error, which is the source's own.
 TEST(BlockReader, AReadErrorComesAfterEveryByteBeforeIt) {
-    const std::uint64_t badSpots[] = {0, 1000, 32768, MiB, 4 * MiB, 5 * MiB + 3000, 17 * MiB + 32768 + 5};
+    const std::uint64_t badSpots[] = {0, 1000, 32768, MiB, 4 * MiB, 5 * MiB + 3000, 7 * MiB + 32768 + 5};
     for (const std::uint64_t bad : badSpots)
         for (const std::size_t blockSize : {std::size_t{2048}, std::size_t{32768}}) {
             SCOPED_TRACE("bad at " + std::to_string(bad) + ", blocks of " + std::to_string(blockSize));
-            ScriptedSource source(24 * MiB);
+            ScriptedSource source(12 * MiB);
             source.BadAt = bad;
             source.Pieces = {0, 70000};
             BlockReader reader(source, blockSize);
@@ -215,7 +215,7 @@ private:
 TEST(BlockReader, HeldBytesStayUntilReleasedAndArriveWhole) {
     for (const std::size_t blockSize : {std::size_t{2048}, std::size_t{32768}}) {
         SCOPED_TRACE(blockSize);
-        ScriptedSource source(22 * MiB + 777);
+        ScriptedSource source(9 * MiB + 777);
         source.Pieces = {0, 12345};
         CheckingSink sink;
         {
@@ -239,7 +239,7 @@ TEST(BlockReader, HeldBytesStayUntilReleasedAndArriveWhole) {
 // OutputFile takes large held stretches straight from the reader's chunks, small ones by copy.
 TEST(BlockReader, OutputFilesGetEveryByteOfTheBlocksTheyHold) {
     test::TempFolder folder;
-    ScriptedSource source(13 * MiB + 2000);
+    ScriptedSource source(5 * MiB + 2000);
     OutputFile most(folder.file("most.mpv").string()), some(folder.file("some.mpa").string());
     test::Bytes expectMost, expectSome;
     {
