@@ -227,6 +227,14 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
              "--lpcm", [&request](const std::string& form) { request.Options.Lpcm = form == "wav" ? LpcmOutput::Wav : LpcmOutput::Raw; },
              "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
         ->check(CLI::IsMember({"raw", "wav"}))->type_name("FORM")->default_str("raw");
+    demux->add_option_function<std::string>(
+             "--subs",
+             [&request](const std::string& form) {
+                 request.Options.Subs = form == "convert" ? SubsOutput::Convert : form == "png" ? SubsOutput::Png : SubsOutput::Raw;
+             },
+             "Subpicture outputs: raw (\"SP\" records), convert (PGS .sup for 8-bit streams, VobSub .idx/.sub for "
+             "2-bit streams) or png (a picture per subtitle and a .txt timing list)")
+        ->check(CLI::IsMember({"raw", "convert", "png"}))->type_name("FORM")->default_str("raw");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);
