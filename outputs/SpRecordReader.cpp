@@ -38,6 +38,22 @@ void SpRecordReader::reportSkip() {
     SkipBytes = 0;
 }
 
+// Damage: reading goes on at the next marker; the bytes passed over are reported once.
+void SpRecordReader::skipToMarker(const std::uint8_t* p, std::size_t available) {
+    if (SkipBytes == 0) {
+        SkipFrom = Offset;
+        SkipPts = Pts;
+    }
+    const std::uint8_t* next = p + 1;
+    const std::uint8_t* end = p + available;
+    while (next + 1 < end && !isMarker(next)) ++next;
+    if (next + 1 >= end) next = end - 1; // a last 'S' may start a marker
+    const auto passed = static_cast<std::size_t>(next - p);
+    SkipBytes += passed;
+    consume(passed);
+    InUnit = false;
+}
+
 void SpRecordReader::process() {
     for (;;) {
         const std::uint8_t* p = Buffer.data() + Start;
@@ -51,25 +67,17 @@ void SpRecordReader::process() {
                 InUnit = true;
                 continue;
             }
+            if (SkipBytes > 0) { // after damage, only a marker is trusted
+                skipToMarker(p, available);
+                continue;
+            }
             Pts = 0; // a unit without a header of its own
             InUnit = true;
         }
         const std::optional<SubpictureUnitSize> size = subpictureUnitSize(p, available);
         if (!size) return;
         if (size->Size == 0 || size->Size > MaxUnitSize) {
-            // Damage: go on at the next marker, reporting the bytes passed over once.
-            if (SkipBytes == 0) {
-                SkipFrom = Offset;
-                SkipPts = Pts;
-            }
-            const std::uint8_t* next = p + 1;
-            const std::uint8_t* end = p + available;
-            while (next + 1 < end && !isMarker(next)) ++next;
-            if (next + 1 >= end) next = end - 1; // a last 'S' may start a marker
-            const auto passed = static_cast<std::size_t>(next - p);
-            SkipBytes += passed;
-            consume(passed);
-            InUnit = false;
+            skipToMarker(p, available);
             continue;
         }
         if (available < size->Size) return;

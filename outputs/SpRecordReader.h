@@ -41,6 +41,7 @@ private:
     void process();
     void consume(std::size_t n);
     void reportSkip();
+    void skipToMarker(const std::uint8_t* p, std::size_t available);
 
     SpRecordHandler& Handler;
     std::vector<std::uint8_t> Buffer;

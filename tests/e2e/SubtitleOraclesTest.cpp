@@ -64,7 +64,7 @@ struct Unit {
 Bytes featureFile(std::uint32_t videoPts, const std::vector<Unit>& units) {
     PsBuilder b;
     b.packHeader().vc1(0x55, {0x00, 0x00, 0x01, 0x0D, 0x11, 0x22}, PtsDts{videoPts, videoPts - 3600}).fillPack();
-    for (const Unit& unit : units) b.subpictureUnit(unit.SubStream, unit.Data, Pts{unit.Pts}, 700, true);
+    for (const Unit& unit : units) b.subpictureUnit(unit.SubStream, unit.Data, Pts{unit.Pts}, 100, true);
     return b.take();
 }
 
