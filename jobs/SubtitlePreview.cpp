@@ -4,6 +4,7 @@
 #include "Formatter.h"
 #include "SourceFile.h"
 #include "SpRecordReader.h"
+#include "SubpictureConverter.h"
 
 namespace korvath {
 
@@ -32,11 +33,7 @@ public:
     std::vector<PreviewSubtitle> Found;
 
 private:
-    std::uint32_t onTimeLine(std::uint32_t pts) const {
-        if (!TimeBase) return pts;
-        const auto offset = static_cast<std::int32_t>(pts - *TimeBase);
-        return offset < 0 ? 0 : static_cast<std::uint32_t>(offset);
-    }
+    std::uint32_t onTimeLine(std::uint32_t pts) const { return onVideoTimeLine(pts, TimeBase); }
     void unit(const SpUnit& unit) override {
         SubpictureDecoded decoded = decodeSubpictureUnit(unit.Data, unit.Size);
         if (!decoded.Image) return;

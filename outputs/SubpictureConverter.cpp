@@ -52,10 +52,9 @@ void SubpictureConverter::finishFiles() {
         if (*file) (*file)->close();
 }
 
-std::uint32_t SubpictureConverter::onTimeLine(std::uint32_t pts) const {
-    if (!Target.TimeBase) return pts;
-    // Differences are taken modulo 2^32, as the time stamps are; one before the video's start is 0.
-    const auto offset = static_cast<std::int32_t>(pts - *Target.TimeBase);
+std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase) {
+    if (!timeBase) return pts;
+    const auto offset = static_cast<std::int32_t>(pts - *timeBase);
     return offset < 0 ? 0 : static_cast<std::uint32_t>(offset);
 }
 

@@ -31,6 +31,10 @@ struct SubtitleTarget {
     std::optional<std::uint32_t> TimeBase; // none: the time stamps as they are
 };
 
+// pts on the time line that starts at timeBase (none: as it is). Differences are taken modulo
+// 2^32, as the time stamps are; a time before the base is 0.
+std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase);
+
 class SubpictureConverter final : public ByteSink, private SpRecordHandler {
 public:
     SubpictureConverter(SubtitleTarget target, MessageLog& log);
@@ -47,7 +51,7 @@ public:
 private:
     void unit(const SpUnit& unit) override;
     void skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) override;
-    std::uint32_t onTimeLine(std::uint32_t pts) const;
+    std::uint32_t onTimeLine(std::uint32_t pts) const { return onVideoTimeLine(pts, Target.TimeBase); }
     OutputFile& create(std::unique_ptr<OutputFile>& file, const std::string& extension);
     void finishFiles();
 
