@@ -163,6 +163,7 @@ private:
     void bCancelClick();
     void cbVideoClick(StreamGroup group, int box, bool ticked);
     void SaveChaptersClick();
+    void PreviewSubtitlesClick(); // SubtitlePreviewDialog.cpp
     void Resetcbs();
 
     // Settings (MainSettings.cpp).

@@ -184,6 +184,10 @@ void TfMain::createPages() {
     PageControl->addTab(tsAudio, "Audio");
     tsSubpicture = new QWidget;
     createStreamPage(tsSubpicture, StreamGroup::Subpicture, "Check the desired subpicture streams");
+    auto* preview = new QAction("Preview...", tsSubpicture);
+    tsSubpicture->addAction(preview);
+    tsSubpicture->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(preview, &QAction::triggered, this, &TfMain::PreviewSubtitlesClick);
     PageControl->addTab(tsSubpicture, "Subpicture");
 
     tsXPL = new QWidget;

@@ -8,6 +8,7 @@
 #include "OutputFolder.h"
 #include "RunNotes.h"
 #include "SystemLocale.h"
+#include "SubsCommand.h"
 #include "XplCommand.h"
 
 #include <cstdio>
@@ -54,6 +55,14 @@ int runCli(int argc, const char* const* argv) {
     control.OnInterrupt = [&jobs] { jobs.cancel(); };
 
     try {
+        if (request.Cmd == Command::Subs) {
+            checkOutputFolder(request.Options.OutputFolder);
+            if (makeOutputFolder(request.Options.OutputFolder))
+                note("created output folder \"" + request.Options.OutputFolder + "\"");
+            runSubsCommand(request, log);
+            if (bar) bar->clear();
+            return 0;
+        }
         jobs.setSource(request.Source);
         if (request.Cmd == Command::Xpl) {
             runXplCommand(jobs, request);

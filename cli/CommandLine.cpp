@@ -209,6 +209,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     CLI::App* xpl = app.add_subcommand("xpl", "Read the playlist's title for SOURCE: tracks, chapters and box names (Read XPL)");
     CLI::App* rebuild = app.add_subcommand(
         "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
+    CLI::App* subs = app.add_subcommand(
+        "subs", "Convert a subpicture output of \"SP\" records (FILE.sup) into PGS or VobSub files, or PNG pictures");
     CLI::App* help = app.add_subcommand("help", "Show this help, or a command's (help demux)");
     help->add_option("COMMAND", helpTopic, "The command to explain");
 
@@ -227,6 +229,14 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
              "--lpcm", [&request](const std::string& form) { request.Options.Lpcm = form == "wav" ? LpcmOutput::Wav : LpcmOutput::Raw; },
              "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
         ->check(CLI::IsMember({"raw", "wav"}))->type_name("FORM")->default_str("raw");
+    demux->add_option_function<std::string>(
+             "--subs",
+             [&request](const std::string& form) {
+                 request.Options.Subs = form == "convert" ? SubsOutput::Convert : form == "png" ? SubsOutput::Png : SubsOutput::Raw;
+             },
+             "Subpicture outputs: raw (\"SP\" records), convert (PGS .sup for 8-bit streams, VobSub .idx/.sub for "
+             "2-bit streams) or png (a picture per subtitle and a .txt timing list)")
+        ->check(CLI::IsMember({"raw", "convert", "png"}))->type_name("FORM")->default_str("raw");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);
@@ -235,6 +245,26 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     addJson(*rebuild, request, RunJson);
 
     addXplOptions(*xpl, request, chapters);
+
+    subs->add_option("FILE", request.Source, "The subpicture output of an earlier demux (\"SP\" records)")->required();
+    subs->add_option("-o,--output-dir", request.Options.OutputFolder,
+                     "Output folder, made when missing (default: the current folder)");
+    subs->add_option_function<std::string>(
+             "--subs", [&request](const std::string& form) { request.Options.Subs = form == "png" ? SubsOutput::Png : SubsOutput::Convert; },
+             "convert (PGS .sup for 8-bit units, VobSub .idx/.sub for 2-bit units) or png (a picture per subtitle and a "
+             ".txt timing list)")
+        ->check(CLI::IsMember({"convert", "png"}))->type_name("FORM")->default_str("convert");
+    subs->add_option_function<std::string>(
+             "--video-pts",
+             [&request](const std::string& pts) { request.SubsTimeBase = static_cast<std::uint32_t>(std::stoul(pts, nullptr, 16)); },
+             "Video stream 0's first PTS as read logs it (hexadecimal, 00015F90): times are counted from it, as demux "
+             "--subs convert does")
+        ->check([](const std::string& pts) {
+            return pts.size() >= 1 && pts.size() <= 8 && pts.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos
+                       ? std::string()
+                       : std::string("a PTS is 1 to 8 hexadecimal digits");
+        })
+        ->type_name("PTS");
 
     try {
         checkCommandWord(app, argc, argv);
@@ -262,6 +292,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     request.Cmd = demux->parsed()     ? Command::Demux
                   : xpl->parsed()     ? Command::Xpl
                   : rebuild->parsed() ? Command::Rebuild
+                  : subs->parsed()    ? Command::Subs
                                       : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     for (const CLI::App* command : {demux, rebuild})

@@ -5,6 +5,7 @@
 #include "RunOptions.h"
 #include "StreamList.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,7 +16,7 @@ namespace korvath::cli {
 inline constexpr const char* ProgramName = "korvath-cli";
 inline constexpr const char* VersionText = "korvath-cli 0.613";
 
-enum class Command { Read, Demux, Xpl, Rebuild };
+enum class Command { Read, Demux, Xpl, Rebuild, Subs };
 
 struct Request {
     Command Cmd = Command::Read;
@@ -26,6 +27,7 @@ struct Request {
     // xpl PLAYLIST, or demux --xpl PLAYLIST: the playlist read after detection names the boxes.
     std::string Playlist;
     std::optional<std::string> ChaptersFile; // xpl --chapters FILE
+    std::optional<std::uint32_t> SubsTimeBase; // subs --video-pts PTS
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version

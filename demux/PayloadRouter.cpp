@@ -2,6 +2,7 @@
 
 #include "FrameCounter.h"
 #include "PtsLine.h"
+#include "SpRecordWriter.h"
 
 namespace korvath {
 
@@ -102,14 +103,7 @@ bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, 
     ByteSink* out = Outputs.of(StreamGroup::Subpicture, slot);
     if (out == nullptr) return false;
     const bool header = s.PendingPts != 0;
-    if (header) {
-        const std::uint32_t pts = s.PendingPts;
-        const std::uint8_t record[10] = {'S', 'P',
-                                         static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
-                                         static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24),
-                                         0, 0, 0, 0};
-        out->write(record, sizeof record);
-    }
+    if (header) writeSpRecordHeader(*out, s.PendingPts);
     out->writeHeld(chunk, length);
     return header;
 }

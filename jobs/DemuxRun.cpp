@@ -6,6 +6,7 @@
 #include "LpcmWavFile.h"
 #include "OutputNames.h"
 #include "RunInputs.h"
+#include "SubpictureConverter.h"
 
 #include <memory>
 #include <vector>
@@ -38,12 +39,12 @@ public:
 
     // Two boxes whose names are equal would share a file: the second of them is refused before
     // anything is created, as a second create of an open output fails.
-    template <typename Output = OutputFile>
-    ByteSink& create(const std::string& path) {
+    template <typename Output = OutputFile, typename... Arguments>
+    ByteSink& create(const std::string& path, Arguments&&... arguments) {
         for (const Created& earlier : Outputs)
             if (earlier.Path == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
         Inputs.refuseAsOutput(path);
-        auto file = std::make_unique<Output>(path);
+        auto file = std::make_unique<Output>(std::forward<Arguments>(arguments)...);
         auto counter = std::make_unique<CountingSink>(*file);
         Outputs.push_back({path, std::move(file), std::move(counter)});
         return *Outputs.back().Counter;
@@ -85,6 +86,14 @@ bool lpcmInSlot(const PassResult* detection, int slot) {
 
 constexpr const char* WavExtension = "wav";
 
+// Converted subtitles go on the time line of video stream 0, as a muxer puts the video.
+std::optional<std::uint32_t> videoTimeBase(const PassResult* detection) {
+    if (detection == nullptr) return std::nullopt;
+    for (const StreamRecord& record : detection->Streams)
+        if (record.Entry->Group == StreamGroup::Video && record.Slot == 0 && !record.SharesSlot) return record.FirstPts;
+    return std::nullopt;
+}
+
 } // namespace
 
 void Jobs::runDemux() {
@@ -120,8 +129,18 @@ void Jobs::runDemux() {
             if (!panelBox.Ticked) continue;
             const bool wav = Options.lpcmOutput() == LpcmOutput::Wav && group.Group == StreamGroup::Audio &&
                              lpcmInSlot(detection, box);
+            if (group.Group == StreamGroup::Subpicture && Options.subsOutput() != SubsOutput::Raw) {
+                // The converted files are made, and logged, as the first unit of their kind arrives.
+                const std::string stem = base + "." + panelBox.Caption;
+                SubtitleTarget target{stem, panelBox.Caption,
+                                      Options.subsOutput() == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
+                                      box, videoTimeBase(detection)};
+                outputs.set(group.Group, box, &files.create<SubpictureConverter>(stem, std::move(target), Log));
+                paths.set(group.Group, box, stem);
+                continue;
+            }
             const std::string name = outputName(base, panelBox.Caption, wav ? WavExtension : Options.extension(group.Group));
-            outputs.set(group.Group, box, wav ? &files.create<LpcmWavFile>(name) : &files.create(name));
+            outputs.set(group.Group, box, wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name));
             paths.set(group.Group, box, name);
             Log.log("Creating " + name);
         }

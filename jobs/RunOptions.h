@@ -11,6 +11,9 @@ namespace korvath {
 
 // How LPCM outputs are written: the payload as the disc holds it, or a WAV file.
 enum class LpcmOutput { Raw, Wav };
+// How subpicture outputs are written: "SP" records, converted (PGS for 8-bit units, VobSub for
+// 2-bit units), or a PNG picture per subtitle with a timing list.
+enum class SubsOutput { Raw, Convert, Png };
 
 class RunOptions : public EngineOptions {
 public:
@@ -20,6 +23,7 @@ public:
     virtual std::string outputFolder() const = 0; // eWorkdir
     virtual bool continueSecondEvo() const = 0;   // cbContinue
     virtual LpcmOutput lpcmOutput() const { return LpcmOutput::Raw; }
+    virtual SubsOutput subsOutput() const { return SubsOutput::Raw; }
 
     // The extension of a group's outputs: videoExt, audioExt or subExt.
     std::string extension(StreamGroup group) const;
@@ -36,6 +40,7 @@ struct DefaultRunOptions final : RunOptions {
     bool CountFrames = true;
     bool Details = true;
     LpcmOutput Lpcm = LpcmOutput::Raw;
+    SubsOutput Subs = SubsOutput::Raw;
 
     std::string videoExt() const override { return VideoExt; }
     std::string audioExt() const override { return AudioExt; }
@@ -43,6 +48,7 @@ struct DefaultRunOptions final : RunOptions {
     std::string outputFolder() const override { return OutputFolder; }
     bool continueSecondEvo() const override { return ContinueSecondEvo; }
     LpcmOutput lpcmOutput() const override { return Lpcm; }
+    SubsOutput subsOutput() const override { return Subs; }
     bool fastCheck() const override { return FastCheck; }
     bool countFrames() const override { return CountFrames; }
     bool details() const override { return Details; }

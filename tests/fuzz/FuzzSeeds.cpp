@@ -10,6 +10,7 @@
 #include "EvoPacker.h"
 #include "FileBytes.h"
 #include "FuzzInput.h"
+#include "HdSpuBuilder.h"
 #include "SpuBuilder.h"
 
 #include <cstdio>
@@ -174,6 +175,26 @@ void playlistSeeds(const fs::path& folder) {
                                    "</Clip></Title></Playlist>"));
 }
 
+// The subpicture decoders: "SP" records of 2-bit and 8-bit units, one spread with a unit without
+// a header of its own, fed whole and in 7-byte pieces.
+void subpictureSeeds(const fs::path& folder) {
+    SeedWriter seeds(folder);
+    const auto record = [](std::uint32_t pts, const Bytes& unit) {
+        const Bytes header = {'S', 'P', static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
+                              static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24), 0, 0, 0, 0};
+        return join({header, unit});
+    };
+    const Bytes dvd = buildSubpictureUnit(SpuBitmap::pattern(40, 11), {});
+    HdSpuBitmap hd{40, 10, std::vector<std::uint8_t>(400, 0)};
+    for (std::size_t i = 0; i < hd.Pixels.size(); ++i) hd.Pixels[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 200 : i % 5);
+    const Bytes hdUnit = buildHdSubpictureUnit(hd);
+    const Bytes records = join({record(0x1000, dvd), record(0x2000, hdUnit), dvd});
+    seeds.add("records", records, 0xFF);
+    seeds.add("records-7-byte-pieces", records, 6);
+    seeds.add("2-bit-unit", dvd, 0xFF);
+    seeds.add("8-bit-unit", hdUnit, 0xFF);
+}
+
 struct SeedSet {
     const char* Target;
     void (*Write)(const fs::path& folder);
@@ -184,6 +205,7 @@ constexpr SeedSet SeedSets[] = {
     {"demux", engineSeeds},
     {"rebuild", rebuildSeeds},
     {"xpl", playlistSeeds},
+    {"subpicture", subpictureSeeds},
 };
 
 } // namespace

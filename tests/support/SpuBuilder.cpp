@@ -96,18 +96,19 @@ Bytes buildSubpictureUnit(const SpuBitmap& bitmap, const SpuDisplay& display) {
     if (bitmap.Width <= 0 || bitmap.Height <= 0 ||
         bitmap.Pixels.size() != static_cast<std::size_t>(bitmap.Width * bitmap.Height))
         throw std::invalid_argument("subpicture bitmap size does not match its pixels");
+    return buildSubpictureUnit(bitmap.Width, bitmap.Height, encodeField(bitmap, 0), encodeField(bitmap, 1), display);
+}
 
+Bytes buildSubpictureUnit(int width, int height, const Bytes& top, const Bytes& bottom, const SpuDisplay& display) {
     Bytes unit(4, 0); // unit size and control-sequence offset, patched below
     const std::size_t topField = unit.size();
-    const Bytes top = encodeField(bitmap, 0);
     unit.insert(unit.end(), top.begin(), top.end());
     const std::size_t bottomField = unit.size();
-    const Bytes bottom = encodeField(bitmap, 1);
     unit.insert(unit.end(), bottom.begin(), bottom.end());
 
     const std::size_t firstSequence = unit.size();
-    const int x2 = display.X + bitmap.Width - 1;
-    const int y2 = display.Y + bitmap.Height - 1;
+    const int x2 = display.X + width - 1;
+    const int y2 = display.Y + height - 1;
     Bytes show{
         display.Forced ? ForcedStart : Start,
         SetColour,

@@ -32,6 +32,8 @@ struct SpuDisplay {
 };
 
 Bytes buildSubpictureUnit(const SpuBitmap& bitmap, const SpuDisplay& display = {});
+// A unit from fields coded by hand (lines 0, 2, ... and 1, 3, ...), for codes no encoder writes.
+Bytes buildSubpictureUnit(int width, int height, const Bytes& top, const Bytes& bottom, const SpuDisplay& display = {});
 
 // The run-length code of one line (byte aligned).
 Bytes encodeSpuLine(const std::uint8_t* pixels, int width);

@@ -1,0 +1,70 @@
+#pragma once
+// A subpicture unit decoded into what its display control sequences say: a bitmap of palette
+// indices, its colours and transparency, its place on the screen and when it shows.
+//
+// Two layouts exist. The DVD's (2-bit pixels, 16-bit offsets) starts with its non-zero size; the
+// HD DVD's (8-bit pixels, 32-bit offsets) starts with two zero bytes and then its 32-bit size.
+// A unit is told by these bytes of its own, never by the stream id that carried it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+enum class SubpictureLayout { TwoBit, EightBit };
+
+// The unit's size from its first bytes (header included), or nothing while fewer bytes than its
+// header are at hand. A size that cannot hold the header counts as 0: no unit.
+struct SubpictureUnitSize {
+    SubpictureLayout Layout = SubpictureLayout::TwoBit;
+    std::size_t Size = 0;
+};
+std::optional<SubpictureUnitSize> subpictureUnitSize(const std::uint8_t* data, std::size_t available);
+
+// The delays of the control sequences count in units of 1024 ticks of the 90 kHz clock.
+constexpr std::uint32_t SubpictureDelayTicks = 1024;
+
+// The sources disagree on what the 8-bit contrast byte means. This program follows ffmpeg's
+// decoder (BDSup2Sub agrees): the byte is transparency, 0x00 opaque and 0xFF clear.
+constexpr bool HdContrastIsTransparency = true;
+constexpr std::uint8_t hdOpacity(std::uint8_t contrast) {
+    return HdContrastIsTransparency ? static_cast<std::uint8_t>(255 - contrast) : contrast;
+}
+
+struct SubpictureImage {
+    SubpictureLayout Layout = SubpictureLayout::TwoBit;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels; // palette indices, row by row (0-3 for a 2-bit unit)
+
+    // 2-bit: the entry of the disc's 16-colour table and the contrast (0 clear - 15 opaque) per
+    // pixel value, as SET_COLOR and SET_CONTR give them.
+    std::array<std::uint8_t, 4> Clut{};
+    std::array<std::uint8_t, 4> Contrast{};
+    // 8-bit: Y, Cr, Cb and the opacity (0 clear - 255 opaque) of each of the 256 entries.
+    struct HdEntry {
+        std::uint8_t Y = 16, Cr = 128, Cb = 128, Alpha = 0;
+    };
+    std::array<HdEntry, 256> Palette{};
+
+    bool Forced = false; // started by the forced start command
+    // After the unit's time stamp, in 90 kHz ticks.
+    std::uint32_t StartTicks = 0;
+    std::optional<std::uint32_t> StopTicks; // none when no sequence stops the display
+};
+
+struct SubpictureDecoded {
+    std::optional<SubpictureImage> Image;
+    std::string Fault; // why there is no image: the unit is skipped
+};
+
+// Decodes one whole unit (size bytes as subpictureUnitSize gave). Never reads outside it.
+SubpictureDecoded decodeSubpictureUnit(const std::uint8_t* unit, std::size_t size);
+
+} // namespace korvath

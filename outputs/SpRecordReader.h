@@ -1,0 +1,57 @@
+#pragma once
+// Reads a stream of "SP" records back into subpicture units, fed in pieces of any size. Records
+// have no length field: a reader steps from unit to unit by each unit's own size, so marker bytes
+// inside pixel data are never taken for a header. A unit that follows another without a header of
+// its own came from a packet whose PTS was 0 (the demux writes no header for it): its time stamp
+// is 0.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+struct SpUnit {
+    std::uint32_t Pts = 0;
+    const std::uint8_t* Data = nullptr; // the whole unit
+    std::size_t Size = 0;
+    std::uint64_t Offset = 0; // of the unit in the record stream
+};
+
+class SpRecordHandler {
+public:
+    virtual ~SpRecordHandler() = default;
+    virtual void unit(const SpUnit& unit) = 0;
+    // Bytes that belong to no unit: a size that cannot be, or a unit cut short at the end.
+    virtual void skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) = 0;
+};
+
+class SpRecordReader {
+public:
+    // A unit claiming more than this is taken as damage, not waited for.
+    static constexpr std::size_t MaxUnitSize = 16u << 20;
+
+    explicit SpRecordReader(SpRecordHandler& handler) : Handler(handler) {}
+    void feed(const std::uint8_t* data, std::size_t n);
+    // The end of the stream: what is left is reported.
+    void finish();
+
+private:
+    void process();
+    void consume(std::size_t n);
+    void reportSkip();
+    void skipToMarker(const std::uint8_t* p, std::size_t available);
+
+    SpRecordHandler& Handler;
+    std::vector<std::uint8_t> Buffer;
+    std::size_t Start = 0;     // first unread byte of Buffer
+    std::uint64_t Offset = 0;  // stream offset of Buffer[Start]
+    bool InUnit = false;       // a header has been read, its unit not yet
+    std::uint32_t Pts = 0;
+    std::uint64_t SkipFrom = 0;
+    std::uint64_t SkipBytes = 0;
+    std::uint32_t SkipPts = 0;
+};
+
+} // namespace korvath

@@ -1,0 +1,103 @@
+#include "SubpictureConverter.h"
+
+#include "FileError.h"
+#include "PgsWriter.h"
+#include "SubtitlePictures.h"
+#include "VobSubWriter.h"
+
+#include <cstdio>
+
+namespace korvath {
+
+namespace {
+
+std::string hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+} // namespace
+
+SubpictureConverter::SubpictureConverter(SubtitleTarget target, MessageLog& log)
+    : Target(std::move(target)), Log(log), Reader(*this) {}
+
+SubpictureConverter::~SubpictureConverter() {
+    if (Closed) return;
+    try {
+        finishFiles();
+    } catch (const FileError&) {
+        // Already failing: the files keep what reached them.
+    }
+}
+
+void SubpictureConverter::write(const std::uint8_t* data, std::size_t n) { Reader.feed(data, n); }
+
+void SubpictureConverter::close() {
+    if (Closed) return;
+    Reader.finish();
+    finishFiles();
+    Closed = true;
+}
+
+void SubpictureConverter::finishFiles() {
+    if (Pgs) Pgs->finish();
+    if (Pictures) Pictures->finish();
+    if (VobSub && IdxFile) {
+        const std::string text = VobSub->indexText();
+        IdxFile->write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        VobSub.reset(); // written once
+    }
+    for (auto* file : {&PgsFile, &SubFile, &IdxFile})
+        if (*file) (*file)->close();
+}
+
+std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase) {
+    if (!timeBase) return pts;
+    const auto offset = static_cast<std::int32_t>(pts - *timeBase);
+    return offset < 0 ? 0 : static_cast<std::uint32_t>(offset);
+}
+
+OutputFile& SubpictureConverter::create(std::unique_ptr<OutputFile>& file, const std::string& extension) {
+    if (!file) {
+        file = std::make_unique<OutputFile>(Target.Stem + "." + extension);
+        Log.log("Creating " + file->path());
+    }
+    return *file;
+}
+
+void SubpictureConverter::skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) {
+    Log.log(Target.Label + ": " + std::to_string(bytes) + " bytes at offset " + std::to_string(offset) + " (PTS = " +
+            hex8(pts) + ") skipped: " + why);
+}
+
+void SubpictureConverter::unit(const SpUnit& unit) {
+    const SubpictureDecoded decoded = decodeSubpictureUnit(unit.Data, unit.Size);
+    std::string fault = decoded.Fault;
+    if (decoded.Image) {
+        const SubpictureImage& image = *decoded.Image;
+        const std::uint32_t start = onTimeLine(unit.Pts + image.StartTicks);
+        std::optional<std::uint32_t> stop;
+        if (image.StopTicks) stop = onTimeLine(unit.Pts + *image.StopTicks);
+        if (Target.Form == SubtitleForm::Png) {
+            if (!Pictures) Pictures = std::make_unique<SubtitlePictures>(Target.Stem, Log);
+            fault = Pictures->add(image, start, stop);
+        } else if (image.Layout == SubpictureLayout::EightBit) {
+            if (!Pgs) Pgs = std::make_unique<PgsWriter>(create(PgsFile, "sup"));
+            fault = Pgs->show(image, start, stop);
+        } else {
+            if (!VobSub) {
+                create(IdxFile, "idx");
+                VobSub = std::make_unique<VobSubWriter>(create(SubFile, "sub"), Target.SubStream);
+            }
+            VobSub->add(unit.Data, unit.Size, onTimeLine(unit.Pts), image);
+        }
+    }
+    if (!fault.empty()) {
+        Log.log(Target.Label + ": the unit at PTS = " + hex8(unit.Pts) + " is skipped: " + fault);
+        return;
+    }
+    ++Written;
+}
+
+} // namespace korvath

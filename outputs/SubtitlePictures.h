@@ -1,0 +1,41 @@
+#pragma once
+// Subtitles as pictures: each one a PNG file with transparency (STEM.0001.png, ...), and a timing
+// list (STEM.txt) with the start, end and position of every picture, for OCR tools and for
+// looking. The PNG files are made by libpng.
+
+#include "EngineHost.h"
+#include "OutputFile.h"
+#include "SubpictureUnit.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+class SubtitlePictures {
+public:
+    SubtitlePictures(std::string stem, MessageLog& log) : Stem(std::move(stem)), Log(log) {}
+
+    // Writes one picture; returns why it could not (empty on success).
+    [[nodiscard]] std::string add(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop);
+    // Closes the timing list.
+    void finish();
+
+private:
+    std::string Stem;
+    MessageLog& Log;
+    std::unique_ptr<OutputFile> List;
+    int Count = 0;
+};
+
+// The image as a PNG file's bytes (8-bit RGBA); empty when this build has no PNG writer.
+std::vector<std::uint8_t> pngOf(const SubpictureImage& image);
+// Its pixels as RGBA, row by row.
+std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image);
+// 90 kHz ticks as HH:MM:SS.mmm.
+std::string subtitleTime(std::uint32_t ticks);
+
+} // namespace korvath

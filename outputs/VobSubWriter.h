@@ -1,0 +1,42 @@
+#pragma once
+// 2-bit subpictures as a VobSub pair: the units unchanged in the 2048-byte packs of a program
+// stream (.sub), and the index (.idx) that gives the screen size, the 16-colour table, the
+// track's sub-stream number and each unit's time and place in the .sub.
+
+#include "OutputFile.h"
+#include "SubpictureUnit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+class VobSubWriter {
+public:
+    static constexpr std::size_t PackSize = 2048;
+
+    // index: the sub-stream number (0-31), which readers match against the packets' sub-stream id.
+    VobSubWriter(ByteSink& sub, int index) : Sub(sub), Index(index) {}
+
+    // One unit (its bytes as the disc holds them) at pts (90 kHz on the output's time line);
+    // image is its decoded form, for the screen size.
+    void add(const std::uint8_t* unit, std::size_t size, std::uint32_t pts, const SubpictureImage& image);
+    // The index text for what was added.
+    std::string indexText() const;
+
+private:
+    ByteSink& Sub;
+    int Index;
+    std::uint64_t Written = 0;
+    struct Entry {
+        std::uint32_t Pts;
+        std::uint64_t FilePos;
+    };
+    std::vector<Entry> Entries;
+    int Right = 0;  // the furthest column and line any unit reaches
+    int Bottom = 0;
+    std::vector<std::uint8_t> Pack; // reused
+};
+
+} // namespace korvath

@@ -1,0 +1,92 @@
+// korvath-cli subs: a records file converted after the demux, and demux --subs convert|png.
+#include "CliProcess.h"
+#include "EvoFixture.h"
+#include "FileBytes.h"
+#include "HdSpuBuilder.h"
+#include "SpuBuilder.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes record(std::uint32_t pts, const Bytes& unit) {
+    const Bytes header = {'S', 'P', static_cast<std::uint8_t>(pts), static_cast<std::uint8_t>(pts >> 8),
+                          static_cast<std::uint8_t>(pts >> 16), static_cast<std::uint8_t>(pts >> 24), 0, 0, 0, 0};
+    return join({header, unit});
+}
+
+std::string text(const fs::path& path) {
+    const Bytes bytes = readFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(SubsCommand, ConvertsEachLayoutAndTheTimesFromTheVideoPts) {
+    TempFolder folder;
+    const Bytes dvd = buildSubpictureUnit(SpuBitmap::pattern(30, 8));
+    const Bytes hd = buildHdSubpictureUnit({30, 8, std::vector<std::uint8_t>(240, 9)});
+    writeFile(folder.file("A.Subpicture.04.sup"), join({record(0x15F90 + 90000, dvd), record(0x15F90 + 180000, dvd)}));
+    writeFile(folder.file("B.Ext.Subpicture.05.sup"), record(0x15F90 + 90000, hd));
+
+    const CliResult dvdRun = runCli({"subs", "A.Subpicture.04.sup", "-o", "out", "--video-pts", "15f90"}, folder.path());
+    ASSERT_EQ(dvdRun.ExitCode, 0) << dvdRun.Err;
+    const std::vector<std::string> lines = {"Converting A.Subpicture.04.sup", "Creating out/A.Subpicture.04.idx",
+                                            "Creating out/A.Subpicture.04.sub", "2 subtitles.", "Done."};
+    EXPECT_EQ(dvdRun.outLines(), lines);
+    const std::string idx = text(folder.file("out/A.Subpicture.04.idx"));
+    EXPECT_NE(idx.find("index: 4\ntimestamp: 00:00:01:000, filepos: 000000000\ntimestamp: 00:00:02:000, filepos: 000000800\n"),
+              std::string::npos)
+        << idx;
+
+    const CliResult hdRun = runCli({"subs", "B.Ext.Subpicture.05.sup", "-o", "out"}, folder.path());
+    ASSERT_EQ(hdRun.ExitCode, 0) << hdRun.Err;
+    const Bytes sup = readFile(folder.file("out/B.Ext.Subpicture.05.sup"));
+    ASSERT_GE(sup.size(), 13u);
+    EXPECT_EQ(sup[0], 'P');
+    // Without --video-pts the time stamps are kept as they are.
+    const std::uint32_t pts = std::uint32_t{sup[2]} << 24 | std::uint32_t{sup[3]} << 16 | std::uint32_t{sup[4]} << 8 | sup[5];
+    EXPECT_EQ(pts, 0x15F90u + 90000);
+
+    const CliResult pngRun = runCli({"subs", "B.Ext.Subpicture.05.sup", "-o", "png", "--subs", "png"}, folder.path());
+    ASSERT_EQ(pngRun.ExitCode, 0) << pngRun.Err;
+    const Bytes png = readFile(folder.file("png/B.Ext.Subpicture.05.0001.png"));
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
+    EXPECT_EQ(text(folder.file("png/B.Ext.Subpicture.05.txt")),
+              "# picture\tstart\tend\tx\ty\twidth\theight\tforced\n"
+              "B.Ext.Subpicture.05.0001.png\t00:00:02.000\t00:00:03.001\t0\t0\t30\t8\tno\n");
+}
+
+TEST(SubsCommand, RefusesToWriteOverItsOwnInput) {
+    TempFolder folder;
+    const Bytes records = record(0x1000, buildHdSubpictureUnit({4, 2, std::vector<std::uint8_t>(8, 1)}));
+    writeFile(folder.file("C.sup"), records);
+    const CliResult run = runCli({"subs", "C.sup"}, folder.path());
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("is a source of this run"), std::string::npos) << run.Err;
+    EXPECT_EQ(readFile(folder.file("C.sup")), records);
+}
+
+TEST(SubsCommand, DemuxConvertsTheTickedSubpictures) {
+    TempFolder folder;
+    EvoFixture fixture;
+    fixture.vc1(0x55, 4, 0x10000);
+    writeFile(folder.file("F.EVO"), join({fixture.bytes(), PsBuilder()
+                                                              .packHeader()
+                                                              .subpicture(0x22, buildSubpictureUnit(SpuBitmap::pattern(16, 4)), Pts{0x10000 + 9000})
+                                                              .fillPack()
+                                                              .take()}));
+    for (const char* form : {"raw", "convert", "png"}) {
+        const CliResult run = runCli({"demux", "F.EVO", "-o", form, "--streams", "sub02", "--subs", form}, folder.path());
+        ASSERT_EQ(run.ExitCode, 0) << form << ": " << run.Err;
+    }
+    EXPECT_TRUE(fs::exists(folder.file("raw/F.Subpicture.02.sup")));
+    EXPECT_NE(text(folder.file("convert/F.Subpicture.02.idx")).find("index: 2\ntimestamp: 00:00:00:100,"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder.file("png/F.Subpicture.02.0001.png")));
+}
+
+} // namespace
+} // namespace korvath::test
