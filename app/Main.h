@@ -163,6 +163,9 @@ private:
     void bCancelClick();
     void cbVideoClick(StreamGroup group, int box, bool ticked);
     void SaveChaptersClick();
+    // The tree's context menu: "Save chapters..." and an entry per title of the playlist.
+    void XplTreeMenu(const QPoint& at);
+    void ReadXplTitle(std::size_t number);
     void Resetcbs();
 
     // Settings (MainSettings.cpp).

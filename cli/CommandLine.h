@@ -26,6 +26,8 @@ struct Request {
     // xpl PLAYLIST, or demux --xpl PLAYLIST: the playlist read after detection names the boxes.
     std::string Playlist;
     std::optional<std::string> ChaptersFile; // xpl --chapters FILE
+    std::optional<std::size_t> Title;        // --title N: the playlist's title N instead of the source's
+    bool ListTitles = false;                 // xpl --list
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version
