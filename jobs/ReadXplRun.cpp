@@ -90,7 +90,7 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
             Xpl.Title = readTitle(Xpl.Lines, Xpl.Titles[*index], *index + 1, Xpl.Tables, Xpl.PlaylistTitle, Xpl.TimeBase,
                                   evoBase, Log);
             Xpl.TitleSource = SourcePath;
-            Xpl.Tree = Xpl.Title->Tree;
+            Xpl.Tree = std::move(Xpl.Title->Tree); // shown once, on the page
         }
         namePlaylistTracks(Xpl.Title ? Xpl.Title->Tracks : std::vector<PlaylistTrack>{});
     } catch (...) {

@@ -56,6 +56,11 @@ std::string languageOf(const std::string& langcode) { return langcode.substr(0, 
 
 // Past this many, the chapters passed over are counted in one line, not said one by one.
 constexpr std::size_t ChapterNotesShown = 20;
+// A title holds at most 999 chapters on a disc; more are passed over and the tree counts them
+// in one line, so a hostile playlist cannot fill memory with them.
+constexpr std::size_t MaxChapters = 999;
+// The EVO files a title plays are listed up to this many.
+constexpr std::size_t MaxFiles = 99;
 
 class TitleReader {
 public:
@@ -71,9 +76,13 @@ public:
             if (name == TrackKinds[kind].Navigation) readNavigation(line, kind);
         }
         if (name == "Chapter") {
-            title.Tree[ChapterBranch].Items.push_back(attribute(line, "titleTimeBegin").value_or("") + ": " +
-                                                      attribute(line, "displayName").value_or(""));
-            ChapterLines.push_back(static_cast<std::uint32_t>(lineNumber));
+            if (ChapterLines.size() < MaxChapters) {
+                title.Tree[ChapterBranch].Items.push_back(attribute(line, "titleTimeBegin").value_or("") + ": " +
+                                                          attribute(line, "displayName").value_or(""));
+                ChapterLines.push_back(static_cast<std::uint32_t>(lineNumber));
+            } else {
+                ++ChaptersBeyond;
+            }
         }
     }
 
@@ -83,6 +92,13 @@ public:
                 if (TrackKeys[track] == key && title.Tracks[track].Language.empty())
                     title.Tracks[track].Language = languageOf(langcode);
         resolveChapters(lines, title);
+        if (ChaptersBeyond > 0) {
+            const std::string more = std::to_string(ChaptersBeyond) + " chapters after chapter " + std::to_string(MaxChapters);
+            title.Tree[ChapterBranch].Items.push_back("(" + more + " not shown)");
+            std::string note = "Chapters passed over: " + more + ", and a title holds at most " + std::to_string(MaxChapters);
+            Log.log(note);
+            title.ChapterNotes.push_back(std::move(note));
+        }
         if (NotesPassed > 0) {
             Log.log(std::to_string(NotesPassed) + " more chapters passed over");
             title.ChapterNotes.push_back(std::to_string(NotesPassed) + " more chapters passed over");
@@ -101,7 +117,8 @@ private:
         const std::string base = srcBaseName(src);
         if (base.empty()) return;
         const std::string file = base + ".EVO";
-        if (std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end()) title.Files.push_back(file);
+        if (title.Files.size() < MaxFiles && std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end())
+            title.Files.push_back(file);
         if (base == EvoBase && !SourceClip) SourceClip = attribute(line, "titleTimeBegin").value_or("00:00:00:00");
     }
 
@@ -205,6 +222,7 @@ private:
     std::map<std::pair<std::size_t, std::string>, std::string> Languages;
     std::vector<std::uint32_t> ChapterLines; // the Chapter tags, by line
     std::size_t NotesPassed = 0;
+    std::size_t ChaptersBeyond = 0;
     std::optional<std::string> SourceClip; // the titleTimeBegin of the first clip of the source
 };
 

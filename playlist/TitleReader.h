@@ -46,7 +46,7 @@ struct XplTitle {
 // Reads the lines of one title in order. Only the first element for each track or stream number
 // counts, in the tree too; one log line per track named (caption + " found!"), one for each
 // element passed over because a number it needs is missing or out of range, and one for each
-// chapter passed over. Chapter times count from the start of the clip that plays `evoBase` (the
+// chapter passed over (at most 999 chapters are read). Chapter times count from the start of the clip that plays `evoBase` (the
 // title's start when none does).
 XplTitle readTitle(const TagLines& lines, const TitleSpan& span, std::size_t number, const MediaAttributes& tables,
                    const std::string& playlistTitle, const std::string& timeBase, const std::string& evoBase,

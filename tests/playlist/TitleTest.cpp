@@ -298,6 +298,20 @@ TEST(TitleChapters, ManyNotesAreCounted) {
     EXPECT_EQ(title.ChapterNotes[20], "130 more chapters passed over");
 }
 
+// A title holds at most 999 chapters: a playlist with more cannot fill the memory with them.
+TEST(TitleChapters, AtMost999) {
+    Lines tags = {"<Title displayName=\"F\">"};
+    for (int chapter = 0; chapter < 1005; ++chapter)
+        tags.push_back("<Chapter titleTimeBegin=\"00:" + std::to_string(10 + chapter / 60 % 50) + ":" +
+                       std::to_string(10 + chapter % 50) + ":00\"/>");
+    TitleRead run;
+    const XplTitle title = run.read(tags);
+    EXPECT_EQ(title.Chapters.size(), 999u);
+    EXPECT_EQ(title.Tree[4].Items.size(), 1000u);
+    EXPECT_EQ(title.Tree[4].Items.back(), "(6 chapters after chapter 999 not shown)");
+    EXPECT_EQ(title.ChapterNotes, (Lines{"Chapters passed over: 6 chapters after chapter 999, and a title holds at most 999"}));
+}
+
 // Languages come from the title's track navigation list, by track number.
 TEST(TitleReader, LanguagesFromTheTrackNavigationList) {
     TitleRead run;
