@@ -116,11 +116,14 @@ TEST(XmlOracle, TitlesTracksAndChaptersAsAnXmlParserReadsThem) {
     for (const Form& form : all) {
         const fs::path xpl = folder.file("VPLST000.XPL");
         writeFile(xpl, Bytes(form.Text.begin(), form.Text.end()));
-        for (const char* base : {"FEATURE_1", "FEATURE_10", "PEVOB_1", "MENU"}) {
-            const ToolRun oracle = runTool({"python3", KORVATH_XPL_ORACLE, xpl.string(), base});
-            ASSERT_TRUE(oracle.ok()) << form.Name << ": " << oracle.Errors;
-            EXPECT_EQ(scannerReading(xpl, base), json::parse(oracle.Output)) << form.Name << ", " << base;
-        }
+        const std::vector<std::string> bases = {"FEATURE_1", "FEATURE_10", "PEVOB_1", "MENU"};
+        std::vector<std::string> command = {"python3", KORVATH_XPL_ORACLE, xpl.string()};
+        command.insert(command.end(), bases.begin(), bases.end());
+        const ToolRun oracle = runTool(command);
+        ASSERT_TRUE(oracle.ok()) << form.Name << ": " << oracle.Errors;
+        const json expected = json::parse(oracle.Output);
+        for (std::size_t base = 0; base < bases.size(); ++base)
+            EXPECT_EQ(scannerReading(xpl, bases[base]), expected[base]) << form.Name << ", " << bases[base];
     }
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What a conforming XML parser reads from a playlist, for the playlist tests to compare with.
 
-Usage: xpl_oracle.py PLAYLIST EVOBASE
-Prints JSON: every title (name, duration, the EVO files its clips play), the index of the first
-title whose clip plays EVOBASE (null if none), and that title's track captions and chapters.
+Usage: xpl_oracle.py PLAYLIST EVOBASE...
+Prints a JSON array, one object per EVOBASE: every title (name, duration, the EVO files its clips
+play), the index of the first title whose clip plays EVOBASE (null if none), and that title's
+track captions and chapters.
 """
 import json
 import sys
@@ -26,9 +27,7 @@ def base_name(src):
     return name.rsplit('.', 1)[0] if '.' in name else name
 
 
-def main():
-    root = ET.parse(sys.argv[1]).getroot()
-    evo_base = sys.argv[2]
+def reading(root, evo_base):
     tables = {'VideoAttributeItem': {}, 'AudioAttributeItem': {}, 'SubpictureAttributeItem': {}}
     for element in root.iter():
         kind = local(element.tag)
@@ -72,7 +71,8 @@ def main():
                 chapters.append([attr(element, 'displayName') or '', attr(element, 'titleTimeBegin') or ''])
     for title in titles:
         del title['element']
-    json.dump({'titles': titles, 'title': chosen, 'tracks': tracks, 'chapters': chapters}, sys.stdout)
+    return {'titles': titles, 'title': chosen, 'tracks': tracks, 'chapters': chapters}
 
 
-main()
+root = ET.parse(sys.argv[1]).getroot()
+json.dump([reading(root, base) for base in sys.argv[2:]], sys.stdout)
