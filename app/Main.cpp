@@ -175,6 +175,9 @@ void TfMain::refreshCommands() {
     bRebuild->setEnabled(idle && Run->rebuildEnabled());
     bbEVO->setEnabled(idle);
     bbXPL->setEnabled(idle);
+    // Only the chapters of the title read for the current source.
+    const XplTitle* title = Run->chaptersTitle();
+    aSaveChapters->setEnabled(idle && title && !title->Chapters.empty());
 }
 
 // --- The stream panel ---
@@ -214,8 +217,7 @@ void TfMain::showXplPage() {
 void TfMain::xplChanged() {
     const XplPage& page = Run->xpl();
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(page.Lines.size()));
-    for (const std::string& line : page.Lines) lines << QString::fromStdString(line);
+    for (const std::string& line : page.memoLines()) lines << QString::fromStdString(line);
     mXPL->setPlainText(lines.join('\n'));
     tvXPL->clear();
     for (const TreeBranch& branch : page.Tree) {
@@ -224,7 +226,6 @@ void TfMain::xplChanged() {
             new QTreeWidgetItem(node, QStringList{QString::fromStdString(item)});
     }
     tvXPL->expandAll();
-    aSaveChapters->setEnabled(page.Title && !page.Title->Chapters.empty());
 }
 
 // --- Log and status bar ---

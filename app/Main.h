@@ -164,6 +164,9 @@ private:
     void cbVideoClick(StreamGroup group, int box, bool ticked);
     void SaveChaptersClick();
     void PreviewSubtitlesClick(); // SubtitlePreviewDialog.cpp
+    // The tree's context menu: "Save chapters..." and an entry per title of the playlist.
+    void XplTreeMenu(const QPoint& at);
+    void ReadXplTitle(std::size_t number);
     void Resetcbs();
 
     // Settings (MainSettings.cpp).

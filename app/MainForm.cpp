@@ -223,8 +223,8 @@ void TfMain::createPlaylistPage() {
     tvXPL->setToolTip("Infos from your XPL file");
     aSaveChapters = new QAction("Save chapters...", tvXPL);
     aSaveChapters->setEnabled(false);
-    tvXPL->addAction(aSaveChapters);
-    tvXPL->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tvXPL->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvXPL, &QTreeWidget::customContextMenuRequested, this, &TfMain::XplTreeMenu);
     connect(aSaveChapters, &QAction::triggered, this, &TfMain::SaveChaptersClick);
     for (const TreeBranch& branch : designTree())
         tvXPL->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(branch.Caption)}));

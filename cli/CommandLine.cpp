@@ -99,13 +99,30 @@ void addJson(CLI::App& command, Request& request, const char* description) {
 
 constexpr const char* RunJson = "Print a JSON report on stdout; the log goes to stderr";
 
+CLI::Option* addTitleOption(CLI::App& command, Request& request) {
+    return command.add_option("--title", request.Title,
+                              "Read the playlist's title N (as xpl --list numbers them) instead of the first that plays SOURCE")
+        ->check(CLI::PositiveNumber)->type_name("N");
+}
+
 void addXplOptions(CLI::App& command, Request& request, std::string& chapters) {
     command.add_option("PLAYLIST", request.Playlist, "The playlist, VPLST000.XPL")->required();
     command.add_option("--source", request.Source,
-                       "The EVO file whose title is read (only its name is used)")->required();
+                       "The EVO file whose title is read (only its name is used; chapter times count from its start)");
     command.add_option("--chapters", chapters,
                        "Write the title's chapters to FILE (CHAPTER01=HH:MM:SS.mmm, as MKVToolNix reads)");
+    command.add_flag("--list", request.ListTitles,
+                     "List every title: number, name, duration, EVO files, tracks and chapters (--source optional)");
+    addTitleOption(command, request);
     addJson(command, request, "Print a JSON report of the title, tracks and chapters on stdout; the log goes to stderr");
+}
+
+// demux and rebuild: the playlist names the boxes after detection.
+void addPlaylistOptions(CLI::App& command, Request& request) {
+    CLI::Option* xpl = command.add_option(
+        "--xpl", request.Playlist,
+        "After detection, name the boxes from this playlist (VPLST000.XPL), as Read XPL does; --streams then narrows them");
+    addTitleOption(command, request)->needs(xpl);
 }
 
 std::vector<std::string> commandNames(const CLI::App& app) {
@@ -222,9 +239,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     addOutputOptions(*demux, request, streams);
     addExtensionOptions(*demux, request);
     addDetectionOptions(*demux, request);
-    demux->add_option("--xpl", request.Playlist,
-                      "After detection, name and tick the boxes from this playlist (VPLST000.XPL), as Read XPL does; "
-                      "--streams then narrows them");
+    addPlaylistOptions(*demux, request);
     demux->add_option_function<std::string>(
              "--lpcm", [&request](const std::string& form) { request.Options.Lpcm = form == "wav" ? LpcmOutput::Wav : LpcmOutput::Raw; },
              "LPCM outputs: raw (the samples as the disc holds them) or wav (a .wav file of the same samples)")
@@ -242,6 +257,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     addSource(*rebuild, request);
     addOutputOptions(*rebuild, request, streams);
     addDetectionOptions(*rebuild, request);
+    addPlaylistOptions(*rebuild, request);
     addJson(*rebuild, request, RunJson);
 
     addXplOptions(*xpl, request, chapters);
@@ -295,6 +311,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                   : subs->parsed()    ? Command::Subs
                                       : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
+    if (xpl->parsed() && request.Source.empty() && !request.ListTitles) return usageError("--source is required");
     for (const CLI::App* command : {demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;

@@ -28,6 +28,8 @@ struct Request {
     std::string Playlist;
     std::optional<std::string> ChaptersFile; // xpl --chapters FILE
     std::optional<std::uint32_t> SubsTimeBase; // subs --video-pts PTS
+    std::optional<std::size_t> Title;        // --title N: the playlist's title N instead of the source's
+    bool ListTitles = false;                 // xpl --list
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version

@@ -1,55 +1,105 @@
 #include "XplCommand.h"
 
 #include "ChapterFile.h"
+#include "RunNotes.h"
 
+#include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 namespace korvath::cli {
 
-void runXplCommand(Jobs& jobs, const Request& request) {
-    jobs.setPlaylist(request.Playlist);
-    jobs.runReadXpl();
-    const XplPage& page = jobs.xpl();
-    const std::string noTitle = "the playlist names no title that plays " + jobs.names().EVOname;
-    // Without its title the playlist names no box, and a demux would have nothing to write.
-    if (request.Cmd != Command::Xpl && !page.TitleFound) throw std::runtime_error(noTitle + ": no box takes a name from it");
-    if (!request.ChaptersFile) return;
-    if (!page.TitleFound) throw std::runtime_error(noTitle + ": no chapters to write");
-    if (page.Title->Chapters.empty()) throw std::runtime_error("the title has no chapters: nothing to write");
-    saveChapters(*page.Title, *request.ChaptersFile);
-}
-
 namespace {
 
-nlohmann::ordered_json milliseconds(const std::string& timeCode, const std::optional<TimeBaseRate>& rate) {
-    if (!rate) return nullptr;
-    const auto ms = timeCodeMs(timeCode, *rate);
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : separator) + item;
+    return text;
+}
+
+nlohmann::ordered_json seconds(std::int64_t ms) { return static_cast<double>(ms) / 1000.0; }
+
+nlohmann::ordered_json durationMs(const XplTitle& title) {
+    const auto rate = timeBaseRate(title.TimeBase);
+    const auto ms = rate ? timeCodeMs(title.Duration, *rate) : std::nullopt;
     return ms ? nlohmann::ordered_json(*ms) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json titleJson(const XplTitle& title) {
+    nlohmann::ordered_json entry{{"number", title.Number}, {"name", title.Name}, {"duration", title.Duration}};
+    entry["durationMs"] = durationMs(title);
+    entry["duration_s"] = entry["durationMs"].is_null() ? nullptr : seconds(entry["durationMs"].get<std::int64_t>());
+    entry["timeBase"] = title.TimeBase;
+    entry["files"] = title.Files;
+    return entry;
+}
+
+nlohmann::ordered_json listJson(const XplPage& page) {
+    nlohmann::ordered_json titles = nlohmann::ordered_json::array();
+    for (std::size_t index = 0; index < page.Titles.size(); ++index) {
+        const XplTitle title = titleSummary(page, index);
+        nlohmann::ordered_json entry = titleJson(title);
+        nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+        for (const PlaylistTrack& track : title.Tracks) tracks.push_back(track.Caption);
+        entry["tracks"] = std::move(tracks);
+        entry["chapters"] = title.Chapters.size();
+        titles.push_back(std::move(entry));
+    }
+    return titles;
 }
 
 } // namespace
 
-nlohmann::ordered_json xplReport(const Jobs& jobs) {
+std::string titleListLine(const XplTitle& title) {
+    std::size_t counts[3] = {};
+    for (const PlaylistTrack& track : title.Tracks) ++counts[static_cast<std::size_t>(track.Group)];
+    std::string line = "Title " + std::to_string(title.Number) + ": " + quoted(title.Name) + ", " +
+                       (title.Duration.empty() ? "no duration" : title.Duration) + ", plays " +
+                       (title.Files.empty() ? "no EVO file" : joined(title.Files, " ")) + "; ";
+    line += std::to_string(counts[0]) + " video, " + std::to_string(counts[1]) + " audio, " + std::to_string(counts[2]) +
+            " subtitle tracks; " + std::to_string(title.Chapters.size()) + " chapters";
+    return line;
+}
+
+void runXplCommand(Jobs& jobs, const Request& request) {
+    jobs.setPlaylist(request.Playlist);
+    jobs.runReadXpl(request.Title);
+    const XplPage& page = jobs.xpl();
+    if (request.Cmd == Command::Xpl && page.Title)
+        for (const std::string& text : page.Title->ChapterNotes) note(text);
+    if (request.ListTitles && !request.Json)
+        for (std::size_t index = 0; index < page.Titles.size(); ++index)
+            std::cout << titleListLine(titleSummary(page, index)) << '\n' << std::flush;
+    if (!page.TitleFound) {
+        if (request.ListTitles && request.Source.empty()) return;
+        throw std::runtime_error("no title of " + quoted(request.Playlist) + " plays " + quoted(request.Source));
+    }
+    if (!request.ChaptersFile) return;
+    if (page.Title->Chapters.empty()) throw std::runtime_error("the title has no chapters: nothing to write");
+    saveChapters(*page.Title, *request.ChaptersFile);
+}
+
+nlohmann::ordered_json xplReport(const Jobs& jobs, const Request& request) {
     using nlohmann::ordered_json;
     const XplPage& page = jobs.xpl();
     ordered_json report;
     report["playlist"] = jobs.playlist();
     report["source"] = jobs.source();
     report["titleFound"] = page.TitleFound;
-    if (!page.TitleFound) return report;
+    if (request.ListTitles) report["titles"] = listJson(page);
+    if (!page.Title) return report;
 
     const XplTitle& title = *page.Title;
-    const auto rate = timeBaseRate(title.TimeBase);
-    report["title"] = {{"name", title.Name},
-                       {"duration", title.Duration},
-                       {"durationMs", milliseconds(title.Duration, rate)},
-                       {"timeBase", title.TimeBase}};
+    report["title"] = titleJson(title);
     ordered_json tracks = ordered_json::array();
     for (const PlaylistTrack& track : title.Tracks) {
         ordered_json entry{{"kind", groupInfo(track.Group).Name}, {"slot", track.Slot}};
         entry["box"] = track.HasBox ? ordered_json(StreamPanel::boxName(track.Group, track.Slot)) : ordered_json(nullptr);
         entry["caption"] = track.Caption;
         entry["description"] = track.Description;
+        entry["language"] = track.Language.empty() ? ordered_json(nullptr) : ordered_json(track.Language);
         tracks.push_back(std::move(entry));
     }
     report["tracks"] = std::move(tracks);
@@ -59,9 +109,11 @@ nlohmann::ordered_json xplReport(const Jobs& jobs) {
         chapters.push_back({{"number", index + 1},
                             {"name", chapter.Name},
                             {"timeBegin", chapter.TimeBegin},
-                            {"startMs", milliseconds(chapter.TimeBegin, rate)}});
+                            {"startMs", chapter.StartMs},
+                            {"start_s", seconds(chapter.StartMs)}});
     }
     report["chapters"] = std::move(chapters);
+    report["chapter_notes"] = title.ChapterNotes;
     return report;
 }
 

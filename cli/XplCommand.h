@@ -1,5 +1,6 @@
 #pragma once
-// korvath-cli xpl: "Read XPL" for a source, its chapter file and its JSON report.
+// korvath-cli xpl: "Read XPL" for a source, the playlist's titles, the chapter file and the
+// JSON report.
 
 #include "CommandLine.h"
 #include "Jobs.h"
@@ -8,13 +9,19 @@
 
 namespace korvath::cli {
 
-// Runs "Read XPL" and writes the chapter file when asked. Throws when the playlist cannot be
-// read; when it names no title for the source and the boxes (demux --xpl) or a chapter file
-// need one; when a chapter file is asked for and the title has no chapters.
+// Runs "Read XPL" (title --title N, or the first that plays the source), says on stderr which
+// chapters were passed over, prints the list of titles on stdout for --list (without --json),
+// and writes the chapter file when asked. Throws when the playlist cannot be read; when no
+// title plays the source (not for --list without a source); when a chapter file is asked for
+// and the title has no chapters to write.
 void runXplCommand(Jobs& jobs, const Request& request);
 
-// The title's name and duration, each track with its kind, slot, box and description, and each
-// chapter with its number, name and start in milliseconds (null when its time cannot be read).
-nlohmann::ordered_json xplReport(const Jobs& jobs);
+// One line of --list: number, name, duration, the EVO files, the tracks, the chapters.
+std::string titleListLine(const XplTitle& title);
+
+// The title (number, name, duration, time base, the EVO files it plays), each track with its
+// kind, slot, box, caption, description and language, and each chapter with its number, name and
+// start (milliseconds and seconds from the start of the source's file); with --list, every title.
+nlohmann::ordered_json xplReport(const Jobs& jobs, const Request& request);
 
 } // namespace korvath::cli

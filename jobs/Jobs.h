@@ -42,10 +42,14 @@ public:
 
     // "Read EVO": a read pass over the source, then the boxes of the slots found.
     void runDetection();
-    // "Read XPL": the playlist's tag lines cut down to the title that plays the source, its tree,
-    // and the boxes of its tracks named and ticked. The source itself is not read.
-    void runReadXpl();
+    // "Read XPL": the playlist's tag lines cut down to the title that plays the source (or title
+    // `titleNumber`, from 1, when given), its tree, and the boxes of its tracks named. The source
+    // itself is not read; the streams a detection found keep their boxes and ticks.
+    void runReadXpl(std::optional<std::size_t> titleNumber = std::nullopt);
     const XplPage& xpl() const { return Xpl; }
+    // The title read for the current source, whose chapters "Save chapters..." writes; null when
+    // the last Read XPL found none or the source changed since.
+    const XplTitle* chaptersTitle() const;
     // "Demux": an output per ticked box, a demux pass over the source and, for a split
     // feature, over its second file.
     void runDemux();

@@ -2,10 +2,10 @@
 #include "Jobs.h"
 
 #include "PlaylistScan.h"
-#include "TitleCut.h"
+#include "SlotNames.h"
 
-#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace korvath {
 
@@ -20,55 +20,83 @@ void Jobs::setReadXplEnabled(bool enabled) {
     if (View) View->commandsChanged();
 }
 
-// Each named box is enabled, ticked and captioned; audio and subpicture boxes also get the name
-// as their hint. The slot tables mark the named slots with 1, which is no stream code, so a
-// rebuild finds no stream there. Boxes the playlist does not name are unticked, as a detection
-// run leaves its empty slots: ticked, they would still make outputs under their reset caption.
-void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
-    std::array<std::array<bool, MaxGroupBoxes>, StreamGroups.size()> named{};
-    for (const PlaylistTrack& track : tracks) {
-        Eng.State.slotTable(track.Group)[track.Slot] = 1;
-        if (!track.HasBox) continue;
-        named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = true;
-        Panel.setEnabled(track.Group, track.Slot, true);
-        Panel.setTicked(track.Group, track.Slot, true);
-        Panel.setCaption(track.Group, track.Slot, track.Caption);
-        if (track.Group != StreamGroup::Video) Panel.setHint(track.Group, track.Slot, track.Caption);
-    }
-    for (const StreamGroupInfo& group : StreamGroups)
-        for (int box = 0; box < group.Boxes; ++box)
-            if (!named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)])
-                Panel.setTicked(group.Group, box, false);
+const XplTitle* Jobs::chaptersTitle() const {
+    return Xpl.Title && Xpl.TitleSource == SourcePath ? &*Xpl.Title : nullptr;
 }
 
-void Jobs::runReadXpl() {
+// The playlist names boxes; it does not change which streams exist or which are ticked. A named
+// box is enabled and captioned, audio and subpicture boxes also get the name as their hint; it
+// is ticked when no stream was detected in its slot (a read of the playlist alone names what
+// the title holds). A stream the detection found that the playlist does not name (a SubAudio
+// or SubVideo track) keeps its detection caption, its box and its tick. The slot tables stay
+// the detection's, so a rebuild still filters. Boxes of empty slots the playlist does not name
+// are unticked, as a detection run leaves them: ticked, they would make outputs under their
+// reset caption.
+void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
+    std::array<std::array<const PlaylistTrack*, MaxGroupBoxes>, StreamGroups.size()> named{};
+    for (const PlaylistTrack& track : tracks)
+        if (track.HasBox) named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
+    for (const StreamGroupInfo& group : StreamGroups) {
+        const std::int32_t* table = Eng.State.slotTable(group.Group);
+        for (int box = 0; box < group.Boxes; ++box) {
+            const PlaylistTrack* track = named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)];
+            const bool detected = box < group.Outputs && table[box] >= 0;
+            if (track) {
+                Panel.setEnabled(group.Group, box, true);
+                if (!detected) Panel.setTicked(group.Group, box, true);
+                Panel.setCaption(group.Group, box, track->Caption);
+                if (group.Group != StreamGroup::Video) Panel.setHint(group.Group, box, track->Caption);
+            } else if (detected) {
+                Panel.setEnabled(group.Group, box, true);
+                Panel.setCaption(group.Group, box, slotName(group.Group, table[box]) + slotSuffix(group.Group, box));
+                Panel.setHint(group.Group, box, "");
+            } else {
+                Panel.setTicked(group.Group, box, false);
+            }
+        }
+    }
+}
+
+void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
     const std::string playlistPath = PlaylistPath;
     const std::string evoBase = Names.EVObase;
     Panel.Resetcbs();
     setReadXplEnabled(false);
     if (View) View->showXplPage();
 
-    PlaylistScan scan;
-    {
-        SourceFile playlist(playlistPath); // released at the end of the block, also by an error
-        Log.log("Open " + fileNamePart(playlistPath));
-        Log.log("Filesize: " + std::to_string(playlist.size()) + " bytes");
-        Xpl.Lines.clear();
-        scan = scanPlaylist(playlist, Xpl.Tables, Log);
+    try {
+        PlaylistScan scan;
+        {
+            SourceFile playlist(playlistPath); // released at the end of the block, also by an error
+            Log.log("Open " + fileNamePart(playlistPath));
+            Log.log("Filesize: " + std::to_string(playlist.size()) + " bytes");
+            scan = scanPlaylist(playlist, Xpl.Tables, Log);
+        }
+        Xpl.Lines = std::move(scan.Lines);
+        Xpl.Titles = findTitles(Xpl.Lines);
+        Xpl.PlaylistTitle = std::move(scan.PlaylistTitle);
+        Xpl.TimeBase = std::move(scan.TimeBase);
+        Xpl.EvoBase = evoBase;
+        if (titleNumber && (*titleNumber < 1 || *titleNumber > Xpl.Titles.size()))
+            throw std::runtime_error("\"" + fileNamePart(playlistPath) + "\" has " + std::to_string(Xpl.Titles.size()) +
+                                     " titles: there is no title " + std::to_string(*titleNumber));
+        const auto index = titleNumber ? std::optional(*titleNumber - 1) : titlePlaying(Xpl.Lines, Xpl.Titles, evoBase);
+        Xpl.TitleFound = index.has_value();
+        Xpl.MemoFirst = index ? Xpl.Titles[*index].First : 0;
+        Xpl.MemoEnd = index ? Xpl.Titles[*index].End : Xpl.Lines.size();
+        Xpl.Title.reset();
+        Xpl.TitleSource.clear();
+        if (index) {
+            Xpl.Title = readTitle(Xpl.Lines, Xpl.Titles[*index], *index + 1, Xpl.Tables, Xpl.PlaylistTitle, Xpl.TimeBase,
+                                  evoBase, Log);
+            Xpl.TitleSource = SourcePath;
+            Xpl.Tree = std::move(Xpl.Title->Tree); // shown once, on the page
+        }
+        namePlaylistTracks(Xpl.Title ? Xpl.Title->Tracks : std::vector<PlaylistTrack>{});
+    } catch (...) {
+        namePlaylistTracks({}); // the detected streams keep their boxes
+        throw;
     }
-    for (const StreamGroupInfo& group : StreamGroups)
-        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, -1);
-
-    Xpl.Lines = std::move(scan.Lines);
-    Xpl.TitleFound = cutToTitle(Xpl.Lines, evoBase);
-    std::vector<PlaylistTrack> tracks;
-    if (Xpl.TitleFound) {
-        XplTitle title = readTitle(Xpl.Lines, Xpl.Tables, scan.PlaylistTitle, scan.TimeBase, Log);
-        tracks = title.Tracks;
-        Xpl.Tree = title.Tree;
-        Xpl.Title = std::move(title);
-    }
-    namePlaylistTracks(tracks);
     if (View) View->xplChanged();
 
     Log.log("Done.");

@@ -3,7 +3,6 @@
 #include "OutputFile.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace korvath {
 
@@ -68,17 +67,12 @@ std::string chapterClock(std::int64_t ms) {
 }
 
 std::string chapterFileText(const XplTitle& title) {
-    const auto rate = timeBaseRate(title.TimeBase);
-    if (!rate) throw std::runtime_error("timeBase \"" + title.TimeBase + "\" is not 24fps, 25fps, 30fps, 50fps or 60fps");
-    std::string text;
+    // The byte-order mark makes mkvmerge read the names as UTF-8 whatever the system's locale.
+    std::string text = "\xEF\xBB\xBF";
     for (std::size_t index = 0; index < title.Chapters.size(); ++index) {
         const PlaylistChapter& chapter = title.Chapters[index];
         const std::string number = twoDigits(index + 1);
-        const auto ms = timeCodeMs(chapter.TimeBegin, *rate);
-        if (!ms)
-            throw std::runtime_error("chapter " + number + ": titleTimeBegin \"" + chapter.TimeBegin +
-                                     "\" is not a time code HH:MM:SS:FF at " + title.TimeBase);
-        text += "CHAPTER" + number + "=" + chapterClock(*ms) + "\n";
+        text += "CHAPTER" + number + "=" + chapterClock(chapter.StartMs) + "\n";
         text += "CHAPTER" + number + "NAME=" + chapter.Name + "\n";
     }
     return text;

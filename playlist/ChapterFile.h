@@ -2,7 +2,9 @@
 // A title's chapters in the simple chapter format that MKVToolNix reads:
 //   CHAPTER01=00:02:29.316
 //   CHAPTER01NAME=Chapter 2
-// numbered from 01, UTF-8 (the names are the playlist's bytes as they stand).
+// numbered from 01, UTF-8 with a byte-order mark (the names as the playlist gives them, its
+// entities decoded). Only the chapters the title reader kept are written, at their times from
+// the start of the source's file.
 
 #include "TitleReader.h"
 
@@ -33,12 +35,11 @@ std::optional<std::int64_t> timeCodeMs(std::string_view timeCode, const TimeBase
 // "HH:MM:SS.mmm"; hours grow past 99 when they must.
 std::string chapterClock(std::int64_t ms);
 
-// The file's text. Throws std::runtime_error naming the chapter when a time cannot be read, or
-// the time base when it is not known: a chapter file with a wrong time is worse than none.
+// The file's text.
 std::string chapterFileText(const XplTitle& title);
 
-// Writes chapterFileText to `path` (created or replaced). Throws as chapterFileText, or
-// FileError when the file cannot be created or written; nothing is created when a time fails.
+// Writes chapterFileText to `path` (created or replaced). Throws FileError when the file cannot
+// be created or written.
 void saveChapters(const XplTitle& title, const std::string& path);
 
 } // namespace korvath

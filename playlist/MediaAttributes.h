@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace korvath {
 
@@ -19,29 +20,26 @@ struct MediaAttributes {
     std::array<std::string, Entries> SubAttr;
 };
 
-// Reads the tag lines of one run, line by line as the scanner completes them.
+// Reads the tag lines of one run, line by line as the scanner completes them. Only element
+// tags count, by their name without a namespace prefix: a commented-out item is no item.
 class MediaAttributeReader {
 public:
     MediaAttributeReader(MediaAttributes& tables, MessageLog& log) : Tables(tables), Log(log) {}
 
-    void readLine(const std::string& line);
+    void readLine(std::string_view line);
 
     const std::string& playlistTitle() const { return PlaylistTitle; }
     // The timeBase of the title set; "60fps" when no title set gives one.
     const std::string& timeBase() const { return TimeBase; }
 
 private:
-    void readItem(const std::string& line, const char* item, std::array<std::string, MediaAttributes::Entries>& table,
-                  std::string& codec, bool withChannels);
+    void readItem(std::string_view line, const char* item, std::array<std::string, MediaAttributes::Entries>& table,
+                  bool withChannels);
 
     MediaAttributes& Tables;
     MessageLog& Log;
     std::string PlaylistTitle;
     std::string TimeBase = "60fps";
-    // An item without a codec takes the codec that the last item of its kind gave.
-    std::string VideoCodec;
-    std::string AudioCodec;
-    std::string SubCodec;
 };
 
 } // namespace korvath

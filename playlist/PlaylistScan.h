@@ -5,22 +5,26 @@
 #include "EngineHost.h"
 #include "MediaAttributes.h"
 #include "SourceFile.h"
+#include "TagLines.h"
 
 #include <string>
-#include <vector>
 
 namespace korvath {
 
 struct PlaylistScan {
-    std::vector<std::string> Lines;
+    TagLines Lines;
     std::string PlaylistTitle;
     std::string TimeBase;
 };
 
 inline constexpr std::size_t PlaylistBlockSize = 32768;
+// Real playlists take a few KiB; the lines are kept in memory, so a larger file is refused.
+inline constexpr std::uint64_t PlaylistSizeLimit = 64ull << 20;
 
 // Status panel 1 shows position + "/" + size + " bytes" after each block. Read errors leave as
-// FileError. The tables are written as their items are met.
+// FileError. The tables are written as their items are met. Throws std::runtime_error, before
+// reading, for a playlist above the size limit, and for a UTF-16 one (its bytes are no tags of
+// ours; it is refused rather than read as an empty playlist).
 PlaylistScan scanPlaylist(SourceReader& playlist, MediaAttributes& tables, MessageLog& log);
 
 } // namespace korvath

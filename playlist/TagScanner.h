@@ -1,13 +1,16 @@
 #pragma once
-// Cuts a playlist into tag lines, one tag a line, indented two blanks per level of nesting. A
-// byte scanner, not an XML parser: it validates nothing, decodes no character set and never
-// looks at the text between tags, so it reads alike what an XML parser accepts or rejects.
-// Its state carries over from one block to the next, so a tag may span blocks.
+// Cuts a playlist into tag lines, one tag a line, with its nesting depth. It reads the markup
+// as XML does: a ">" inside a quoted attribute value does not end a tag; a comment, a CDATA
+// section and a processing instruction run to their own end ("-->", "]]>", "?>") whatever they
+// hold, and are lines of their own kind; the text between tags is never looked at. It validates
+// nothing and decodes no character set. Its state carries over from one block to the next, so
+// a tag may span blocks.
+
+#include "TagLines.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace korvath {
 
@@ -15,19 +18,23 @@ class TagScanner {
 public:
     void scan(std::span<const std::uint8_t> block);
 
-    // Every tag line completed so far, in file order.
-    const std::vector<std::string>& lines() const { return Lines; }
-    std::vector<std::string> takeLines() { return std::move(Lines); }
+    // Every tag line completed so far, in file order. A tag still open at the end is no line.
+    const TagLines& lines() const { return Lines; }
+    TagLines takeLines() { return std::move(Lines); }
 
 private:
+    enum class ScanMode { Text, Open, Bang, Element, Comment, CData, Instruction, Declaration };
+
+    void decideMode();
+    bool tagEnds(std::uint8_t byte);
     void endTag();
 
-    std::vector<std::string> Lines;
+    TagLines Lines;
     std::string Line;
+    ScanMode State = ScanMode::Text;
+    char Quote = 0;             // the quote an attribute value is open with, 0 outside one
+    int Brackets = 0;           // "[" open in a declaration (a DOCTYPE's internal subset)
     int Depth = 0;
-    bool InTag = false;
-    int Previous = -1;       // the last byte read, -1 before the first
-    int BeforePrevious = -1; // the one before it
 };
 
 } // namespace korvath

@@ -1,11 +1,13 @@
 #pragma once
-// What the tag lines of one title say: its name and duration, the tracks that name stream
-// boxes, the chapters, and the tree that shows them.
+// What the tag lines of one title say: its name and duration, the EVO files it plays, the
+// tracks that name stream boxes, the chapters, and the tree that shows them.
 
 #include "EngineHost.h"
 #include "MediaAttributes.h"
+#include "PlaylistTitles.h"
 #include "PlaylistTree.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,27 +18,38 @@ struct PlaylistTrack {
     int Slot = 0;        // track or stream number - 1
     std::string Caption; // "VC-1.stream.0", "DD+.6ch.stream.00.English"
     std::string Description;
-    bool HasBox = false; // video tracks other than track 1 name no box
+    std::string Language; // "en" from langcode="en:01"; empty when the playlist gives none
+    bool HasBox = false;  // video tracks other than track 1 name no box
 };
 
+// A chapter that can be written: its time read, within the title, and at or after the start of
+// the source's file.
 struct PlaylistChapter {
     std::string TimeBegin; // titleTimeBegin: "HH:MM:SS:FF" in the title set's time base
-    std::string Name;      // displayName
+    std::string Name;      // displayName; empty when it has none
+    std::int64_t StartMs = 0; // from the start of the source's file
 };
 
 struct XplTitle {
-    std::string Name;     // displayName of the first Title tag
-    std::string Duration; // its titleDuration
+    std::size_t Number = 0; // its place among the playlist's titles, from 1
+    std::string Name;       // displayName of the Title tag
+    std::string Duration;   // its titleDuration
     std::string TimeBase;
+    std::vector<std::string> Files; // the EVO files its clips play, each once: "FEATURE_1.EVO"
     std::vector<PlaylistTrack> Tracks;
     std::vector<PlaylistChapter> Chapters;
+    // One line for each chapter passed over, saying why; they are in the log too.
+    std::vector<std::string> ChapterNotes;
     PlaylistTree Tree;
 };
 
-// Reads the lines of a title in order. Only the first element for each track or stream number
-// counts, in the tree too; one log line per track named (caption + " found!"), and one for each
-// element passed over because a number it needs is missing or out of range.
-XplTitle readTitle(const std::vector<std::string>& lines, const MediaAttributes& tables,
-                    const std::string& playlistTitle, const std::string& timeBase, MessageLog& log);
+// Reads the lines of one title in order. Only the first element for each track or stream number
+// counts, in the tree too; one log line per track named (caption + " found!"), one for each
+// element passed over because a number it needs is missing or out of range, and one for each
+// chapter passed over (at most 999 chapters are read). Chapter times count from the start of the clip that plays `evoBase` (the
+// title's start when none does).
+XplTitle readTitle(const TagLines& lines, const TitleSpan& span, std::size_t number, const MediaAttributes& tables,
+                   const std::string& playlistTitle, const std::string& timeBase, const std::string& evoBase,
+                   MessageLog& log);
 
 } // namespace korvath

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   ffmpeg mkvtoolnix libpng-dev
+  python3
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )

@@ -42,7 +42,8 @@ TEST(CliCommandLine, UsageErrorsNameTheNearestValidWord) {
         {{"read", src, "--streams", "video0"}, "read takes no option \"--streams\"; demux and rebuild do"},
         {{"read", src, "--no-continue"}, "read takes no option \"--no-continue\"; demux and rebuild do"},
         {{"rebuild", src, "--sub-ext=sup"}, "rebuild takes no option \"--sub-ext\"; demux does"},
-        {{"rebuild", src, "--xpl", "VPLST000.XPL"}, "rebuild takes no option \"--xpl\"; demux does"},
+        // rebuild --xpl is allowed: the playlist names the boxes, as for demux.
+        {{"rebuild", src, "--lpcm", "wav"}, "rebuild takes no option \"--lpcm\"; demux does"},
         {{"xpl", "VPLST000.XPL", "--source", src, "--details"}, "xpl takes no option \"--details\"; read, demux and rebuild do"},
         // Extensions: a leading "." is dropped, nothing is left of an empty one.
         {{"demux", src, "--video-ext", ""}, "--video-ext: an extension has at least 1 character"},

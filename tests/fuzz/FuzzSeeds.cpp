@@ -173,6 +173,15 @@ void playlistSeeds(const fs::path& folder) {
                                    "<Audio mediaAttr=\"8\" description=\"a/b\\c:d\" streamNumber=\"16\"/>"
                                    "<Subtitle mediaAttr=\"0\" streamNumber=\"17\"/><Video track=\"x\"/>"
                                    "</Clip></Title></Playlist>"));
+    seeds.add("markup", textBytes("\xEF\xBB\xBF<?xml version='1.0'?><!DOCTYPE P [<!ENTITY e \"a>b\">]><x:Playlist xmlns:x='u'>"
+                                  "<!-- <Title><Clip src='FEATURE_1.MAP'/></Title> --><![CDATA[<Title>]]>"
+                                  "<FirstPlayTitle><Clip src='FEATURE_1.MAP'/></FirstPlayTitle><x:TitleSet timeBase='60fps'>"
+                                  "<x:Title displayName='T &amp; &#xE9;' titleDuration='00:10:00:00'>"
+                                  "<Clip src='FEATURE_10.MAP'/><Clip src=\"FEATURE_1.MAP\" titleTimeBegin='00:00:00:00'/>"
+                                  "<Clip src='FEATURE_2.MAP' titleTimeBegin='00:05:00:00'/><SubAudio streamNumber='2'/>"
+                                  "<Chapter displayName='a > b'/><Chapter titleTimeBegin='00:06:00:00' displayName='&#233;'/>"
+                                  "<Chapter titleTimeBegin='00:11:00:00'/><AudioTrack track='1' langcode='en:01'/>"
+                                  "</x:Title></x:TitleSet></x:Playlist>"));
 }
 
 // The subpicture decoders: "SP" records of 2-bit and 8-bit units, one spread with a unit without

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a playlist (the first byte chooses short reads or a
 // failing read), read for two source names, with the chapter file and the output names the
-// title's tracks would give. Besides the sanitizers' findings, a track outside the slot tables
+// title's tracks would give, for the title that plays each source and for every title of the
+// list. Besides the sanitizers' findings, a track outside the slot tables
 // or an output name that leaves its folder or passes 255 bytes is a crash.
 
 #include "ChapterFile.h"
@@ -9,7 +10,7 @@
 #include "OutputNames.h"
 #include "PlaylistScan.h"
 #include "TestHost.h"
-#include "TitleCut.h"
+#include "PlaylistTitles.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -25,21 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scan = scanPlaylist(playlist, tables, log);
     } catch (const FileError&) {
         return 0; // a failed read ends the run; that is the expected way out
+    } catch (const std::runtime_error&) {
+        return 0; // a UTF-16 playlist is refused
     }
-    for (const char* evoBase : {"PEVOB_1", "FEATURE_1"}) {
-        std::vector<std::string> lines = scan.Lines;
-        if (!cutToTitle(lines, evoBase)) continue;
-        const XplTitle title = readTitle(lines, tables, scan.PlaylistTitle, scan.TimeBase, log);
+    const std::vector<TitleSpan> titles = findTitles(scan.Lines);
+    const auto check = [](const XplTitle& title) {
         for (const PlaylistTrack& track : title.Tracks) {
             if (track.Slot < 0 || track.Slot >= 16) std::abort();
             const std::string name = outputName("/out/FEATURE_1", track.Caption, "mpa");
             if (name.find('/', 5) != std::string::npos || name.size() - 5 > 255) std::abort();
         }
-        try {
-            chapterFileText(title);
-        } catch (const std::runtime_error&) {
-            // a time that cannot be read is refused, not written
-        }
+        for (const PlaylistChapter& chapter : title.Chapters)
+            if (chapter.StartMs < 0) std::abort(); // never before the source's file
+        chapterFileText(title);
+    };
+    for (const char* evoBase : {"PEVOB_1", "FEATURE_1"}) {
+        const auto index = titlePlaying(scan.Lines, titles, evoBase);
+        if (index) check(readTitle(scan.Lines, titles[*index], *index + 1, tables, scan.PlaylistTitle, scan.TimeBase, evoBase, log));
     }
+    for (std::size_t index = 0; index < titles.size() && index < 8; ++index)
+        check(readTitle(scan.Lines, titles[index], index + 1, tables, scan.PlaylistTitle, scan.TimeBase, "FEATURE_2", log));
     return 0;
 }

@@ -50,33 +50,23 @@ TEST(ChapterTimes, TextsThatAreNoTimeCode) {
     EXPECT_FALSE(timeBaseRate("100fps"));
 }
 
-XplTitle titleWith(std::vector<PlaylistChapter> chapters, std::string timeBase = "60fps") {
+XplTitle titleWith(std::vector<PlaylistChapter> chapters) {
     XplTitle title;
-    title.TimeBase = std::move(timeBase);
+    title.TimeBase = "60fps";
     title.Chapters = std::move(chapters);
     return title;
 }
 
-TEST(ChapterFile, NumberedFromOneWithNames) {
-    const XplTitle title = titleWith({{"00:00:00:00", "Opening"}, {"00:02:29:10", "Fran\xC3\xA7" "ais = two"}});
-    EXPECT_EQ(chapterFileText(title), "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\n"
+// A byte-order mark first: mkvmerge then reads the names as UTF-8 under any locale.
+TEST(ChapterFile, NumberedFromOneWithNamesAfterAByteOrderMark) {
+    const XplTitle title = titleWith({{"00:00:00:00", "Opening", 0}, {"00:02:29:10", "Fran\xC3\xA7" "ais = two", 149316}});
+    EXPECT_EQ(chapterFileText(title), "\xEF\xBB\xBF"
+                                      "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Opening\n"
                                       "CHAPTER02=00:02:29.316\nCHAPTER02NAME=Fran\xC3\xA7" "ais = two\n");
 }
 
-// A wrong time would put a chapter in the wrong place: nothing is written, and the error says
-// which chapter.
-TEST(ChapterFile, ABadTimeWritesNothing) {
+TEST(ChapterFile, FolderThatDoesNotExist) {
     TempFolder folder;
-    const auto path = folder.file("chapters.txt");
-    try {
-        saveChapters(titleWith({{"00:00:00:00", "a"}, {"00:00:xx:00", "b"}}), path.string());
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "chapter 02: titleTimeBegin \"00:00:xx:00\" is not a time code HH:MM:SS:FF at 60fps");
-    }
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_THROW(saveChapters(titleWith({}, "tick"), path.string()), std::runtime_error);
-    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_THROW(saveChapters(titleWith({}), (folder.path() / "missing" / "c.txt").string()), FileError);
 }
 

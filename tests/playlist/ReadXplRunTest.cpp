@@ -48,16 +48,17 @@ TEST_F(ReadXplRun, PublishedPlaylistWithItsFeatureSource) {
 
     // The memo: the feature title from its tag to its closing tag, indented as in the file.
     const XplPage& page = harness.Run.xpl();
-    ASSERT_EQ(page.Lines.size(), 65u);
-    EXPECT_EQ(page.Lines[0], "    <Title displayName=\"Feature Presentation\" id=\"feature\" titleNumber=\"2\" "
+    const Lines memo = page.memoLines();
+    ASSERT_EQ(memo.size(), 65u);
+    EXPECT_EQ(memo[0], "    <Title displayName=\"Feature Presentation\" id=\"feature\" titleNumber=\"2\" "
                              "titleDuration=\"01:42:50:14\" tickBaseDivisor=\"4\" onEnd=\"black\">");
-    EXPECT_EQ(page.Lines[1], "      <PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/PEVOB_1.MAP\" "
+    EXPECT_EQ(memo[1], "      <PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/PEVOB_1.MAP\" "
                              "titleTimeBegin=\"00:00:00:00\" titleTimeEnd=\"00:44:31:30\" dataSource=\"Disc\">");
-    EXPECT_EQ(page.Lines[2], "        <Video mediaAttr=\"1\" track=\"1\"/>");
-    EXPECT_EQ(page.Lines[11], "      </PrimaryAudioVideoClip>");
-    EXPECT_EQ(page.Lines[23], "      <ChapterList>");
-    EXPECT_EQ(page.Lines[24], "        <Chapter displayName=\"Chapter 1\" titleTimeBegin=\"00:00:00:00\" />");
-    EXPECT_EQ(page.Lines.back(), "    </Title>");
+    EXPECT_EQ(memo[2], "        <Video mediaAttr=\"1\" track=\"1\"/>");
+    EXPECT_EQ(memo[11], "      </PrimaryAudioVideoClip>");
+    EXPECT_EQ(memo[23], "      <ChapterList>");
+    EXPECT_EQ(memo[24], "        <Chapter displayName=\"Chapter 1\" titleTimeBegin=\"00:00:00:00\" />");
+    EXPECT_EQ(memo.back(), "    </Title>");
 
     // The tree.
     Lines chapters;
@@ -91,18 +92,19 @@ TEST_F(ReadXplRun, PublishedPlaylistWithItsFeatureSource) {
     EXPECT_FALSE(panel.box(Audio, 4).Enabled);
     EXPECT_TRUE(panel.demuxEnabled());
 
-    // The slot tables: 1 for each named slot, -1 everywhere else.
+    // The slot tables are the detection's, and none ran: the playlist says what the boxes are
+    // called, not which streams the source holds.
     const EngineState& state = harness.Run.state();
     for (int slot = 0; slot < 16; ++slot) {
-        EXPECT_EQ(state.VideoStreams[slot], slot == 0 ? 1 : -1);
-        EXPECT_EQ(state.AudioStreams[slot], slot < 4 ? 1 : -1);
+        EXPECT_EQ(state.VideoStreams[slot], -1);
+        EXPECT_EQ(state.AudioStreams[slot], -1);
     }
-    for (int slot = 0; slot < 32; ++slot) EXPECT_EQ(state.SubStreams[slot], slot < 4 ? 1 : -1);
+    for (int slot = 0; slot < 32; ++slot) EXPECT_EQ(state.SubStreams[slot], -1);
 
     // Its 29 chapters at 60000/1001 frames per second.
     ASSERT_TRUE(page.Title);
     const std::string text = chapterFileText(*page.Title);
-    EXPECT_TRUE(text.starts_with("CHAPTER01=00:00:00.000\nCHAPTER01NAME=Chapter 1\n"
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF" "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Chapter 1\n"
                                  "CHAPTER02=00:02:29.316\nCHAPTER02NAME=Chapter 2\n"));
     EXPECT_TRUE(text.ends_with("CHAPTER29=01:40:24.018\nCHAPTER29NAME=Chapter 29\n"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 58);
@@ -123,9 +125,13 @@ TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
     EXPECT_EQ(harness.Log.Lines, (Lines{"Open VPLST000.XPL", "Filesize: 5375 bytes", "Done."}));
     const XplPage& page = harness.Run.xpl();
     EXPECT_FALSE(page.TitleFound);
-    EXPECT_EQ(page.Lines.size(), 83u);
-    EXPECT_EQ(page.Lines.front(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    EXPECT_EQ(page.Lines.back(), "</Playlist>");
+    const Lines memo = page.memoLines();
+    EXPECT_EQ(memo.size(), 83u);
+    EXPECT_EQ(memo.front(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    EXPECT_EQ(memo.back(), "</Playlist>");
+    // The tree keeps what it showed, but no title is read for this source: nothing to save.
+    EXPECT_FALSE(page.Title);
+    EXPECT_EQ(harness.Run.chaptersTitle(), nullptr);
     EXPECT_EQ(page.Tree.size(), featureTree.size());
     EXPECT_EQ(page.Tree[2].Items, featureTree[2].Items);
     for (StreamGroup group : {Video, Audio, Subpicture})
@@ -137,38 +143,153 @@ TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
     for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(harness.Run.state().AudioStreams[slot], -1);
 }
 
-// MKVToolNix reads the exported file: mkvmerge takes it, lists 29 chapters, and mkvextract gives
-// the same text back.
-TEST_F(ReadXplRun, ExportedChaptersMuxWithMkvmerge) {
-    if (!toolAvailable("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+bool mkvToolsRun() {
+    if (!toolAvailable("ffmpeg")) return false;
     for (const char* tool : {"mkvmerge", "mkvextract"}) {
         try {
-            if (!runTool({tool, "--version"}).ok()) GTEST_SKIP() << tool << " does not run";
+            if (!runTool({tool, "--version"}).ok()) return false;
         } catch (const std::runtime_error&) {
-            GTEST_SKIP() << tool << " is not installed";
+            return false;
         }
     }
+    return true;
+}
+
+// The chapters of a file muxed by mkvmerge under LC_ALL=C (where a chapter file without a
+// byte-order mark is read as ASCII: "Café" becomes "Caf"), extracted by mkvextract in the simple
+// format as UTF-8.
+std::string chaptersThroughMkvmerge(const TempFolder& folder, const std::string& chapters) {
+    const std::string video = folder.file("video.m2v").string();
+    const std::string mkv = folder.file("feature.mkv").string();
+    EXPECT_TRUE(runTool({"ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25",
+                         "-frames:v", "10", "-pix_fmt", "yuv420p", "-c:v", "mpeg2video", "-f", "mpeg2video", video})
+                    .ok());
+    const ToolRun merge = runTool({"env", "LC_ALL=C", "mkvmerge", "-q", "-o", mkv, "--chapters", chapters, video});
+    EXPECT_TRUE(merge.ok()) << merge.Output << merge.Errors;
+    const ToolRun extract = runTool({"env", "LC_ALL=C.UTF-8", "mkvextract", mkv, "chapters", "--simple", "-"});
+    EXPECT_TRUE(extract.ok()) << extract.Errors;
+    return extract.Output;
+}
+
+// MKVToolNix reads the exported file: mkvextract gives the same chapters back, the 29 of the
+// published playlist, and names with accents, CJK letters and decoded entities of a hostile one.
+TEST_F(ReadXplRun, ExportedChaptersMuxWithMkvmerge) {
+    if (!mkvToolsRun()) GTEST_SKIP() << "ffmpeg, mkvmerge or mkvextract does not run";
     TempFolder folder;
     RunHarness harness("/disc/HVDVD_TS/PEVOB_1.EVO");
     harness.Run.setPlaylist(SampleXpl);
     harness.Run.runReadXpl();
     const std::string chapters = folder.file("chapters.txt").string();
-    const std::string video = folder.file("video.m2v").string();
-    const std::string mkv = folder.file("feature.mkv").string();
     saveChapters(*harness.Run.xpl().Title, chapters);
-
-    ASSERT_TRUE(runTool({"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=25",
-                         "-frames:v", "10", "-pix_fmt", "yuv420p", "-c:v", "mpeg2video", "-f", "mpeg2video", video})
-                    .ok());
-    const ToolRun merge = runTool({"mkvmerge", "-q", "-o", mkv, "--chapters", chapters, video});
-    ASSERT_TRUE(merge.ok()) << merge.Output << merge.Errors;
-    const ToolRun identify = runTool({"mkvmerge", "-J", mkv});
-    ASSERT_TRUE(identify.ok()) << identify.Errors;
-    EXPECT_EQ(nlohmann::json::parse(identify.Output)["chapters"][0]["num_entries"], 29);
-    const ToolRun extract = runTool({"mkvextract", mkv, "chapters", "-s", "-"});
-    ASSERT_TRUE(extract.ok()) << extract.Errors;
     const Bytes written = readFile(chapters);
-    EXPECT_EQ(extract.Output, std::string(written.begin(), written.end()));
+    EXPECT_EQ(chaptersThroughMkvmerge(folder, chapters), std::string(written.begin() + 3, written.end()));
+
+    const std::string xpl =
+        "<Playlist><TitleSet timeBase='60fps'><Title displayName='F' titleDuration='00:10:00:00'>"
+        "<PrimaryAudioVideoClip src='FEATURE_1.MAP' titleTimeBegin='00:00:00:00'/>"
+        "<PrimaryAudioVideoClip src='FEATURE_2.MAP' titleTimeBegin='00:05:00:00'/><ChapterList>"
+        "<Chapter displayName=\"Caf&#xE9; \xE6\x97\xA5\xE6\x9C\xAC\" titleTimeBegin=\"00:00:00:00\"/>"
+        "<Chapter displayName='no time'/>"
+        "<Chapter displayName=\"x > y &amp; &quot;z&quot;\" titleTimeBegin=\"00:02:29:10\"/>"
+        "<Chapter displayName='\xC3\x9C' titleTimeBegin='00:05:30:00'/>"
+        "<Chapter displayName='past' titleTimeBegin='00:12:00:00'/>"
+        "</ChapterList></Title></TitleSet></Playlist>";
+    writeFile(folder.file("VPLST000.XPL"), Bytes(xpl.begin(), xpl.end()));
+    struct Case {
+        const char* Source;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"/disc/HVDVD_TS/FEATURE_1.EVO",
+         "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\n"
+         "CHAPTER02=00:02:29.316\nCHAPTER02NAME=x > y & \"z\"\n"
+         "CHAPTER03=00:05:30.330\nCHAPTER03NAME=\xC3\x9C\n"},
+        // From the start of FEATURE_2.EVO: 5:30:00 less 5:00:00 is 30 s at 60000/1001.
+        {"/disc/HVDVD_TS/FEATURE_2.EVO", "CHAPTER01=00:00:30.030\nCHAPTER01NAME=\xC3\x9C\n"},
+    };
+    for (const Case& c : cases) {
+        RunHarness hostile(c.Source);
+        hostile.Run.setPlaylist(folder.file("VPLST000.XPL").string());
+        hostile.Run.runReadXpl();
+        saveChapters(*hostile.Run.chaptersTitle(), chapters);
+        EXPECT_EQ(chaptersThroughMkvmerge(folder, chapters), c.Expected) << c.Source;
+    }
+}
+
+// A detection found five streams; the playlist names three of them. Every detected stream keeps
+// its box and its tick (the one the user unticked stays unticked), the two it does not name
+// (a SubAudio track, an LPCM track it omits) keep their detection captions, the slot tables
+// stay the detection's, and a demux writes every ticked stream.
+TEST(ReadXplRunDetected, StreamsThePlaylistDoesNotNameKeepTheirBoxes) {
+    TempFolder folder;
+    EvoFixture fixture;
+    fixture.vc1(0x55, 10, 0x10000).audio(0xC0, 0x10400).audio(0xC1, 0x10500).audio(0xA2, 0x10600)
+        .subpicture(0x20, 0x10800);
+    fixture.write(folder.file("FEATURE_1.EVO"));
+    const std::string xpl =
+        "<Playlist><MediaAttributeList><VideoAttributeItem codec='VC-1' index='1'/>"
+        "<AudioAttributeItem codec='DD+' index='1' channels='6'/><SubpictureAttributeItem codec='8bitRLC' index='1'/>"
+        "</MediaAttributeList>"
+        "<TitleSet><Title displayName='F'><PrimaryAudioVideoClip src='FEATURE_1.MAP'>"
+        "<Video mediaAttr='1' track='1'/><Audio mediaAttr='1' streamNumber='1' description='English'/>"
+        "<SubAudio mediaAttr='1' streamNumber='2' description='Commentary'/>"
+        "<Subtitle mediaAttr='1' streamNumber='1' description='English'/>"
+        "</PrimaryAudioVideoClip></Title></TitleSet></Playlist>";
+    writeFile(folder.file("VPLST000.XPL"), Bytes(xpl.begin(), xpl.end()));
+
+    RunHarness harness(folder.file("FEATURE_1.EVO").string());
+    harness.Options.OutputFolder = folder.path().string();
+    harness.Run.runDetection();
+    const EngineState detected = harness.Run.state();
+    harness.Run.Panel.setTicked(Subpicture, 0, false);
+    harness.Run.setPlaylist(folder.file("VPLST000.XPL").string());
+    harness.Run.runReadXpl();
+
+    const StreamPanel& panel = harness.Run.Panel;
+    struct Expected {
+        StreamGroup Group;
+        int Box;
+        const char* Caption;
+        bool Ticked;
+    };
+    for (const Expected& e : {Expected{Video, 0, "VC-1.stream.0", true}, Expected{Audio, 0, "DD+.6ch.stream.00.English", true},
+                              Expected{Audio, 1, "DD+.stream.01", true}, Expected{Audio, 2, "LPCM.stream.02", true},
+                              Expected{Subpicture, 0, "8bitRLC.stream.00.English", false}}) {
+        EXPECT_EQ(panel.box(e.Group, e.Box).Caption, e.Caption);
+        EXPECT_TRUE(panel.box(e.Group, e.Box).Enabled) << e.Caption;
+        EXPECT_EQ(panel.box(e.Group, e.Box).Ticked, e.Ticked) << e.Caption;
+    }
+    EXPECT_FALSE(panel.box(Audio, 3).Enabled);
+    for (int slot = 0; slot < 16; ++slot) {
+        EXPECT_EQ(harness.Run.state().AudioStreams[slot], detected.AudioStreams[slot]);
+        EXPECT_EQ(harness.Run.state().VideoStreams[slot], detected.VideoStreams[slot]);
+    }
+    for (int slot = 0; slot < 32; ++slot) EXPECT_EQ(harness.Run.state().SubStreams[slot], detected.SubStreams[slot]);
+
+    harness.Run.runDemux();
+    EXPECT_EQ(readFile(folder.file("FEATURE_1.DD+.stream.01.mpa")), fixture.payload(EvoFixture::privateKey(0xC1)));
+    EXPECT_TRUE(fs::exists(folder.file("FEATURE_1.LPCM.stream.02.mpa")));
+    EXPECT_TRUE(fs::exists(folder.file("FEATURE_1.DD+.6ch.stream.00.English.mpa")));
+    EXPECT_FALSE(fs::exists(folder.file("FEATURE_1.8bitRLC.stream.00.English.sup")));
+}
+
+// "Save chapters..." takes the title read for the current source only; --title reads another.
+TEST_F(ReadXplRun, ChaptersBelongToTheSourceTheyWereReadFor) {
+    RunHarness harness("/disc/HVDVD_TS/PEVOB_1.EVO");
+    harness.Run.setPlaylist(SampleXpl);
+    harness.Run.runReadXpl();
+    ASSERT_NE(harness.Run.chaptersTitle(), nullptr);
+    EXPECT_EQ(harness.Run.chaptersTitle()->Number, 1u);
+    harness.Run.setSource("/other/HVDVD_TS/PEVOB_1.EVO"); // another disc's file of the same name
+    EXPECT_EQ(harness.Run.chaptersTitle(), nullptr);
+    harness.Run.runReadXpl(1);
+    EXPECT_NE(harness.Run.chaptersTitle(), nullptr);
+    try {
+        harness.Run.runReadXpl(2);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "\"VPLST000.XPL\" has 1 titles: there is no title 2");
+    }
 }
 
 TEST(ReadXplRunErrors, PlaylistThatCannotBeOpened) {

@@ -1,4 +1,5 @@
-// The tag scanner: one tag a line, indented by nesting, whatever the blocks.
+// The tag scanner: one tag a line, indented by nesting, whatever the blocks; markup read as XML
+// reads it.
 #include "PlaylistScan.h"
 #include "MemorySource.h"
 #include "TagScanner.h"
@@ -11,10 +12,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+Lines all(const TagLines& lines) { return lines.shownLines(0, lines.size()); }
+
 Lines scanned(const std::string& text) {
     TagScanner scanner;
     scanner.scan(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    return scanner.lines();
+    return all(scanner.lines());
 }
 
 TEST(TagScanner, DepthRules) {
@@ -32,13 +35,18 @@ TEST(TagScanner, DepthRules) {
          "<a><b><c>text</c></b></a>",
          {"<a>", "  <b>", "    <c>", "    </c>", "  </b>", "</a>"}},
         {"text between tags is not looked at", "<a>one\ntwo<b/>x</a>", {"<a>", "  <b/>", "</a>"}},
-        // A ">" outside a tag still ends a line; inside a value it ends the tag there.
-        {"> outside a tag", "<a>x>y<b/></a>", {"<a>", "  ", "  <b/>", "</a>"}},
-        {"> inside a value", "<a t=\"1>2\"/><b/>", {"<a t=\"1>", "  ", "<b/>"}},
-        // More closing than opening tags: the depth goes below zero and nothing breaks; a closing
-        // tag with no indentation to give up loses its own "</".
-        {"stray closing tags", "</a></b><c/>", {"a>", "b>", "<c/>"}},
-        {"doctype raises the depth", "<!DOCTYPE x><a/>", {"<!DOCTYPE x>", "  <a/>"}},
+        {"> outside a tag is text", "<a>x>y<b/></a>", {"<a>", "  <b/>", "</a>"}},
+        // A ">" or "<" inside a quoted value, in either quotes, is part of it.
+        {"> inside a value", "<a t=\"1>2\" u='3>4'/><b/>", {"<a t=\"1>2\" u='3>4'/>", "<b/>"}},
+        // A comment, CDATA section and instruction run to their own end, ">" and quotes inside.
+        {"comment with tags inside", "<a><!-- <Title x=\"y\"> -- > --><b/></a>",
+         {"<a>", "  <!-- <Title x=\"y\"> -- > -->", "  <b/>", "</a>"}},
+        {"CDATA with tags inside", "<a><![CDATA[<Audio streamNumber=\"1\"/> ]] >]]><b/></a>",
+         {"<a>", "  <![CDATA[<Audio streamNumber=\"1\"/> ]] >]]>", "  <b/>", "</a>"}},
+        {"instruction with > inside", "<?pi a > b?><a/>", {"<?pi a > b?>", "<a/>"}},
+        {"stray closing tags stop at the left edge", "</a></b><c/>", {"</a>", "</b>", "<c/>"}},
+        {"doctype keeps the depth", "<!DOCTYPE x [<!ENTITY e \"a>b\">]><a/>", {"<!DOCTYPE x [<!ENTITY e \"a>b\">]>", "<a/>"}},
+        {"a quote outside a value is a byte", "<a b'c><d/></a>", {"<a b'c>", "  <d/>", "</a>"}},
     };
     for (const Case& c : cases) EXPECT_EQ(scanned(c.Text), c.Expected) << c.Name;
 }
@@ -54,27 +62,28 @@ TEST(TagScanner, TagOverSeveralLinesIsOneLine) {
 // levels, so the lines take linear memory, and the depth itself is still counted in full.
 TEST(TagScanner, DeepNestingIndentsAtMostAHundredLevels) {
     constexpr int Tags = 20000;
-    std::string text(Tags, '<');
-    text += std::string(Tags, '>') + "<a/>";
+    std::string text;
+    for (int tag = 0; tag < Tags; ++tag) text += "<a>";
+    for (int tag = 0; tag < Tags; ++tag) text += "</a>";
+    text += "<b/>";
     const Lines lines = scanned(text);
-    ASSERT_EQ(lines.size(), Tags + 1u);
-    EXPECT_EQ(lines[0], std::string(Tags, '<') + ">");
-    EXPECT_EQ(lines[1], std::string(200, ' '));
-    EXPECT_EQ(lines[Tags - 1], std::string(200, ' '));
-    EXPECT_EQ(lines[Tags], std::string(200, ' ') + "<a/>");
-    EXPECT_EQ(scanned(std::string(3, '<') + ">>><a/>").back(), "      <a/>");
+    ASSERT_EQ(lines.size(), 2 * Tags + 1u);
+    EXPECT_EQ(lines[0], "<a>");
+    EXPECT_EQ(lines[Tags - 1], std::string(200, ' ') + "<a>");
+    EXPECT_EQ(lines[2 * Tags - 1], "</a>");
+    EXPECT_EQ(lines[2 * Tags], "<b/>");
 }
 
 // The scanner keeps its state between blocks: the same text cut anywhere gives the same lines.
 TEST(TagScanner, SameLinesWhereverTheBlocksAreCut) {
-    const std::string text = "<?xml v=\"1\"?>\n<a>\n\t<b x=\"1\"\n\t y=\"2\"/>\n\t<!-- c -->\n</a>";
+    const std::string text = "<?xml v=\"1\"?>\n<a>\n\t<b x=\"1>\"\n\t y='2'/>\n\t<!-- c> -->\n<![CDATA[>]]></a>";
     const Lines whole = scanned(text);
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         TagScanner scanner;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         scanner.scan(std::span(bytes, cut));
         scanner.scan(std::span(bytes + cut, text.size() - cut));
-        EXPECT_EQ(scanner.lines(), whole) << cut;
+        EXPECT_EQ(all(scanner.lines()), whole) << cut;
     }
 }
 
@@ -90,13 +99,31 @@ TEST(PlaylistScan, TagAcrossTheBlockBoundary) {
     MediaAttributes tables;
     RecordingLog log;
     const PlaylistScan scan = scanPlaylist(source, tables, log);
-    EXPECT_EQ(scan.Lines, (Lines{"<MediaAttributeList>", "  <AudioAttributeItem codec=\"DD+\"  index=\"2\" channels=\"6\"/>",
+    EXPECT_EQ(all(scan.Lines), (Lines{"<MediaAttributeList>", "  <AudioAttributeItem codec=\"DD+\"  index=\"2\" channels=\"6\"/>",
                                  "</MediaAttributeList>"}));
     EXPECT_EQ(tables.AudioAttr[1], "DD+.6ch");
     EXPECT_EQ(source.reads(), 2);
     const std::string size = std::to_string(text.size());
     EXPECT_EQ(log.Status, (std::vector<std::pair<std::string, int>>{{"32768/" + size + " bytes", 1},
                                                                     {size + "/" + size + " bytes", 1}}));
+}
+
+// UTF-16 bytes are no tags of ours: the file is refused with a reason, not read as empty.
+TEST(PlaylistScan, Utf16IsRefusedClearly) {
+    for (const Bytes& start : {Bytes{0xFF, 0xFE, '<', 0}, Bytes{0xFE, 0xFF, 0, '<'}, Bytes{'<', 0, 'P', 0}}) {
+        Bytes file = start;
+        file.resize(64, 0);
+        MemorySource source(file, "VPLST000.XPL");
+        MediaAttributes tables;
+        RecordingLog log;
+        try {
+            scanPlaylist(source, tables, log);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "\"VPLST000.XPL\" is UTF-16 text, which is not read: convert it to UTF-8 "
+                                       "(iconv -f UTF-16 -t UTF-8) and read that");
+        }
+    }
 }
 
 } // namespace

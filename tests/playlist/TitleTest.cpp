@@ -1,8 +1,10 @@
-// The title that plays the source: the cut of the tag lines, its tracks, chapters and tree, and
-// the media attribute items read before it.
+// The title that plays the source: where the titles stand, which one plays a source, its
+// tracks, chapters and tree, and the media attribute items read before it.
+#include "Attributes.h"
 #include "MediaAttributes.h"
+#include "PlaylistTitles.h"
+#include "TagScanner.h"
 #include "TestHost.h"
-#include "TitleCut.h"
 #include "TitleReader.h"
 
 #include <gtest/gtest.h>
@@ -12,55 +14,82 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines TwoTitles = {
-    "<?xml version=\"1.0\"?>",
-    "<Playlist displayName=\"Disc\">",
-    "  <TitleSet timeBase=\"60fps\">",
-    "    <Title displayName=\"Trailer\" titleDuration=\"00:01:00:00\">",
-    "      <PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/TRAILER.MAP\">",
-    "      </PrimaryAudioVideoClip>",
-    "    </Title>",
-    "    <Title displayName=\"Feature\" titleDuration=\"01:00:00:00\">",
-    "      <PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_1.MAP\">",
-    "      </PrimaryAudioVideoClip>",
-    "    </Title>",
-    "    <Title displayName=\"Feature again\">",
-    "      <PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_1.MAP\">",
-    "    </Title>",
-    "  </TitleSet>",
-    "</Playlist>",
-};
-
-TEST(TitleCut, FromTheTitleAboveTheFirstReferenceToItsClosingTag) {
-    Lines lines = TwoTitles;
-    EXPECT_TRUE(cutToTitle(lines, "FEATURE_1"));
-    EXPECT_EQ(lines, Lines(TwoTitles.begin() + 7, TwoTitles.begin() + 11));
+TagLines tagLines(const std::string& text) {
+    TagScanner scanner;
+    scanner.scan(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return scanner.takeLines();
 }
 
-TEST(TitleCut, NothingCutWhenTheSourceIsNotNamedBelowLineZero) {
+TagLines tagLines(const Lines& tags) {
+    std::string text;
+    for (const std::string& tag : tags) text += tag + "\n";
+    return tagLines(text);
+}
+
+// The display name of the title that plays `base`, or "none".
+std::string titleFor(const std::string& playlist, const std::string& base) {
+    const TagLines lines = tagLines(playlist);
+    const std::vector<TitleSpan> titles = findTitles(lines);
+    const auto index = titlePlaying(lines, titles, base);
+    if (!index) return "none";
+    return attribute(lines.text(titles[*index].First), "displayName").value_or("?");
+}
+
+// Each case is a playlist and the title its source takes: the name must match a clip's file as a
+// whole, in a live Title element (not a TitleSet, not a FirstPlayTitle, not inside a comment).
+TEST(TitleSearch, TheTitleThatPlaysTheSource) {
     struct Case {
         const char* Name;
-        Lines Text;
+        std::string Playlist;
         const char* Base;
+        const char* Expected;
     };
+    const std::string feature = "<Title displayName=\"Feature\"><PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_1.MAP\"/></Title>";
     const Case cases[] = {
-        {"not named", TwoTitles, "PEVOB_1"},
-        {"no source", TwoTitles, ""},
-        {"named in line 0 only", {"<?xml FEATURE_1?>", "<Title a=\"1\">", "</Title>"}, "FEATURE_1"},
+        {"whole name, not a prefix",
+         "<TitleSet><Title displayName=\"Trailer\"><PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_10.MAP\"/></Title>" +
+             feature + "</TitleSet>",
+         "FEATURE_1", "Feature"},
+        {"and the longer name has its own title",
+         "<Title displayName=\"Trailer\"><Clip src=\"FEATURE_10.MAP\"/></Title>" + feature, "FEATURE_10", "Trailer"},
+        {"a comment naming the source is no reference",
+         "<Title displayName=\"Menu\"><!-- was FEATURE_1.MAP --><Clip src=\"MENU.MAP\"/></Title>" + feature,
+         "FEATURE_1", "Feature"},
+        {"a commented-out title is no title",
+         "<!-- <Title displayName=\"Old\"><Clip src=\"FEATURE_1.MAP\"/></Title> -->" + feature, "FEATURE_1", "Feature"},
+        {"nor one in CDATA", "<![CDATA[<Title displayName=\"Old\"><Clip src=\"FEATURE_1.MAP\"/></Title>]]>" + feature,
+         "FEATURE_1", "Feature"},
+        {"FirstPlayTitle plays it only there",
+         "<FirstPlayTitle><Clip src=\"FEATURE_1.MAP\"/></FirstPlayTitle><Title displayName=\"Next\"><Clip src=\"MENU.MAP\"/></Title>",
+         "FEATURE_1", "none"},
+        {"a TitleSet is no title", "<TitleSet displayName=\"Set\"><Clip src=\"FEATURE_1.MAP\"/></TitleSet>", "FEATURE_1", "none"},
+        {"the name in another attribute", "<Title displayName=\"FEATURE_1\"><Clip src=\"MENU.MAP\"/></Title>", "FEATURE_1", "none"},
+        {"a namespace prefix", "<x:Title displayName=\"NS\"><x:Clip x:src=\"a\" src=\"FEATURE_1.MAP\"/></x:Title>",
+         "FEATURE_1", "NS"},
+        {"backslashes and single quotes", "<Title displayName='Win'><Clip src='D:\\HVDVD_TS\\FEATURE_1.MAP'/></Title>",
+         "FEATURE_1", "Win"},
+        {"the first of two titles decides", feature + "<Title displayName=\"Again\"><Clip src=\"FEATURE_1.MAP\"/></Title>",
+         "FEATURE_1", "Feature"},
+        {"no source", feature, "", "none"},
+        {"a title without its end tag ends at the next",
+         "<Title displayName=\"Open\"><Clip src=\"MENU.MAP\"/>" + feature, "FEATURE_1", "Feature"},
     };
-    for (const Case& c : cases) {
-        Lines lines = c.Text;
-        EXPECT_FALSE(cutToTitle(lines, c.Base)) << c.Name;
-        EXPECT_EQ(lines, c.Text) << c.Name;
-    }
+    for (const Case& c : cases) EXPECT_EQ(titleFor(c.Playlist, c.Base), c.Expected) << c.Name;
 }
 
-// No Title tag above the reference: nothing is cut above it; a TitleSet tag is not a Title. The
-// closing tag search starts after line 0 and takes the first "</TITLE", a TitleSet's too.
-TEST(TitleCut, WithoutATitleTagAbove) {
-    Lines lines = {"<Playlist>", "  <TitleSet>", "    <Clip src=\"FEATURE_1.MAP\"/>", "  </TitleSet>", "</Playlist>"};
-    EXPECT_TRUE(cutToTitle(lines, "FEATURE_1"));
-    EXPECT_EQ(lines, (Lines{"<Playlist>", "  <TitleSet>", "    <Clip src=\"FEATURE_1.MAP\"/>", "  </TitleSet>"}));
+TEST(TitleSearch, SpansFromStartToEndTag) {
+    const TagLines lines = tagLines(Lines{"<Playlist>", "<Title a='1'>", "<Clip/>", "</Title>", "<Title b='2'/>",
+                                          "<Title c='3'>", "<Clip/>", "</Playlist>"});
+    const std::vector<TitleSpan> titles = findTitles(lines);
+    ASSERT_EQ(titles.size(), 3u);
+    EXPECT_EQ(titles[0].First, 1u);
+    EXPECT_EQ(titles[0].End, 4u);
+    EXPECT_EQ(titles[1].First, 4u);
+    EXPECT_EQ(titles[1].End, 5u);
+    EXPECT_EQ(titles[2].First, 5u);
+    EXPECT_EQ(titles[2].End, 8u); // no end tag: to the end of the file
+    EXPECT_EQ(srcBaseName("file:///dvddisc/HVDVD_TS/FEATURE_1.MAP"), "FEATURE_1");
+    EXPECT_EQ(srcBaseName("FEATURE_1"), "FEATURE_1");
 }
 
 struct TitleRead {
@@ -71,8 +100,9 @@ struct TitleRead {
         Tables.AudioAttr[0] = "DD+.6ch";
         Tables.SubAttr[0] = "8bitRLC";
     }
-    XplTitle read(const Lines& lines, const std::string& playlistTitle = "") {
-        return readTitle(lines, Tables, playlistTitle, "60fps", Log);
+    XplTitle read(const Lines& tags, const std::string& playlistTitle = "", const std::string& evoBase = "FEATURE_1") {
+        const TagLines lines = tagLines(tags);
+        return readTitle(lines, {0, lines.size()}, 1, Tables, playlistTitle, "60fps", evoBase, Log);
     }
 };
 
@@ -114,8 +144,9 @@ TEST(TitleReader, FirstElementPerNumberAndTheEmptyDescription) {
     EXPECT_EQ(title.Duration, "01:42:50:14");
 }
 
-// A tag without an attribute shows what the same place read from an earlier tag.
-TEST(TitleReader, MissingTextAttributesRepeatTheEarlierValue) {
+// An attribute a tag lacks is empty: a description or chapter name never comes from an earlier
+// element.
+TEST(TitleReader, MissingTextAttributesAreEmpty) {
     TitleRead run;
     const XplTitle title = run.read({
         "<Audio mediaAttr=\"1\" description=\"English\" streamNumber=\"1\"/>",
@@ -124,9 +155,11 @@ TEST(TitleReader, MissingTextAttributesRepeatTheEarlierValue) {
         "<Chapter displayName=\"One\" titleTimeBegin=\"00:00:01:00\"/>",
         "<Chapter titleTimeBegin=\"00:00:02:00\"/>",
     });
-    EXPECT_EQ(title.Tree[2].Items, (Lines{"DD+.6ch.stream.00.English", "DD+.6ch.stream.01.English"}));
+    EXPECT_EQ(title.Tree[2].Items, (Lines{"DD+.6ch.stream.00.English", "DD+.6ch.stream.01."}));
     EXPECT_EQ(title.Tree[3].Items, (Lines{"8bitRLC.stream.00."}));
-    EXPECT_EQ(title.Tree[4].Items, (Lines{"00:00:01:00: One", "00:00:02:00: One"}));
+    EXPECT_EQ(title.Tree[4].Items, (Lines{"00:00:01:00: One", "00:00:02:00: "}));
+    ASSERT_EQ(title.Chapters.size(), 2u);
+    EXPECT_EQ(title.Chapters[1].Name, "");
 }
 
 // A number that is absent, zero, out of range or no integer never indexes a table: the element
@@ -169,30 +202,32 @@ TEST(MediaAttributeReader, ItemsTitleAndTimeBase) {
     MediaAttributeReader reader(tables, log);
     for (const char* line : {
              "<Playlist displayName=\"First\">",
-             "  <VideoAttributeItem codec=\"VC-1\" index=\"1\"/>",
-             "  <VideoAttributeItem index=\"2\"/>", // no codec: the last one read
-             "  <AudioAttributeItem codec=\"DD+\" index=\"1\" channels=\"6\"/>",
-             "  <AudioAttributeItem codec=\"DTS-HD\" index=\"8\"/>", // no channels: no suffix
-             "  <AudioAttributeItem codec=\"LPCM\" index=\"3\" channels=\"\"/>",
-             "  <AudioAttributeItem codec=\"X\" index=\"9\"/>",
-             "  <AudioAttributeItem codec=\"X\" index=\"0\"/>",
-             "  <AudioAttributeItem codec=\"X\" index=\"one\"/>",
-             "  <AudioAttributeItem codec=\"X\"/>",
-             "  <SubpictureAttributeItem codec=\"8bitRLC\" index=\" 1\"/>",
-             "  <TitleSet timeBase=\"50fps\">",
-             "  <Playlist displayName=\"Second\"/>",
+             "<VideoAttributeItem codec=\"VC-1\" index=\"1\"/>",
+             "<VideoAttributeItem index=\"2\"/>", // no codec: none
+             "<!-- <VideoAttributeItem codec=\"MPEG-2\" index=\"2\"/> -->", // a comment is no item
+             "<AudioAttributeItem codec=\"DD+\" index=\"1\" channels=\"6\"/>",
+             "<AudioAttributeItem codec=\"DTS-HD\" index=\"8\"/>", // no channels: no suffix
+             "<AudioAttributeItem codec=\"LPCM\" index=\"3\" channels=\"\"/>",
+             "<AudioAttributeItem codec=\"X\" index=\"9\"/>",
+             "<AudioAttributeItem codec=\"X\" index=\"0\"/>",
+             "<AudioAttributeItem codec=\"X\" index=\"one\"/>",
+             "<AudioAttributeItem codec=\"X\"/>",
+             "<SubpictureAttributeItem codec=\"8bitRLC\" index=\" 1\"/>",
+             "<TitleSet timeBase=\"50fps\">",
+             "<Playlist displayName=\"Second &amp; last\"/>",
+             "<Playlists displayName=\"Not a playlist tag\"/>",
              "</Playlist>",
          })
         reader.readLine(line);
     EXPECT_EQ(tables.VideoAttr[0], "VC-1");
-    EXPECT_EQ(tables.VideoAttr[1], "VC-1");
+    EXPECT_EQ(tables.VideoAttr[1], "");
     EXPECT_EQ(tables.AudioAttr[0], "DD+.6ch");
     EXPECT_EQ(tables.AudioAttr[7], "DTS-HD");
     EXPECT_EQ(tables.AudioAttr[2], "LPCM");
     EXPECT_EQ(tables.AudioAttr[1], "");
     EXPECT_EQ(tables.SubAttr[0], "8bitRLC");
     EXPECT_EQ(tables.SubAttr[7], "from an earlier playlist");
-    EXPECT_EQ(reader.playlistTitle(), "Second"); // the closing tag keeps it
+    EXPECT_EQ(reader.playlistTitle(), "Second & last"); // the closing tag keeps it
     EXPECT_EQ(reader.timeBase(), "50fps");
     EXPECT_EQ(log.Lines, (Lines{
         "AudioAttributeItem passed over: index \"9\" is not a number from 1 to 8",
@@ -200,6 +235,102 @@ TEST(MediaAttributeReader, ItemsTitleAndTimeBase) {
         "AudioAttributeItem passed over: index \"one\" is not a number from 1 to 8",
         "AudioAttributeItem passed over: it has no index",
     }));
+}
+
+// A chapter the file cannot hold rightly is passed over with a log line, the same line in the
+// title's notes; the others count from the start of the source's own file.
+TEST(TitleChapters, FaultsPassedOverAndTimesFromTheSourcesFile) {
+    const Lines tags = {
+        "<Title displayName=\"F\" titleDuration=\"00:10:00:00\">",
+        "<PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_1.MAP\" titleTimeBegin=\"00:00:00:00\"/>",
+        "<PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_2.MAP\" titleTimeBegin=\"00:05:00:00\"/>",
+        "<ChapterList>",
+        "<Chapter displayName=\"One\" titleTimeBegin=\"00:00:00:00\"/>",
+        "<Chapter displayName=\"No time\"/>",
+        "<Chapter displayName=\"a > b\" titleTimeBegin=\"00:01:00:00\"/>",
+        "<Chapter displayName=\"Bad\" titleTimeBegin=\"00:01:xx:00\"/>",
+        "<Chapter displayName='Caf&#233; &amp; \xE6\x97\xA5\xE6\x9C\xAC' titleTimeBegin='00:06:00:00'/>",
+        "<Chapter displayName=\"Past\" titleTimeBegin=\"00:10:00:00\"/>",
+        "</ChapterList>",
+        "</Title>",
+    };
+    struct Case {
+        const char* Base;
+        std::vector<std::pair<std::string, std::int64_t>> Chapters;
+        Lines Notes;
+    };
+    const std::string cafe = "Caf\xC3\xA9 & \xE6\x97\xA5\xE6\x9C\xAC";
+    const Case cases[] = {
+        {"FEATURE_1",
+         {{"One", 0}, {"a > b", 60060}, {cafe, 360360}},
+         {"Chapter 2 passed over: it has no titleTimeBegin",
+          "Chapter 4 passed over: titleTimeBegin \"00:01:xx:00\" is not a time code HH:MM:SS:FF at 60fps",
+          "Chapter 6 passed over: 00:10:00:00 is past the title's duration 00:10:00:00"}},
+        {"FEATURE_2",
+         {{cafe, 60060}},
+         {"Chapter 1 passed over: 00:00:00:00 is before FEATURE_2.EVO begins, at 00:05:00:00",
+          "Chapter 2 passed over: it has no titleTimeBegin",
+          "Chapter 3 passed over: 00:01:00:00 is before FEATURE_2.EVO begins, at 00:05:00:00",
+          "Chapter 4 passed over: titleTimeBegin \"00:01:xx:00\" is not a time code HH:MM:SS:FF at 60fps",
+          "Chapter 6 passed over: 00:10:00:00 is past the title's duration 00:10:00:00"}},
+    };
+    for (const Case& c : cases) {
+        TitleRead run;
+        const XplTitle title = run.read(tags, "", c.Base);
+        std::vector<std::pair<std::string, std::int64_t>> chapters;
+        for (const PlaylistChapter& chapter : title.Chapters) chapters.emplace_back(chapter.Name, chapter.StartMs);
+        EXPECT_EQ(chapters, c.Chapters) << c.Base;
+        EXPECT_EQ(title.ChapterNotes, c.Notes) << c.Base;
+        EXPECT_EQ(run.Log.Lines, c.Notes) << c.Base;
+        EXPECT_EQ(title.Files, (Lines{"FEATURE_1.EVO", "FEATURE_2.EVO"}));
+        EXPECT_EQ(title.Tree[4].Items.size(), 6u); // the tree shows every Chapter element
+    }
+}
+
+// Hundreds of broken chapters: twenty lines, then one that counts the rest.
+TEST(TitleChapters, ManyNotesAreCounted) {
+    Lines tags = {"<Title displayName=\"F\">"};
+    for (int chapter = 0; chapter < 150; ++chapter) tags.push_back("<Chapter displayName=\"x\"/>");
+    TitleRead run;
+    const XplTitle title = run.read(tags);
+    ASSERT_EQ(title.ChapterNotes.size(), 21u);
+    EXPECT_EQ(title.ChapterNotes[19], "Chapter 20 passed over: it has no titleTimeBegin");
+    EXPECT_EQ(title.ChapterNotes[20], "130 more chapters passed over");
+}
+
+// A title holds at most 999 chapters: a playlist with more cannot fill the memory with them.
+TEST(TitleChapters, AtMost999) {
+    Lines tags = {"<Title displayName=\"F\">"};
+    for (int chapter = 0; chapter < 1005; ++chapter)
+        tags.push_back("<Chapter titleTimeBegin=\"00:" + std::to_string(10 + chapter / 60 % 50) + ":" +
+                       std::to_string(10 + chapter % 50) + ":00\"/>");
+    TitleRead run;
+    const XplTitle title = run.read(tags);
+    EXPECT_EQ(title.Chapters.size(), 999u);
+    EXPECT_EQ(title.Tree[4].Items.size(), 1000u);
+    EXPECT_EQ(title.Tree[4].Items.back(), "(6 chapters after chapter 999 not shown)");
+    EXPECT_EQ(title.ChapterNotes, (Lines{"Chapters passed over: 6 chapters after chapter 999, and a title holds at most 999"}));
+}
+
+// Languages come from the title's track navigation list, by track number.
+TEST(TitleReader, LanguagesFromTheTrackNavigationList) {
+    TitleRead run;
+    const XplTitle title = run.read({
+        "<Title displayName=\"F\">",
+        "<Audio mediaAttr=\"1\" track=\"2\" description=\"French\" streamNumber=\"1\"/>",
+        "<Audio mediaAttr=\"1\" track=\"1\" description=\"English\" streamNumber=\"2\"/>",
+        "<Subtitle mediaAttr=\"1\" track=\"1\" description=\"SDH\" streamNumber=\"1\" langcode=\"de:01\"/>",
+        "<TrackNavigationList>",
+        "<AudioTrack track=\"1\" langcode=\"en:01\"/>",
+        "<AudioTrack track=\"2\" langcode=\"fr:01\"/>",
+        "<SubtitleTrack track=\"1\" langcode=\"en:01\"/>",
+        "</TrackNavigationList>",
+        "</Title>",
+    });
+    ASSERT_EQ(title.Tracks.size(), 3u);
+    EXPECT_EQ(title.Tracks[0].Language, "fr");
+    EXPECT_EQ(title.Tracks[1].Language, "en");
+    EXPECT_EQ(title.Tracks[2].Language, "de"); // its own langcode first
 }
 
 } // namespace

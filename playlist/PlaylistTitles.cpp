@@ -1,0 +1,52 @@
+#include "PlaylistTitles.h"
+
+#include "Attributes.h"
+
+namespace korvath {
+
+namespace {
+
+bool isTitleTag(const TagLines& lines, std::size_t line, bool closing) {
+    const TagKind kind = lines.kind(line);
+    if (closing ? kind != TagKind::End : kind != TagKind::Start && kind != TagKind::Empty) return false;
+    return localName(elementName(lines.text(line))) == "Title";
+}
+
+} // namespace
+
+std::vector<TitleSpan> findTitles(const TagLines& lines) {
+    std::vector<TitleSpan> titles;
+    std::optional<std::size_t> open;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        if (open && isTitleTag(lines, line, true)) {
+            titles.push_back({*open, line + 1});
+            open.reset();
+        } else if (isTitleTag(lines, line, false)) {
+            if (open) titles.push_back({*open, line});
+            if (lines.kind(line) == TagKind::Empty) titles.push_back({line, line + 1});
+            else open = line;
+        }
+    }
+    if (open) titles.push_back({*open, lines.size()});
+    return titles;
+}
+
+std::string srcBaseName(std::string_view src) {
+    if (const std::size_t slash = src.find_last_of("/\\"); slash != std::string_view::npos) src.remove_prefix(slash + 1);
+    if (const std::size_t dot = src.rfind('.'); dot != std::string_view::npos) src = src.substr(0, dot);
+    return std::string(src);
+}
+
+std::optional<std::size_t> titlePlaying(const TagLines& lines, const std::vector<TitleSpan>& titles,
+                                        const std::string& evoBase) {
+    if (evoBase.empty()) return std::nullopt;
+    for (std::size_t title = 0; title < titles.size(); ++title)
+        for (std::size_t line = titles[title].First; line < titles[title].End; ++line) {
+            if (!isElement(lines.kind(line)) || lines.kind(line) == TagKind::End) continue;
+            const auto src = attribute(lines.text(line), "src");
+            if (src && srcBaseName(*src) == evoBase) return title;
+        }
+    return std::nullopt;
+}
+
+} // namespace korvath
