@@ -88,6 +88,7 @@ constexpr const char* WavExtension = "wav";
 } // namespace
 
 void Jobs::runDemux() {
+    const RunScope scope(*this);
     Panel.setDemuxEnabled(false);
     if (View) View->showStatusPage();
 
@@ -112,6 +113,7 @@ void Jobs::runDemux() {
     // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
     // to a WAV file when asked, for the slots where this source's detection run found it.
     const PassResult* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
+    makeOutputFolder();
     OutputSet outputs;
     OutputPaths paths;
     for (const StreamGroupInfo& group : StreamGroups) {
@@ -153,7 +155,6 @@ void Jobs::runDemux() {
     Summary.Cancelled = CancelCommanded;
     Summary.Outputs = files.written();
     finishRun();
-    Panel.setDemuxEnabled(true);
 }
 
 } // namespace korvath

@@ -1,25 +1,33 @@
 #pragma once
-// What korvath-cli says on stderr about a run besides its log: what is missing or partial in
-// the outputs, so that a script or a person does not take them for complete.
+// What a run left behind that its log does not say: what is missing or partial in the outputs,
+// so that a script or a person does not take them for complete. Each note is one line without
+// the program's name; korvath-cli writes them on stderr, the window in its log after the run's
+// own lines.
 
 #include "RunSummary.h"
 
 #include <string>
+#include <vector>
 
-namespace korvath::cli {
+namespace korvath {
 
-// One line on stderr: "korvath-cli: " and the text.
-void note(const std::string& text);
+using RunNotes = std::vector<std::string>;
+
+std::string createdFolderNote(const std::string& folder);
+std::string noProgramStreamNote(const std::string& source);
 
 // Streams that a demux run met but could not write because the detection run had not seen
 // them (the fast check stopped it first).
-void noteUndetectedStreams(const RunSummary& summary);
+RunNotes undetectedStreamNotes(const RunSummary& summary);
 
 // Outputs that received no bytes; the files stay as the run made them.
-void noteEmptyOutputs(const RunSummary& summary);
+RunNotes emptyOutputNotes(const RunSummary& summary);
 
-// After SIGINT or SIGTERM: that the command was interrupted and, unless it was complete, which
-// outputs hold only part of their streams (writes: the command was to write outputs).
-void noteInterruption(int signal, const RunSummary& summary, bool complete, bool writes);
+// Each output of a run that stopped before its end, with the bytes it holds.
+RunNotes incompleteOutputNotes(const RunSummary& summary);
 
-} // namespace korvath::cli
+// After a run that reached its end: what Cancel left partial, or else a source without a
+// program stream, the undetected streams of a demux run and the outputs left empty.
+RunNotes outcomeNotes(const RunSummary& summary);
+
+} // namespace korvath
