@@ -10,5 +10,6 @@ packages=(
   ffmpeg mkvtoolnix
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  dpkg-dev file
 )
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
