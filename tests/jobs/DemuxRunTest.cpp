@@ -218,7 +218,7 @@ const Failure Failures[] = {
          fs::remove(out);
          writeFile(out, {});
      },
-     [](const fs::path& out) { return "Cannot create output folder \"" + out.string() + "\": Not a directory"; }, 0,
+     [](const fs::path& out) { return "Cannot create output folder \"" + out.string() + "\": " + folderOverFileReason(); }, 0,
      "Opening"},
     // Two captions that differ only in characters that are replaced give one name.
     {"DuplicateName",

@@ -100,7 +100,7 @@ TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
              fs::remove_all(Out);
              writeFile(Out, {});
          },
-         "Cannot create output folder \"" + Out.string() + "\": Not a directory", "Opening"},
+         "Cannot create output folder \"" + Out.string() + "\": " + folderOverFileReason(), "Opening"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
