@@ -34,6 +34,7 @@ TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Form
     Run = std::make_unique<Jobs>(*this, Pass, Options, Format, static_cast<JobsView*>(this));
     createForm();
     connectCommands();
+    refreshCommands(); // as the core's rules have them: "Rebuild" waits for a Read EVO
     setMinimumSize(DesignedWidth, DesignedHeight);
     resize(DesignedWidth, DesignedHeight);
     move(0, 0); // the outer window, frame included
@@ -158,6 +159,10 @@ void TfMain::runJob(const std::function<void()>& job) {
     }
     JobRunning = false;
     refreshCommands();
+    // After the run's own lines and set apart from them, what korvath-cli writes on stderr.
+    const std::string notePrefix = "korvath: ";
+    for (const std::string& note : Run->notes()) log(notePrefix + note);
+    if (!error.isEmpty()) log(notePrefix + error.toStdString());
     if (!error.isEmpty()) showError(error);
 }
 

@@ -22,8 +22,8 @@ constexpr std::size_t TitlesInMenu = 40;
 void TfMain::SaveChaptersClick() {
     const XplTitle* title = Run->chaptersTitle();
     if (!title || JobRunning) return;
-    // Beside the other outputs when an output folder is set, else beside the playlist.
-    const QString folder = eWorkdir->text().isEmpty() ? shownPath(Sel.XPLdir) : eWorkdir->text();
+    // Beside the other outputs (the current folder when none is set): a disc's ADV_OBJ is read-only.
+    const QString folder = eWorkdir->text().isEmpty() ? QDir::currentPath() : eWorkdir->text();
     QFileDialog dialog(this, "Save chapters", folder, "Chapter files (*.txt);;All files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);

@@ -6,7 +6,7 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "OutputFolder.h"
-#include "RunNotes.h"
+#include "StderrNotes.h"
 #include "SystemLocale.h"
 #include "SubsCommand.h"
 #include "XplCommand.h"
@@ -78,16 +78,16 @@ int runCli(int argc, const char* const* argv) {
         const bool interruptedEarly = Interrupts::pending() != 0;
         if (!interruptedEarly) {
             if (jobs.summary().Streams.empty())
-                throw std::runtime_error("no program stream found in \"" + request.Source + "\"");
+                throw std::runtime_error(noProgramStreamNote(request.Source));
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            // The runs would make it too; made here, the note comes before the run's log.
             if (writes && jobs.Panel.demuxEnabled() && makeOutputFolder(request.Options.OutputFolder))
-                note("created output folder \"" + request.Options.OutputFolder + "\"");
+                note(createdFolderNote(request.Options.OutputFolder));
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");
                 jobs.runDemux();
-                noteUndetectedStreams(jobs.summary());
             }
             if (request.Cmd == Command::Rebuild) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
@@ -99,7 +99,7 @@ int runCli(int argc, const char* const* argv) {
         if (const int signal = Interrupts::pending())
             noteInterruption(signal, summary, complete, writes);
         else
-            noteEmptyOutputs(summary);
+            note(jobs.notes());
         // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
         // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.
         if (request.Json)

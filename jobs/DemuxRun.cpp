@@ -97,6 +97,7 @@ std::optional<std::uint32_t> videoTimeBase(const PassResult* detection) {
 } // namespace
 
 void Jobs::runDemux() {
+    const RunScope scope(*this);
     Panel.setDemuxEnabled(false);
     if (View) View->showStatusPage();
 
@@ -121,6 +122,7 @@ void Jobs::runDemux() {
     // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
     // to a WAV file when asked, for the slots where this source's detection run found it.
     const PassResult* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
+    makeOutputFolder();
     OutputSet outputs;
     OutputPaths paths;
     for (const StreamGroupInfo& group : StreamGroups) {
@@ -172,7 +174,6 @@ void Jobs::runDemux() {
     Summary.Cancelled = CancelCommanded;
     Summary.Outputs = files.written();
     finishRun();
-    Panel.setDemuxEnabled(true);
 }
 
 } // namespace korvath

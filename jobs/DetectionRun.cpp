@@ -4,6 +4,7 @@
 namespace korvath {
 
 void Jobs::runDetection() {
+    const RunScope scope(*this);
     const std::string sourcePath = SourcePath;
     const SourceNames names = Names;
     setReadEvoEnabled(false);
@@ -31,7 +32,6 @@ void Jobs::runDetection() {
     Summary = summariseDetection(sourcePath, size, *Detection, Panel);
     Summary.Cancelled = CancelCommanded;
     finishRun();
-    setReadEvoEnabled(true);
 }
 
 } // namespace korvath

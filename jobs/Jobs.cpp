@@ -1,6 +1,10 @@
 #include "Jobs.h"
 
+#include "OutputFolder.h"
 #include "SlotNames.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace korvath {
 
@@ -19,7 +23,52 @@ Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, con
 void Jobs::setSource(std::string path) {
     SourcePath = std::move(path);
     Names = EVOadj(SourcePath);
+    forgetStreams();
     setReadEvoEnabled(!SourcePath.empty());
+}
+
+// The boxes of another source would name and pick this one's streams wrongly (its AC-3 in a file
+// named DD+), and its tables would steer a rebuild. Also for the same path again: a drive may
+// hold another disc by now.
+void Jobs::forgetStreams() {
+    Panel.Resetcbs();
+    for (const StreamGroupInfo& group : StreamGroups) {
+        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, -1);
+        for (int box = 0; box < group.Boxes; ++box) {
+            Panel.setTicked(group.Group, box, false);
+            if (!Panel.box(group.Group, box).Hint.empty()) Panel.setHint(group.Group, box, {});
+        }
+    }
+    Detection.reset();
+    DetectionSource.clear();
+    if (View) View->commandsChanged();
+}
+
+Jobs::RunScope::RunScope(Jobs& run) : Run(run), Exceptions(std::uncaught_exceptions()) {
+    Run.Notes.clear();
+}
+
+Jobs::RunScope::~RunScope() {
+    if (std::uncaught_exceptions() > Exceptions) {
+        Run.Control.setCancelEnabled(false); // a pass left by an error did not reach its end
+        Run.Log.showState(PassState::Ready);
+        Run.Log.clearProgress();
+    }
+    Run.followCommandRules();
+}
+
+// "Read EVO" while there is a source, "Read XPL" while the playlist exists, "Demux" while a box
+// is ticked; "Rebuild" follows the detection (rebuildEnabled()).
+void Jobs::followCommandRules() {
+    setReadEvoEnabled(!SourcePath.empty());
+    setReadXplEnabled(fileExists(PlaylistPath));
+    Panel.cbVideoClick();
+    if (View) View->commandsChanged();
+}
+
+void Jobs::makeOutputFolder() {
+    const std::string folder = Options.outputFolder();
+    if (korvath::makeOutputFolder(folder)) Notes.push_back(createdFolderNote(folder));
 }
 
 void Jobs::setReadEvoEnabled(bool enabled) {
@@ -49,10 +98,12 @@ void Jobs::reportFrames() {
     }
 }
 
+// The normal end of a run that set the summary.
 void Jobs::logDone() {
     Log.log("Done.");
     Log.showState(PassState::Ready);
     Log.clearProgress();
+    for (std::string& note : outcomeNotes(Summary)) Notes.push_back(std::move(note));
 }
 
 void Jobs::finishRun() {

@@ -4,13 +4,16 @@
 // filter, with the stream panel they fill and read. The window and the command line are front
 // ends of this class; both see the same log lines.
 //
-// A run reports through log and slog only. An error (a file that cannot be opened, created or
-// written) leaves the run as an exception; everything the run opened is closed by then, outputs
-// keep what was written, and the panel, buttons and status stay as the run left them.
+// A run reports through log and slog only, and keeps notes on what it left behind (notes()).
+// An error (a file that cannot be opened, created or written) leaves the run as an exception;
+// everything the run opened is closed by then, outputs keep what was written, the boxes stay as
+// the run left them, the status returns to "Ready", and each command is enabled as its own rule
+// says.
 
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
+#include "RunNotes.h"
 #include "RunOptions.h"
 #include "RunSummary.h"
 #include "SourceNames.h"
@@ -28,14 +31,16 @@ public:
          JobsView* view = nullptr);
 
     // The source field (eEVOfile) was given a new text: derives the names (EVOadj) and enables
-    // "Read EVO" when there is a path.
+    // "Read EVO" when there is a path. The boxes, their slot tables and the detection of the
+    // source before are dropped: every box is reset and unticked, so "Demux" and "Rebuild" wait
+    // for a Read EVO of this source.
     void setSource(std::string path);
     const std::string& source() const { return SourcePath; }
     const SourceNames& names() const { return Names; }
     bool readEvoEnabled() const { return ReadEvoEnabled; }
 
     // The playlist field (eXPLfile) was given a new text: "Read XPL" is enabled when it names a
-    // file.
+    // file that exists (a bare name is looked for in the current folder).
     void setPlaylist(std::string path);
     const std::string& playlist() const { return PlaylistPath; }
     bool readXplEnabled() const { return ReadXplEnabled; }
@@ -58,9 +63,9 @@ public:
     // named output base + ".rebuilt.EVO", continued with the second file of a split feature.
     // Which stream is which comes from the tables of the last engine pass.
     void runRebuild();
-    // Enabled from the start; disabled while a rebuild runs, enabled again after it, also
-    // after an error.
-    bool rebuildEnabled() const { return RebuildEnabled; }
+    // Enabled once a Read EVO of the source has reached its end (the tables it fills decide what
+    // the copy keeps); disabled while a rebuild runs, enabled again after it, also after an error.
+    bool rebuildEnabled() const { return RebuildEnabled && Detection.has_value(); }
 
     // The Cancel command once it is decided (the window asks its question first during a demux
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
@@ -73,10 +78,32 @@ public:
     const EngineState& state() const { return Eng.State; }
     // What the last run that reached its end found and wrote, and whether Cancel stopped it.
     const RunSummary& summary() const { return Summary; }
+    // What the last run left behind that its log does not say (RunNotes.h): the output folder
+    // it made and, at its end, what its outputs lack. A front end adds the error that stopped it.
+    const RunNotes& notes() const { return Notes; }
 
     StreamPanel Panel;
 
 private:
+    // Every run begins and ends through one: the notes of the run before are dropped, and at
+    // the run's end, normal or by an error, the commands follow their rules again; after an
+    // error "Cancel" is disabled and the status returns to "Ready".
+    class RunScope {
+    public:
+        explicit RunScope(Jobs& run);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        Jobs& Run;
+        int Exceptions;
+    };
+
+    void followCommandRules();
+    void forgetStreams();
+    // Makes a missing output folder with its parents, noting it.
+    void makeOutputFolder();
     void setReadEvoEnabled(bool enabled);
     void setRebuildEnabled(bool enabled);
     void setReadXplEnabled(bool enabled);
@@ -109,6 +136,7 @@ private:
     std::optional<PassResult> Detection;
     std::string DetectionSource;
     RunSummary Summary;
+    RunNotes Notes;
 
     Engine Eng;
 };

@@ -14,7 +14,8 @@ std::string outputBase(const std::string& outputFolder, const std::string& evoBa
 // control characters become "_", so the outputs can be copied anywhere.
 std::string sanitisedCaption(const std::string& caption);
 
-// The caption made safe and, when the file name would pass 255 bytes, cut to fit.
+// The caption made safe and, when the file name would pass 255 bytes, cut to fit: the
+// description first, then the base name; the kind, the number and the extension stay whole.
 std::string outputName(const std::string& base, const std::string& caption, const std::string& extension);
 
 } // namespace korvath

@@ -11,7 +11,7 @@ namespace korvath {
 
 void Jobs::setPlaylist(std::string path) {
     PlaylistPath = std::move(path);
-    setReadXplEnabled(!fileNamePart(PlaylistPath).empty());
+    setReadXplEnabled(fileExists(PlaylistPath));
 }
 
 void Jobs::setReadXplEnabled(bool enabled) {
@@ -58,6 +58,7 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
 }
 
 void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
+    const RunScope scope(*this);
     const std::string playlistPath = PlaylistPath;
     const std::string evoBase = Names.EVObase;
     Panel.Resetcbs();

@@ -12,6 +12,7 @@
 namespace korvath {
 
 void Jobs::runRebuild() {
+    const RunScope scope(*this);
     setRebuildEnabled(false);
     // Also after an error: "Rebuild" is available again once the run has left.
     struct EnableAgain {
@@ -41,6 +42,7 @@ void Jobs::runRebuild() {
     inputs.add(SecondEvo(sourcePath));
     inputs.refuseAsOutput(copyName);
     // Left by an error, the copy is closed keeping what was written, then the source.
+    makeOutputFolder();
     OutputFile copy(copyName);
     CountingSink counted(copy);
     Log.log("Creating " + copyName);

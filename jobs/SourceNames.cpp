@@ -1,6 +1,23 @@
 #include "SourceNames.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace korvath {
+
+namespace {
+
+// The end of the first part's name: "_1.EVO" in any letter case.
+constexpr std::string_view FirstPartEnd = "_1.EVO";
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
+}
+
+} // namespace
 
 SourceNames EVOadj(const std::string& sourcePath) {
     SourceNames names;
@@ -11,12 +28,17 @@ SourceNames EVOadj(const std::string& sourcePath) {
 }
 
 bool namesFirstOfPair(const std::string& evoName) {
-    return evoName.ends_with("_1.EVO");
+    return evoName.size() >= FirstPartEnd.size() &&
+           equalIgnoringCase(std::string_view(evoName).substr(evoName.size() - FirstPartEnd.size()), FirstPartEnd);
 }
 
+// Only the "1" changes: the extension keeps the letter case of the first part's name, which is
+// how a disc copied with lower-case names (feature_1.evo) names its second part.
 std::string SecondEvo(const std::string& sourcePath) {
-    const std::size_t keep = sourcePath.size() > 5 ? sourcePath.size() - 5 : 0;
-    return sourcePath.substr(0, keep) + "2.EVO";
+    if (sourcePath.size() < 5) return "2.EVO";
+    std::string second = sourcePath;
+    second[second.size() - 5] = '2';
+    return second;
 }
 
 } // namespace korvath

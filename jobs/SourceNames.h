@@ -1,6 +1,6 @@
 #pragma once
 // The names the runs take from the source path, and the rule that finds the second file of a
-// feature split over two files (FEATURE_1.EVO, FEATURE_2.EVO).
+// feature split over two files (FEATURE_1.EVO, FEATURE_2.EVO; feature_1.evo, feature_2.evo).
 
 #include "FolderPaths.h"
 #include "NativeFile.h"
@@ -18,10 +18,12 @@ struct SourceNames {
 // The folder and name parts as FolderPaths.h splits them.
 SourceNames EVOadj(const std::string& sourcePath);
 
-// True when the source's name ends in "_1.EVO" (case-sensitive).
+// True when the source's name ends in "_1.EVO" in any letter case (FEATURE_1.EVO, feature_1.evo,
+// Feature_1.Evo).
 bool namesFirstOfPair(const std::string& evoName);
 
-// The source path with its last five characters replaced by "2.EVO".
+// The second part of a split feature: the source path with the "1" of its "_1.EVO" replaced by
+// "2", every other character as written (feature_1.evo gives feature_2.evo).
 std::string SecondEvo(const std::string& sourcePath);
 
 } // namespace korvath

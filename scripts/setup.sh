@@ -11,5 +11,6 @@ packages=(
   python3
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  dpkg-dev file
 )
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and tests four ways:
-#   build/       the programs and every test (ctest);
+#   build/       the programs and every test (ctest), then the Debian package, unpacked into a
+#                scratch root and its korvath-cli run (scripts/check-package.sh);
 #   build-windows/  korvath-cli.exe and the engine, jobs and command-line suites, cross-built
 #                with mingw-w64 and run under wine (scripts/build-windows.sh);
 #   build-fuzz/  each fuzz target for a short run: clang and libFuzzer, a fixed seed,
@@ -15,6 +16,7 @@ jobs=$(nproc)
 bash scripts/setup.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
+bash scripts/check-package.sh build
 
 bash scripts/build-windows.sh
 

@@ -49,10 +49,12 @@ class RunsTest : public QObject {
     std::unique_ptr<TfMain> Window;
     fs::path Source, Out;
 
-    // A feature split over two files; the first is large enough for the pass to process the
-    // window's events (every 4 MiB) when big is set.
+    // A feature split over two files, with a playlist file beside them; the first is large
+    // enough for the pass to process the window's events (every 4 MiB) when big is set.
     void makeFeature(bool big) {
         fs::create_directories(Disc->file("HVDVD_TS"));
+        fs::create_directories(Disc->file("ADV_OBJ"));
+        writeFile(Disc->file("ADV_OBJ/VPLST000.XPL"), {});
         fs::create_directories(Out);
         Source = Disc->file("HVDVD_TS/FEATURE_1.EVO");
         if (big) writeSparse(Source, featurePart(40).bytes(), 16u << 20);
@@ -144,7 +146,9 @@ private Q_SLOTS:
         readEvo();
         QVERIFY(!anyBox.seen());
         QVERIFY(Window->jobs().summary().CutShort);
-        QCOMPARE(logLines(*Window).last(), QString("Done."));
+        const QStringList lines = logLines(*Window);
+        QCOMPARE(lines.last(), "korvath: stopped by Cancel before the end of \"" + str(Source) + "\"");
+        QCOMPARE(lines.at(lines.size() - 2), QString("Done."));
     }
 
     // During the pass the other commands are off and a drop changes nothing; after it they are
@@ -173,8 +177,8 @@ private Q_SLOTS:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     }
 
-    // The core's error text in a message box, as korvath-cli prints it; the window stays as the
-    // run left it.
+    // The core's error text in a message box and after the run's lines, as korvath-cli prints
+    // it; the commands follow their rules again and the status is "Ready".
     void sourceThatCannotBeOpened() {
         const fs::path missing = Disc->file("HVDVD_TS/GONE_1.EVO");
         const ToolRun cli = runTool({KORVATH_CLI, "read", missing.string()});
@@ -184,9 +188,11 @@ private Q_SLOTS:
         Window->bCheck->click();
         QCOMPARE("korvath-cli: " + error.Text + "\n", QString::fromStdString(cli.Errors));
         QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
-        QCOMPARE(logLines(*Window).last(), QString("Opening file GONE_1.EVO"));
-        QCOMPARE(Window->StatusBar->panelText(0), QString(" Opening"));
-        QVERIFY(!Window->bCheck->isEnabled());
+        const QStringList lines = logLines(*Window);
+        QCOMPARE(lines.last(), "korvath: " + error.Text);
+        QCOMPARE(lines.at(lines.size() - 2), QString("Opening file GONE_1.EVO"));
+        QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
+        QVERIFY(Window->bCheck->isEnabled());
         QVERIFY(Window->bbEVO->isEnabled());
     }
 
@@ -234,15 +240,22 @@ private Q_SLOTS:
         QCOMPARE(readFile(Disc->file("window-chapters.txt")), readFile(Disc->file("cli-chapters.txt")));
     }
 
-    // The box shows the core's text; "Read XPL" stays off until a playlist is chosen again.
+    // A playlist that goes away after it was chosen: the box shows the core's text; "Read XPL"
+    // stays off until an existing playlist is chosen again.
     void playlistThatCannotBeOpened() {
         const fs::path missing = Disc->file("ADV_OBJ/VPLST000.XPL");
+        fs::create_directories(missing.parent_path());
+        writeFile(missing, {});
         dropFiles(*Window, {str(Disc->file("HVDVD_TS/FEATURE_1.EVO"))});
+        fs::remove(missing);
         BoxAnswer error;
         const auto answering = answerNextBox(error);
         Window->bReadXPL->click();
         QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
         QVERIFY(!Window->bReadXPL->isEnabled());
+        dropFiles(*Window, {str(missing)});
+        QVERIFY(!Window->bReadXPL->isEnabled());
+        writeFile(missing, {});
         dropFiles(*Window, {str(missing)});
         QVERIFY(Window->bReadXPL->isEnabled());
     }

@@ -43,6 +43,7 @@ private Q_SLOTS:
     }
 
     void featureInDiscFolderFillsThePlaylist() {
+        touch("ADV_OBJ/VPLST000.XPL");
         dropFiles(*Window, {discPath("HVDVD_TS/FEATURE_1.EVO")});
         QCOMPARE(Window->eEVOfile->text(), discPath("HVDVD_TS/FEATURE_1.EVO"));
         QCOMPARE(Window->eXPLfile->text(), discPath("ADV_OBJ/VPLST000.XPL"));
@@ -55,7 +56,8 @@ private Q_SLOTS:
         QVERIFY(Window->bReadXPL->isEnabled());
     }
 
-    // Each row: a playlist dropped first (or none), then the files of one drop.
+    // Each row: a playlist dropped first (or none), then the files of one drop. None of these
+    // files exists, so "Read XPL" stays off (readXplNeedsAnExistingFile has those that do).
     void drops_data() {
         QTest::addColumn<QString>("earlierPlaylist");
         QTest::addColumn<QStringList>("dropped");
@@ -65,14 +67,14 @@ private Q_SLOTS:
         QTest::newRow(".vob in another folder") << "" << QStringList{"/movies/clip.VoB"} << "/movies/clip.VoB"
                                                 << "VPLST000.XPL" << false;
         QTest::newRow(".vob after a playlist") << "/d/ADV_OBJ/VPLST000.XPL" << QStringList{"/movies/clip.vob"}
-                                               << "/movies/clip.vob" << "VPLST000.XPL" << true;
+                                               << "/movies/clip.vob" << "VPLST000.XPL" << false;
         QTest::newRow("lower-case disc folder") << "" << QStringList{"/d/hvdvd_ts/FEATURE_1.EVO"}
                                                 << "/d/hvdvd_ts/FEATURE_1.EVO" << "VPLST000.XPL" << false;
         QTest::newRow("three files, first counts")
             << "" << QStringList{"/d/HVDVD_TS/FEATURE_1.EVO", "/e/ADV_OBJ/VPLST000.XPL", "/f/x.vob"}
-            << "/d/HVDVD_TS/FEATURE_1.EVO" << "/d/ADV_OBJ/VPLST000.XPL" << true;
+            << "/d/HVDVD_TS/FEATURE_1.EVO" << "/d/ADV_OBJ/VPLST000.XPL" << false;
         QTest::newRow("a playlist") << "" << QStringList{"/d/ADV_OBJ/vplst000.xpl"} << ""
-                                    << "/d/ADV_OBJ/vplst000.xpl" << true;
+                                    << "/d/ADV_OBJ/vplst000.xpl" << false;
         QTest::newRow(".txt is ignored") << "" << QStringList{"/d/HVDVD_TS/notes.txt", "/d/HVDVD_TS/A.EVO"} << ""
                                          << "" << false;
         QTest::newRow("no extension is ignored") << "" << QStringList{"/d/HVDVD_TS/FEATURE"} << "" << "" << false;
@@ -170,16 +172,19 @@ private Q_SLOTS:
         QVERIFY(Window->bCheck->isEnabled());
     }
 
-    // After a disc source, the playlist dialog holds the bare playlist name.
+    // After a disc source, the playlist dialog holds the bare playlist name, which names no file
+    // here.
     void playlistDialogCancelledAfterDiscSource() {
+        touch("ADV_OBJ/VPLST000.XPL");
         dropFiles(*Window, {discPath("HVDVD_TS/FEATURE_1.EVO")});
+        QVERIFY(Window->bReadXPL->isEnabled());
         NextDialog cancel([](QDialog& dialog) { dialog.reject(); });
         Window->bbXPL->click();
         QVERIFY(cancel.seen());
         QCOMPARE(Window->eXPLfile->text(), QString("VPLST000.XPL"));
         QCOMPARE(Window->selection().XPLdir, std::string());
         QCOMPARE(Window->selection().XPLname, std::string("VPLST000.XPL"));
-        QVERIFY(Window->bReadXPL->isEnabled());
+        QVERIFY(!Window->bReadXPL->isEnabled());
     }
 };
 

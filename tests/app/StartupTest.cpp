@@ -68,7 +68,7 @@ private Q_SLOTS:
         row("bReadXPL", "Read XPL", "Read the XPL file to detect stream infos", false, {294, 38, 60, 25});
         row("PageControl", "", "", true, {8, 69, 346, 219});
         row("bDemux", "Demux", "Demux the source EVO to streams", false, {8, 294, 60, 25});
-        row("bRebuild", "Rebuild", "", true, {74, 294, 60, 25});
+        row("bRebuild", "Rebuild", "", false, {74, 294, 60, 25}); // until a Read EVO
         row("imLogo", "", "HD DVD logo :-)", true, {153, 292, 125, 31});
         row("bCancel", "Cancel", "You can stop the actual process", false, {294, 294, 60, 25});
         row("StatusBar", "", " Select or drop an EVO file to demux", true, {0, 325, 362, 21});

@@ -56,6 +56,23 @@ TEST_F(CliTest, StdoutIsTheLogOfTheSameRuns) {
     }
 }
 
+// A disc copied with lower-case names: the second part is found as feature_2.evo and the
+// feature is demuxed whole.
+TEST_F(CliTest, LowerCaseSplitFeatureIsDemuxedWhole) {
+    fs::create_directory(Folder.file("hvdvd_ts"));
+    const EvoFixture first = sampleFixture(), second = sampleFixture();
+    first.write(Folder.file("hvdvd_ts/feature_1.evo"));
+    second.write(Folder.file("hvdvd_ts/feature_2.evo"));
+    const CliResult cli =
+        runCli({"demux", Folder.file("hvdvd_ts/feature_1.evo").string(), "-o", Out.string(), "--streams", "video0"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const std::vector<std::string> lines = cli.outLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Continue on feature_2.evo"), lines.end());
+    const Bytes& video = first.payload(EvoFixture::vc1Key(0x55));
+    EXPECT_EQ(fs::file_size(Out / "feature_1_2.VC-1.stream.0.mpv"), 2 * video.size());
+    EXPECT_TRUE(lines.back().starts_with("2000 frames ")) << lines.back(); // both parts counted
+}
+
 TEST_F(CliTest, ExitStatuses) {
     PsBuilder nothing;
     nothing.packHeader().padding(1000);

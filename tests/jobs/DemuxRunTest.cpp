@@ -105,7 +105,13 @@ TEST_F(DemuxRunTest, OutputNamesAndContinuation) {
         {"FEATURE_1.EVO", "FEATURE_2.EVO", "out/", true, "out/FEATURE_1_2", true},
         {"FEATURE_1.EVO", "FEATURE_2.EVO", "out", false, "out/FEATURE_1", false},
         {"FEATURE_1.EVO", nullptr, "out", true, "out/FEATURE_1", false},
+        // The second part is looked for with the first part's letter case.
+        {"feature_1.evo", "feature_2.evo", "out", true, "out/feature_1_2", true},
+        {"Feature_1.Evo", "Feature_2.Evo", "out", true, "out/Feature_1_2", true},
+#ifndef _WIN32 // names that differ in letter case only
         {"FEATURE_1.evo", "FEATURE_2.EVO", "out", true, "out/FEATURE_1", false},
+        {"feature_1.evo", "FEATURE_2.EVO", "out", true, "out/feature_1", false},
+#endif
         {"FEATURE_2.EVO", "FEATURE_3.EVO", "out", true, "out/FEATURE_2", false},
 #ifndef _WIN32 // names with ":" and "\\"
         {"A:B\\C_1.EVO", "A:B\\C_2.EVO", "out", true, "out/A:B\\C_1_2", true},
@@ -160,8 +166,8 @@ TEST_F(DemuxRunTest, TickedBoxOfAnEmptySlotGetsAnOutputNamedByItsCaption) {
     EXPECT_EQ(fs::file_size(Out / "MOVIE.No audio stream.mpa"), 0u);
 }
 
-// What an error leaves: the log up to the step that failed, no "Done.", "Demux" disabled,
-// every file closed, outputs created so far on disk.
+// What an error leaves: the log up to the step that failed, no "Done.", the status back at
+// "Ready", "Demux" enabled as the ticks say, every file closed, outputs created so far on disk.
 struct Failure {
     const char* Name;
     std::function<void(RunHarness&, const fs::path& out)> Arrange;
@@ -187,14 +193,14 @@ TEST_P(DemuxRunFailure, LeavesTheRunWhereItStopped) {
     try {
         harness.Run.runDemux();
         FAIL() << "no error";
-    } catch (const FileError& error) {
+    } catch (const std::exception& error) {
         EXPECT_EQ(error.what(), failure.ExpectedError(Out));
     }
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(linesStartingWith(harness.Log.Lines, "Creating ").size(), static_cast<std::size_t>(failure.CreatingLines));
     EXPECT_FALSE(harness.logged("Done."));
-    EXPECT_EQ(harness.stateWord(), failure.StateWord);
-    EXPECT_FALSE(harness.Run.Panel.demuxEnabled());
+    EXPECT_EQ(harness.stoppedAt(), failure.StateWord);
+    EXPECT_TRUE(harness.Run.Panel.demuxEnabled());
     for (const std::string& line : linesStartingWith(harness.Log.Lines, "Creating "))
         EXPECT_TRUE(fs::exists(line.substr(9))) << line;
 }
@@ -206,11 +212,14 @@ const Failure Failures[] = {
          return "Cannot open file \"" + (out.parent_path() / "MOVIE.EVO").string() + "\": No such file or directory";
      },
      0, "Opening"},
-    {"MissingOutputFolder", [](RunHarness&, const fs::path& out) { fs::remove(out); },
-     [](const fs::path& out) {
-         return "Cannot create file \"" + (out / "MOVIE.VC-1.stream.0.mpv").string() + "\": No such file or directory";
+    // A missing output folder is made; a file in its place is not replaced.
+    {"OutputFolderIsAFile",
+     [](RunHarness&, const fs::path& out) {
+         fs::remove(out);
+         writeFile(out, {});
      },
-     0, "Opening"},
+     [](const fs::path& out) { return "Cannot create output folder \"" + out.string() + "\": " + folderOverFileReason(); }, 0,
+     "Opening"},
     // Two captions that differ only in characters that are replaced give one name.
     {"DuplicateName",
      [](RunHarness& harness, const fs::path&) {
@@ -265,7 +274,8 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
         EXPECT_EQ(error, "Cannot write file \"" + video.string() + "\": File too large");
         EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_FALSE(harness.logged("Done."));
-        EXPECT_EQ(harness.stateWord(), "Writing stream(s)");
+        EXPECT_EQ(harness.stoppedAt(), "Writing stream(s)");
+        EXPECT_EQ(harness.Control.CancelStates.back(), false) << "Cancel ends with the pass";
         EXPECT_EQ(fs::file_size(video), c.Limit) << "what was written stays";
         EXPECT_TRUE(fs::exists(Out / "MOVIE.Subpicture.00.sup"));
     }

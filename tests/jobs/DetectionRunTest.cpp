@@ -149,8 +149,9 @@ TEST(DetectionRun, MissingSourceStopsAtOpening) {
         EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + source.string() + "\": No such file or directory");
     }
     EXPECT_EQ(harness.Log.Lines, std::vector<std::string>{"Opening file MOVIE.EVO"});
-    EXPECT_EQ(harness.stateWord(), "Opening");
-    EXPECT_FALSE(harness.Run.readEvoEnabled());
+    EXPECT_EQ(harness.stoppedAt(), "Opening");
+    EXPECT_TRUE(harness.Run.readEvoEnabled());
+    EXPECT_FALSE(harness.Run.rebuildEnabled()) << "the boxes are no Read EVO of the source";
     const StreamBox& box = harness.Run.Panel.box(Video, 0);
     EXPECT_FALSE(box.Enabled);
     EXPECT_TRUE(box.Ticked) << "the reset keeps the ticks";

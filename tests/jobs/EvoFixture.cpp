@@ -1,5 +1,7 @@
 #include "EvoFixture.h"
 
+#include "TempFolder.h"
+
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -180,5 +182,13 @@ int openDescriptors() {
     return count;
 }
 #endif
+
+std::string folderOverFileReason() {
+    const TempFolder scratch;
+    writeFile(scratch.file("file"), {});
+    std::error_code error;
+    std::filesystem::create_directories(scratch.file("file"), error);
+    return error.message();
+}
 
 } // namespace korvath::test

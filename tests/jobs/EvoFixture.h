@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace korvath::test {
 
@@ -59,5 +60,8 @@ void writeSparse(const std::filesystem::path& path, const Bytes& head, std::uint
 
 // The file descriptors (on Windows: handles) this process has open.
 int openDescriptors();
+
+// The system's reason for not making a folder where a file stands ("Not a directory" on POSIX).
+std::string folderOverFileReason();
 
 } // namespace korvath::test

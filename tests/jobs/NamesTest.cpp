@@ -45,12 +45,21 @@ TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
     }
 }
 
+// The second part keeps the letter case of the first part's name, as a disc copied with
+// lower-case names has it.
 TEST(SourceNames, SecondFileOfASplitFeature) {
-    EXPECT_EQ(SecondEvo("/d/FEATURE_1.EVO"), "/d/FEATURE_2.EVO");
-    EXPECT_TRUE(namesFirstOfPair("FEATURE_1.EVO"));
-    EXPECT_FALSE(namesFirstOfPair("FEATURE_1.evo"));
-    EXPECT_FALSE(namesFirstOfPair("FEATURE_2.EVO"));
-    EXPECT_FALSE(namesFirstOfPair("1.EVO"));
+    const std::pair<const char*, const char*> pairs[] = {
+        {"/d/FEATURE_1.EVO", "/d/FEATURE_2.EVO"},
+        {"/d/hvdvd_ts/feature_1.evo", "/d/hvdvd_ts/feature_2.evo"},
+        {"/d/Feature_1.Evo", "/d/Feature_2.Evo"},
+        {"_1.eVo", "_2.eVo"},
+    };
+    for (const auto& [first, second] : pairs) {
+        EXPECT_TRUE(namesFirstOfPair(fileNamePart(first))) << first;
+        EXPECT_EQ(SecondEvo(first), second);
+    }
+    for (const char* name : {"FEATURE_2.EVO", "FEATURE_1.VOB", "FEATURE1.EVO", "1.EVO", "FEATURE_1.EVO2", ""})
+        EXPECT_FALSE(namesFirstOfPair(name)) << name;
 }
 
 TEST(OutputNames, BaseCaptionAndExtension) {
@@ -96,6 +105,41 @@ TEST(OutputNames, LongCaptionCutToAFileName) {
     EXPECT_EQ(file.size(), 254u); // 240 of the 241 bytes left, as 120 whole characters
     EXPECT_EQ(file, "FEATURE_1." + caption.substr(0, 240) + ".mpa");
     EXPECT_EQ(outputName("/out/F", std::string(300, 'x'), "sup").size(), 5 + 255u);
+}
+
+// A name over 255 bytes loses the description first, then the end of the base name; the kind,
+// the stream number and the extension stay, so two tracks never share a name.
+TEST(OutputNames, LongNameKeepsKindNumberAndExtension) {
+    const std::string description(300, 'd');
+    const std::string longBase(250, 'B');
+    struct Case {
+        std::string Base; // under /out
+        std::string Caption;
+        std::string Extension;
+        std::string Expected; // the file name
+    };
+    const Case cases[] = {
+        // The description is cut to fit.
+        {"MOVIE", "DD+.6ch.stream.00." + description, "mpa",
+         "MOVIE.DD+.6ch.stream.00." + description.substr(0, 255 - 28) + ".mpa"},
+        // Numbers and dots in the kind and in the description do not move the cut.
+        {"MOVIE", "H.264.stream.0.English 5.1 " + description, "mpv",
+         "MOVIE.H.264.stream.0.English 5.1 " + description.substr(0, 255 - 37) + ".mpv"},
+        // A description with no room left goes with its ".", then the base name gives way.
+        {longBase, "DD+.6ch.stream.03.English", "mpa", longBase.substr(0, 255 - 22) + ".DD+.6ch.stream.03.mpa"},
+        {longBase + "_2", "DD+.stream.03", "mpa", longBase.substr(0, 255 - 18) + ".DD+.stream.03.mpa"},
+        {longBase, "Ext.Subpicture.12", "sup", longBase.substr(0, 255 - 22) + ".Ext.Subpicture.12.sup"},
+        // A kind that cannot fit on its own loses its front, never the number; the base name
+        // keeps its first character.
+        {"MOVIE", std::string(300, 'k') + ".stream.07.Director", "mpa", "M." + std::string(239, 'k') + ".stream.07.mpa"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = outputName("/out/" + c.Base, c.Caption, c.Extension);
+        EXPECT_EQ(name.substr(5), c.Expected) << c.Caption;
+        EXPECT_LE(name.size() - 5, 255u);
+    }
+    // Two DD+ tracks of a long base name stay two outputs.
+    EXPECT_NE(outputName("/out/" + longBase, "DD+.stream.00", "mpa"), outputName("/out/" + longBase, "DD+.stream.01", "mpa"));
 }
 
 } // namespace

@@ -80,8 +80,9 @@ TEST_F(RebuildRunTest, WithoutContinuationTheFirstFileOnlyAndASecondRunReplacesT
     EXPECT_EQ(packLabels(readFile(copy)), kept);
 }
 
-// What an error leaves: the log up to the step that failed, no "Done.", every file closed, the
-// copy on disk with what was written, and "Rebuild" available again.
+// What an error leaves: the log up to the step that failed, no "Done.", the status back at
+// "Ready", every file closed, the copy on disk with what was written, and "Rebuild" available
+// again.
 TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
     struct Case {
         const char* Name;
@@ -94,8 +95,12 @@ TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
     const Case cases[] = {
         {"missing source", [](RunHarness& h) { fs::remove(h.Run.source()); },
          "Cannot open file \"" + source + "\": No such file or directory", "Opening"},
-        {"missing output folder", [this](RunHarness&) { fs::remove_all(Out); },
-         "Cannot create file \"" + copy + "\": No such file or directory", "Opening"},
+        {"output folder that is a file",
+         [this](RunHarness&) {
+             fs::remove_all(Out);
+             writeFile(Out, {});
+         },
+         "Cannot create output folder \"" + Out.string() + "\": " + folderOverFileReason(), "Opening"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -110,12 +115,12 @@ TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
         try {
             harness.Run.runRebuild();
             ADD_FAILURE() << "no error";
-        } catch (const FileError& error) {
+        } catch (const std::exception& error) {
             EXPECT_EQ(error.what(), c.Error);
         }
         EXPECT_EQ(openDescriptors(), descriptors);
         EXPECT_FALSE(harness.logged("Done."));
-        EXPECT_EQ(harness.stateWord(), c.StateWord);
+        EXPECT_EQ(harness.stoppedAt(), c.StateWord);
         EXPECT_TRUE(harness.Run.rebuildEnabled());
     }
 }
@@ -151,7 +156,7 @@ TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
     EXPECT_EQ(error, "Cannot write file \"" + copy.string() + "\": File too large");
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_FALSE(harness.logged("Done."));
-    EXPECT_EQ(harness.stateWord(), "Writing EVO...");
+    EXPECT_EQ(harness.stoppedAt(), "Writing EVO...");
     EXPECT_TRUE(harness.Run.rebuildEnabled());
     const Bytes written = readFile(copy);
     ASSERT_EQ(written.size(), Limit);

@@ -36,6 +36,15 @@ struct RunHarness {
             if (it->second == 0) return it->first;
         return {};
     }
+    // Where a run that failed stopped: the state word before the "Ready" its end shows; empty
+    // when the status does not end in "Ready".
+    std::string stoppedAt() const {
+        std::vector<std::string> words;
+        for (const auto& [text, panel] : Log.Status)
+            if (panel == 0) words.push_back(text);
+        if (words.size() < 2 || words.back() != "Ready") return {};
+        return words[words.size() - 2];
+    }
 };
 
 } // namespace korvath::test

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #endif
 
-namespace korvath::cli {
+namespace korvath {
 
 namespace fs = std::filesystem;
 
@@ -56,4 +56,4 @@ bool makeOutputFolder(const std::string& folder) {
     return made;
 }
 
-} // namespace korvath::cli
+} // namespace korvath

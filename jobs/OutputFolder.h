@@ -1,11 +1,11 @@
 #pragma once
-// The output folder of demux and rebuild. It is checked before the source is read, so that a
-// long detection run does not end in an output that cannot be created, and made (with its
-// parents) only once there is something to write into it.
+// The output folder of demux and rebuild. korvath-cli checks it before the source is read, so
+// that a long detection run does not end in an output that cannot be created; the runs make it
+// (with its parents) only once there is something to write into it.
 
 #include <string>
 
-namespace korvath::cli {
+namespace korvath {
 
 // Throws std::runtime_error when the folder is no folder, or cannot take new files, or when it
 // is missing and its nearest existing parent is no folder or cannot take new folders. The
@@ -16,4 +16,4 @@ void checkOutputFolder(const std::string& folder);
 // cannot.
 bool makeOutputFolder(const std::string& folder);
 
-} // namespace korvath::cli
+} // namespace korvath

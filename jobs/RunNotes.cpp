@@ -1,0 +1,63 @@
+#include "RunNotes.h"
+
+namespace korvath {
+
+namespace {
+
+void append(RunNotes& notes, RunNotes more) {
+    for (std::string& note : more) notes.push_back(std::move(note));
+}
+
+} // namespace
+
+std::string createdFolderNote(const std::string& folder) {
+    return "created output folder \"" + folder + "\"";
+}
+
+std::string noProgramStreamNote(const std::string& source) {
+    return "no program stream found in \"" + source + "\"";
+}
+
+// A stream that first appears beyond the fast check's limit was not ticked, so the demux passes
+// met it without writing it anywhere. Slot sharers, MPEG audio and subpicture slots without a
+// box stay unwritten whatever the options, and are not named here.
+RunNotes undetectedStreamNotes(const RunSummary& summary) {
+    RunNotes notes;
+    for (const StreamSummary& stream : summary.Streams) {
+        const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
+                                     stream.Slot < groupInfo(stream.Entry->Group).Outputs;
+        if (stream.Detected || stream.Output || !couldHaveOutput) continue;
+        notes.push_back(std::string(stream.Entry->SightText) + std::to_string(stream.Slot) +
+                        " was not found by the detection run and has no output; use --no-fast-check to demux it");
+    }
+    return notes;
+}
+
+RunNotes emptyOutputNotes(const RunSummary& summary) {
+    RunNotes notes;
+    for (const WrittenOutput& output : summary.Outputs)
+        if (output.Bytes == 0) notes.push_back("\"" + output.Path + "\" received no bytes; it is left empty");
+    return notes;
+}
+
+RunNotes incompleteOutputNotes(const RunSummary& summary) {
+    RunNotes notes;
+    for (const WrittenOutput& output : summary.Outputs)
+        notes.push_back("incomplete output \"" + output.Path + "\" (" + std::to_string(output.Bytes) + " bytes)");
+    return notes;
+}
+
+RunNotes outcomeNotes(const RunSummary& summary) {
+    if (summary.Cancelled) {
+        RunNotes notes{"stopped by Cancel before the end of \"" + summary.Source + "\""};
+        append(notes, incompleteOutputNotes(summary));
+        return notes;
+    }
+    RunNotes notes;
+    if (summary.Streams.empty()) notes.push_back(noProgramStreamNote(summary.Source));
+    if (summary.Demuxed) append(notes, undetectedStreamNotes(summary));
+    append(notes, emptyOutputNotes(summary));
+    return notes;
+}
+
+} // namespace korvath

@@ -1,0 +1,33 @@
+#pragma once
+// What a run left behind that its log does not say: what is missing or partial in the outputs,
+// so that a script or a person does not take them for complete. Each note is one line without
+// the program's name; korvath-cli writes them on stderr, the window in its log after the run's
+// own lines.
+
+#include "RunSummary.h"
+
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+using RunNotes = std::vector<std::string>;
+
+std::string createdFolderNote(const std::string& folder);
+std::string noProgramStreamNote(const std::string& source);
+
+// Streams that a demux run met but could not write because the detection run had not seen
+// them (the fast check stopped it first).
+RunNotes undetectedStreamNotes(const RunSummary& summary);
+
+// Outputs that received no bytes; the files stay as the run made them.
+RunNotes emptyOutputNotes(const RunSummary& summary);
+
+// Each output of a run that stopped before its end, with the bytes it holds.
+RunNotes incompleteOutputNotes(const RunSummary& summary);
+
+// After a run that reached its end: what Cancel left partial, or else a source without a
+// program stream, the undetected streams of a demux run and the outputs left empty.
+RunNotes outcomeNotes(const RunSummary& summary);
+
+} // namespace korvath

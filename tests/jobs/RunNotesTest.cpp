@@ -1,0 +1,108 @@
+// The notes a run leaves for after its log: an output folder it made, outputs Cancel left
+// partial (with what they hold), outputs left empty, a source without a program stream; none
+// for a run that wrote everything, and none left over from the run before.
+#include "EvoFixture.h"
+#include "RunHarness.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+TEST(RunNotes, WhatEachRunLeftBehind) {
+    TempFolder folder;
+    const fs::path movie = folder.file("MOVIE.EVO"), out = folder.file("out");
+    EvoFixture().vc1(0x55, 3, 0x10000).audio(0xC0, 0x10400).write(movie);
+    struct Case {
+        const char* Name;
+        std::function<void(RunHarness&)> Run; // after a detection run of MOVIE.EVO into out
+        std::function<std::vector<std::string>()> Expected;
+    };
+    const Case cases[] = {
+        {"demux of every stream", [](RunHarness& h) { h.Run.runDemux(); }, [] { return std::vector<std::string>{}; }},
+        {"demux into a missing folder",
+         [&](RunHarness& h) {
+             h.Options.OutputFolder = (out / "new/deeper").string();
+             h.Run.runDemux();
+             EXPECT_TRUE(fs::exists(out / "new/deeper/MOVIE.DD+.stream.00.mpa"));
+         },
+         [&] { return std::vector<std::string>{"created output folder " + quoted(out / "new/deeper")}; }},
+        {"rebuild into a missing folder",
+         [&](RunHarness& h) {
+             fs::remove_all(out);
+             h.Run.runRebuild();
+             EXPECT_TRUE(fs::exists(out / "MOVIE.rebuilt.EVO"));
+         },
+         [&] { return std::vector<std::string>{"created output folder " + quoted(out)}; }},
+        {"a source without a program stream",
+         [&](RunHarness& h) {
+             PsBuilder padding;
+             padding.packHeader().padding(2000);
+             writeFile(folder.file("EMPTY.EVO"), padding.bytes());
+             h.Run.setSource(folder.file("EMPTY.EVO").string());
+             h.Run.runDetection();
+         },
+         [&] { return std::vector<std::string>{"no program stream found in " + quoted(folder.file("EMPTY.EVO"))}; }},
+        {"an output that received nothing",
+         [&](RunHarness& h) {
+             EvoFixture().vc1(0x55, 3, 0x10000).audio(0x81, 0x10400, 0).write(folder.file("SILENT.EVO"));
+             h.Run.setSource(folder.file("SILENT.EVO").string());
+             h.Run.runDetection();
+             h.Run.runDemux();
+         },
+         [&] {
+             return std::vector<std::string>{quoted(out / "SILENT.DD.stream.01.mpa") + " received no bytes; it is left empty"};
+         }},
+        // The folder made before the error is said; the notes of the detection run are gone.
+        {"demux that fails after making the folder",
+         [&](RunHarness& h) {
+             h.Options.OutputFolder = (out / "made").string();
+             h.Run.Panel.setCaption(StreamGroup::Audio, 0, "VC-1.stream.0"); // the video's output name
+             h.Options.AudioExt = h.Options.VideoExt;
+             EXPECT_ANY_THROW(h.Run.runDemux());
+         },
+         [&] { return std::vector<std::string>{"created output folder " + quoted(out / "made")}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directories(out);
+        RunHarness harness(movie.string());
+        harness.Options.OutputFolder = out.string();
+        harness.Run.runDetection();
+        EXPECT_TRUE(harness.Run.notes().empty());
+        c.Run(harness);
+        EXPECT_EQ(harness.Run.notes(), c.Expected());
+    }
+}
+
+// Cancel during a demux pass: the source it stopped in and each output with the bytes it holds.
+TEST(RunNotes, CancelNamesEveryIncompleteOutput) {
+    TempFolder folder;
+    const fs::path source = folder.file("LARGE.EVO"), out = folder.file("out");
+    EvoFixture fixture;
+    fixture.vc1(0x55, 40, 0x10000).audio(0xC0, 0x10400).subpicture(0x20, 0x10800);
+    writeSparse(source, fixture.bytes(), 16u << 20);
+    RunHarness harness(source.string());
+    harness.Options.OutputFolder = out.string();
+    harness.Run.runDetection();
+    harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
+    harness.Run.runDemux();
+
+    std::vector<std::string> expected{"created output folder " + quoted(out),
+                                      "stopped by Cancel before the end of " + quoted(source)};
+    for (const char* name : {"LARGE.VC-1.stream.0.mpv", "LARGE.DD+.stream.00.mpa", "LARGE.Subpicture.00.sup"})
+        expected.push_back("incomplete output " + quoted(out / name) + " (" + std::to_string(fs::file_size(out / name)) +
+                           " bytes)");
+    EXPECT_EQ(harness.Run.notes(), expected);
+    EXPECT_GT(fs::file_size(out / "LARGE.VC-1.stream.0.mpv"), 0u);
+}
+
+} // namespace
+} // namespace korvath::test
