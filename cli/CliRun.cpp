@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "OutputFolder.h"
+#include "PackedSource.h"
 #include "RunNotes.h"
 #include "SystemLocale.h"
 #include "XplCommand.h"
@@ -64,6 +65,7 @@ int runCli(int argc, const char* const* argv) {
         }
         const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
         if (writes) checkOutputFolder(request.Options.OutputFolder);
+        if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
         jobs.runDetection();
         // An interrupt during detection ends the program after its "Done.".
         const bool interruptedEarly = Interrupts::pending() != 0;
@@ -83,6 +85,7 @@ int runCli(int argc, const char* const* argv) {
             if (request.Cmd == Command::Rebuild) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
                 jobs.runRebuild();
+                noteUndetectedCopyStreams(jobs.summary());
             }
         }
         const RunSummary& summary = jobs.summary();
@@ -99,6 +102,7 @@ int runCli(int argc, const char* const* argv) {
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
+        noteIncompleteOutputs(jobs.incompleteOutputs());
         return 1;
     }
     if (bar) bar->clear();

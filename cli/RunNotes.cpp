@@ -37,6 +37,22 @@ void noteUndetectedStreams(const RunSummary& summary) {
     }
 }
 
+void noteUndetectedCopyStreams(const RunSummary& summary) {
+    if (!summary.Copy) return;
+    for (const CopyStream& stream : summary.Copy->Streams) {
+        if (stream.Detected || !stream.NewId) continue;
+        char ids[48];
+        std::snprintf(ids, sizeof ids, " (id 0x%02X) was not found by the detection run; it is kept in the copy as 0x%02X",
+                      stream.Id, *stream.NewId);
+        note(std::string(stream.Entry->SightText) + std::to_string(stream.Entry->slotOf(stream.Id)) + ids);
+    }
+}
+
+void noteIncompleteOutputs(const std::vector<WrittenOutput>& outputs) {
+    for (const WrittenOutput& output : outputs)
+        note("incomplete output \"" + output.Path + "\" (" + std::to_string(output.Bytes) + " bytes)");
+}
+
 void noteEmptyOutputs(const RunSummary& summary) {
     for (const WrittenOutput& output : summary.Outputs)
         if (output.Bytes == 0) note("\"" + output.Path + "\" received no bytes; it is left empty");
@@ -49,8 +65,7 @@ void noteInterruption(int signal, const RunSummary& summary, bool complete, bool
     }
     note("interrupted by " + signalName(signal) + " before the end of \"" + summary.Source + "\"");
     if (writes && summary.Outputs.empty()) note("no output was written");
-    for (const WrittenOutput& output : summary.Outputs)
-        note("incomplete output \"" + output.Path + "\" (" + std::to_string(output.Bytes) + " bytes)");
+    noteIncompleteOutputs(summary.Outputs);
 }
 
 } // namespace korvath::cli

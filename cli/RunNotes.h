@@ -15,6 +15,12 @@ void note(const std::string& text);
 // them (the fast check stopped it first).
 void noteUndetectedStreams(const RunSummary& summary);
 
+// Streams a rebuild run kept that the detection run had not found: nobody chose about them.
+void noteUndetectedCopyStreams(const RunSummary& summary);
+
+// Outputs that an error or an interrupt left with only part of their streams, with their sizes.
+void noteIncompleteOutputs(const std::vector<WrittenOutput>& outputs);
+
 // Outputs that received no bytes; the files stay as the run made them.
 void noteEmptyOutputs(const RunSummary& summary);
 

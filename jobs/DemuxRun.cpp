@@ -7,6 +7,7 @@
 #include "OutputNames.h"
 #include "RunInputs.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,18 @@ public:
         return out;
     }
 
+    // Left by an error: everything closed without reporting, and each output as it is on disk.
+    std::vector<WrittenOutput> abandon() {
+        std::vector<WrittenOutput> left = written();
+        Source.reset();
+        for (Created& output : Outputs) {
+            output.Counter.reset();
+            output.File.reset();
+        }
+        for (WrittenOutput& output : left) output = leftOnDisk(output.Path, output.Bytes);
+        return left;
+    }
+
     // The normal end: the source, then the outputs in order. A failed close raises its error and
     // leaves the rest to the destructor.
     void closeAll() {
@@ -98,11 +111,21 @@ void Jobs::runDemux() {
     Eng.State.FrameCount[0] = 0;
     Eng.State.FrameCount[1] = 0;
     CancelCommanded = false;
+    Incomplete.clear();
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
     Log.showState(PassState::Opening);
     RunFiles files;
+    // An error that leaves the run leaves its outputs incomplete; the front ends name them.
+    struct NoteIncomplete {
+        RunFiles& Files;
+        std::vector<WrittenOutput>& Left;
+        const int Unwinding = std::uncaught_exceptions();
+        ~NoteIncomplete() {
+            if (std::uncaught_exceptions() > Unwinding) Left = Files.abandon();
+        }
+    } noteIncomplete{files, Incomplete};
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
     logFileSize(size);

@@ -69,6 +69,9 @@ public:
     const EngineState& state() const { return Eng.State; }
     // What the last run that reached its end found and wrote, and whether Cancel stopped it.
     const RunSummary& summary() const { return Summary; }
+    // The outputs a demux or rebuild run left behind when an error ended it, with their sizes
+    // on disk; empty after a run that reached its end.
+    const std::vector<WrittenOutput>& incompleteOutputs() const { return Incomplete; }
 
     StreamPanel Panel;
 
@@ -105,6 +108,7 @@ private:
     std::optional<PassResult> Detection;
     std::string DetectionSource;
     RunSummary Summary;
+    std::vector<WrittenOutput> Incomplete;
 
     Engine Eng;
 };
