@@ -17,6 +17,12 @@ std::string signalName(int signal) {
     }
 }
 
+std::string hexId(std::uint8_t id) {
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", id);
+    return text;
+}
+
 } // namespace
 
 void note(const std::string& text) {
@@ -41,10 +47,8 @@ void noteUndetectedCopyStreams(const RunSummary& summary) {
     if (!summary.Copy) return;
     for (const CopyStream& stream : summary.Copy->Streams) {
         if (stream.Detected || !stream.NewId) continue;
-        char ids[48];
-        std::snprintf(ids, sizeof ids, " (id 0x%02X) was not found by the detection run; it is kept in the copy as 0x%02X",
-                      stream.Id, *stream.NewId);
-        note(std::string(stream.Entry->SightText) + std::to_string(stream.Entry->slotOf(stream.Id)) + ids);
+        note(std::string(stream.Entry->SightText) + std::to_string(stream.Entry->slotOf(stream.Id)) + " (id " +
+             hexId(stream.Id) + ") was not found by the detection run; it is kept in the copy as " + hexId(*stream.NewId));
     }
 }
 
