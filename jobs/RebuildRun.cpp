@@ -3,11 +3,13 @@
 #include "Jobs.h"
 
 #include "CountingSink.h"
+#include "FileError.h"
 #include "OutputNames.h"
 #include "PackedSource.h"
 #include "Rebuild.h"
 #include "RunInputs.h"
 
+#include <cerrno>
 #include <memory>
 
 namespace korvath {
@@ -46,6 +48,9 @@ void Jobs::runRebuild() {
     inputs.add(SecondEvo(sourcePath));
     inputs.refuseAsOutput(partName);
     inputs.refuseAsOutput(copyName);
+    // The copy takes its name at the end: a folder of that name is refused now, not after the pass.
+    if (!fileExists(copyName) && fileIdentity(copyName))
+        throw FileError(FileError::Action::Create, copyName, FileError::reasonFor(EISDIR));
     OutputFile copy(partName);
     CountingSink counted(copy);
     Log.log("Creating " + copyName);

@@ -95,20 +95,6 @@ Bytes dvdVob() {
     return packEvo(layout);
 }
 
-// Detection and demux of a source with every box found ticked; the output of each box.
-std::map<std::pair<StreamGroup, int>, Bytes> demuxAll(const fs::path& source, const fs::path& out) {
-    fs::create_directories(out);
-    RunHarness harness(source.string());
-    harness.Options.OutputFolder = out.string();
-    harness.Options.FastCheck = false;
-    harness.Run.runDetection();
-    harness.Run.runDemux();
-    std::map<std::pair<StreamGroup, int>, Bytes> outputs;
-    for (const StreamSummary& stream : harness.Run.summary().Streams)
-        if (stream.Output) outputs[{stream.Entry->Group, stream.Slot}] = readFile(*stream.Output);
-    return outputs;
-}
-
 TEST(RebuildRealStreams, FfprobeFindsExactlyTheTickedStreamsAndDemuxingGivesTheSameBytes) {
     if (!toolAvailable("ffmpeg") || !toolAvailable("ffprobe")) GTEST_SKIP() << "ffmpeg and ffprobe are needed";
     struct Source {
@@ -157,8 +143,8 @@ TEST(RebuildRealStreams, FfprobeFindsExactlyTheTickedStreamsAndDemuxingGivesTheS
         EXPECT_EQ(found, expected);
 
         // The source demuxed as a whole (its second file followed), the copy as one file.
-        const auto original = demuxAll(source, folder.file("original"));
-        const auto rebuilt = demuxAll(copy, folder.file("rebuilt"));
+        const auto original = demuxEveryStream(source, folder.file("original"));
+        const auto rebuilt = demuxEveryStream(copy, folder.file("rebuilt"));
         std::size_t kept = 0;
         for (const Track& track : src.Tracks) {
             if (!track.Kept) continue;

@@ -58,20 +58,6 @@ Bytes mixedPack(Stream first, Stream second, bool padded, int seed) {
     return b.take();
 }
 
-// Every box ticked: the output of each box found, by its caption.
-std::map<std::string, Bytes> demuxAll(const fs::path& source, const fs::path& out) {
-    fs::create_directories(out);
-    RunHarness harness(source.string());
-    harness.Options.OutputFolder = out.string();
-    harness.Options.FastCheck = false;
-    harness.Run.runDetection();
-    harness.Run.runDemux();
-    std::map<std::string, Bytes> outputs;
-    for (const StreamSummary& stream : harness.Run.summary().Streams)
-        if (stream.Output && stream.Caption) outputs[*stream.Caption] = readFile(*stream.Output);
-    return outputs;
-}
-
 TEST(MixedPacks, PacketsLeftOutBecomePaddingAndKeptStreamsLoseNoByte) {
     struct Case {
         const char* Name;
@@ -120,14 +106,13 @@ TEST(MixedPacks, PacketsLeftOutBecomePaddingAndKeptStreamsLoseNoByte) {
         ASSERT_TRUE(fs::exists(copy)) << "written as " << harness.Log.Lines[2];
         EXPECT_EQ(fs::file_size(copy), PackSize * (2 + (c.PackKept ? MixedPacks : 0)));
 
-        const auto before = demuxAll(path, folder.file("source"));
-        const auto after = demuxAll(copy, folder.file("copy"));
+        const auto before = demuxEveryStream(path, folder.file("source"));
+        const auto after = demuxEveryStream(copy, folder.file("copy"));
         EXPECT_EQ(after.size(), 2u) << "the copy holds the kept streams only";
-        for (const char* caption : {"MPEG-2.stream.0", "DD.stream.00"}) {
-            SCOPED_TRACE(caption);
-            ASSERT_TRUE(before.contains(caption) && after.contains(caption));
-            EXPECT_TRUE(before.at(caption) == after.at(caption))
-                << before.at(caption).size() << " bytes, then " << after.at(caption).size();
+        for (const auto& kept : {std::pair{Video, 0}, std::pair{Audio, 0}}) { // 0xE0, 0x80
+            SCOPED_TRACE(kept.second);
+            ASSERT_TRUE(before.contains(kept) && after.contains(kept));
+            EXPECT_TRUE(before.at(kept) == after.at(kept)) << before.at(kept).size() << " bytes, then " << after.at(kept).size();
         }
 
         if (!toolAvailable("ffprobe")) continue;
