@@ -65,7 +65,6 @@ int runCli(int argc, const char* const* argv) {
         }
         const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
         if (writes) checkOutputFolder(request.Options.OutputFolder);
-        if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
         jobs.runDetection();
         // An interrupt during detection ends the program after its "Done.".
         const bool interruptedEarly = Interrupts::pending() != 0;
@@ -75,6 +74,8 @@ int runCli(int argc, const char* const* argv) {
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            // Before the output folder is made: the rebuild run would refuse it only then.
+            if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
             if (writes && jobs.Panel.demuxEnabled() && makeOutputFolder(request.Options.OutputFolder))
                 note("created output folder \"" + request.Options.OutputFolder + "\"");
             if (request.Cmd == Command::Demux) {
