@@ -12,6 +12,7 @@ const char* verb(FileError::Action action) {
     case FileError::Action::Create: return "create";
     case FileError::Action::Write: return "write";
     case FileError::Action::Read: return "read";
+    case FileError::Action::Rename: return "rename";
     }
     return "use";
 }

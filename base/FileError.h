@@ -1,6 +1,6 @@
 #pragma once
 // The core's file errors. Each names the file and carries the system's reason; what() is the
-// text both front ends show: Cannot open file "PATH": REASON (create, write, read alike).
+// text both front ends show: Cannot open file "PATH": REASON (create, write, read, rename alike).
 
 #include <stdexcept>
 #include <string>
@@ -9,7 +9,7 @@ namespace korvath {
 
 class FileError : public std::runtime_error {
 public:
-    enum class Action { Open, Create, Write, Read };
+    enum class Action { Open, Create, Write, Read, Rename };
     FileError(Action action, std::string path, std::string reason);
 
     Action action() const { return Act; }

@@ -66,6 +66,10 @@ private:
     std::uint64_t Appended = 0;
 };
 
+// Gives the file at from the name to, in one step: a file named to is replaced, and at no moment
+// is there no file of that name. Both are in one folder. Throws FileError (Rename) naming from.
+void replaceFile(const std::string& from, const std::string& to);
+
 // Whether a path names an existing file (not a folder).
 bool fileExists(const std::string& path);
 

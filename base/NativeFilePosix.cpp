@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -121,6 +122,10 @@ void NativeFile::close() {
     if (!isOpen()) return;
     const int fd = fdOf(std::exchange(Handle, Closed));
     if (::close(fd) != 0) fail(FileError::Action::Write, Path, errno);
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) fail(FileError::Action::Rename, from, errno);
 }
 
 bool fileExists(const std::string& path) {

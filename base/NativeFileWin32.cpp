@@ -218,6 +218,17 @@ void NativeFile::close() {
     if (!CloseHandle(handle)) fail(FileError::Action::Write, Path, GetLastError());
 }
 
+// MoveFileExW replaces an existing file of the new name in one step within a volume; it fails
+// (sharing violation) while another program holds that file open.
+void replaceFile(const std::string& from, const std::string& to) {
+    const std::wstring source = systemPath(from);
+    if (source.empty()) fail(FileError::Action::Rename, from, GetLastError());
+    const std::wstring target = systemPath(to);
+    if (target.empty()) fail(FileError::Action::Rename, from, GetLastError());
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        fail(FileError::Action::Rename, from, GetLastError());
+}
+
 bool fileExists(const std::string& path) {
     const std::wstring name = systemPath(path);
     if (name.empty()) return false;

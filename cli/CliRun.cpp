@@ -6,9 +6,10 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "OutputFolder.h"
+#include "PackedSource.h"
 #include "StderrNotes.h"
-#include "SystemLocale.h"
 #include "SubsCommand.h"
+#include "SystemLocale.h"
 #include "XplCommand.h"
 
 #include <cstdio>
@@ -82,6 +83,8 @@ int runCli(int argc, const char* const* argv) {
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            // Before the output folder is made: the rebuild run would refuse it only then.
+            if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
             // The runs would make it too; made here, the note comes before the run's log.
             if (writes && jobs.Panel.demuxEnabled() && makeOutputFolder(request.Options.OutputFolder))
                 note(createdFolderNote(request.Options.OutputFolder));
@@ -108,6 +111,7 @@ int runCli(int argc, const char* const* argv) {
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
+        note(incompleteOutputNotes(jobs.incompleteOutputs()));
         return 1;
     }
     if (bar) bar->clear();

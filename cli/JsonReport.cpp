@@ -104,6 +104,32 @@ void addProperties(nlohmann::ordered_json& entry, const StreamSummary& stream) {
                               : nlohmann::ordered_json(nullptr);
 }
 
+const char* spaceName(CodeSpace space) {
+    switch (space) {
+    case CodeSpace::StreamId: return "stream_id";
+    case CodeSpace::StreamIdExtension: return "stream_id_extension";
+    case CodeSpace::SubStreamId: return "sub_stream_id";
+    }
+    return "stream_id";
+}
+
+// A rebuild's copy: its path and size, and each stream met with its id in the source and in
+// the copy ("dropped" when it was left out).
+nlohmann::ordered_json copyJson(const RebuiltCopy& copy) {
+    nlohmann::ordered_json streams = nlohmann::ordered_json::array();
+    for (const CopyStream& stream : copy.Streams) {
+        streams.push_back({
+            {"kind", groupInfo(stream.Entry->Group).Name},
+            {"format", stream.Entry->Format},
+            {"id_field", spaceName(stream.Entry->Space)},
+            {"old_id", stream.Id},
+            {"new_id", stream.NewId ? nlohmann::ordered_json(*stream.NewId) : nlohmann::ordered_json("dropped")},
+            {"detected", stream.Detected},
+        });
+    }
+    return {{"path", copy.Path}, {"size", copy.Size}, {"streams", streams}};
+}
+
 } // namespace
 
 long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
@@ -134,7 +160,9 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
     }
     for (std::size_t i = 0; i < streams.size(); ++i) addProperties(streams[i], summary.Streams[i]);
     addOutputBytes(streams, summary);
-    return {{"source", summary.Source}, {"size", summary.Size}, {"complete", complete}, {"streams", streams}};
+    nlohmann::ordered_json report{{"source", summary.Source}, {"size", summary.Size}, {"complete", complete}, {"streams", streams}};
+    if (summary.Copy) report["copy"] = copyJson(*summary.Copy);
+    return report;
 }
 
 } // namespace korvath::cli

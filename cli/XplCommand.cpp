@@ -1,7 +1,7 @@
 #include "XplCommand.h"
 
 #include "ChapterFile.h"
-#include "RunNotes.h"
+#include "StderrNotes.h"
 
 #include <cmath>
 #include <iostream>

@@ -8,6 +8,7 @@
 #include "RunInputs.h"
 #include "SubpictureConverter.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,18 @@ public:
         std::vector<WrittenOutput> out;
         for (const Created& output : Outputs) out.push_back({output.Path, output.Counter->bytes()});
         return out;
+    }
+
+    // Left by an error: everything closed without reporting, and each output as it is on disk.
+    std::vector<WrittenOutput> abandon() {
+        std::vector<WrittenOutput> left = written();
+        Source.reset();
+        for (Created& output : Outputs) {
+            output.Counter.reset();
+            output.File.reset();
+        }
+        for (WrittenOutput& output : left) output = leftOnDisk(output.Path, output.Bytes);
+        return left;
     }
 
     // The normal end: the source, then the outputs in order. A failed close raises its error and
@@ -108,11 +121,21 @@ void Jobs::runDemux() {
     Eng.State.FrameCount[0] = 0;
     Eng.State.FrameCount[1] = 0;
     CancelCommanded = false;
+    Incomplete.clear();
     const bool nameTest = namesFirstOfPair(names.EVOname);
 
     Log.log("Opening file " + names.EVOname);
     Log.showState(PassState::Opening);
     RunFiles files;
+    // An error that leaves the run leaves its outputs incomplete; the front ends name them.
+    struct NoteIncomplete {
+        RunFiles& Files;
+        std::vector<WrittenOutput>& Left;
+        const int Unwinding = std::uncaught_exceptions();
+        ~NoteIncomplete() {
+            if (std::uncaught_exceptions() > Unwinding) Left = Files.abandon();
+        }
+    } noteIncomplete{files, Incomplete};
     files.open(sourcePath);
     const std::uint64_t size = files.source().size();
     logFileSize(size);

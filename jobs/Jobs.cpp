@@ -50,6 +50,7 @@ Jobs::RunScope::RunScope(Jobs& run) : Run(run), Exceptions(std::uncaught_excepti
 
 Jobs::RunScope::~RunScope() {
     if (std::uncaught_exceptions() > Exceptions) {
+        for (std::string& note : incompleteOutputNotes(Run.Incomplete)) Run.Notes.push_back(std::move(note));
         Run.Control.setCancelEnabled(false); // a pass left by an error did not reach its end
         Run.Log.showState(PassState::Ready);
         Run.Log.clearProgress();

@@ -81,6 +81,9 @@ public:
     // What the last run left behind that its log does not say (RunNotes.h): the output folder
     // it made and, at its end, what its outputs lack. A front end adds the error that stopped it.
     const RunNotes& notes() const { return Notes; }
+    // The outputs a demux or rebuild run left behind when an error ended it, with their sizes
+    // on disk; empty after a run that reached its end.
+    const std::vector<WrittenOutput>& incompleteOutputs() const { return Incomplete; }
 
     StreamPanel Panel;
 
@@ -137,6 +140,7 @@ private:
     std::string DetectionSource;
     RunSummary Summary;
     RunNotes Notes;
+    std::vector<WrittenOutput> Incomplete;
 
     Engine Eng;
 };

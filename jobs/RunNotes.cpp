@@ -1,8 +1,16 @@
 #include "RunNotes.h"
 
+#include <cstdio>
+
 namespace korvath {
 
 namespace {
+
+std::string hexId(std::uint8_t id) {
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", id);
+    return text;
+}
 
 void append(RunNotes& notes, RunNotes more) {
     for (std::string& note : more) notes.push_back(std::move(note));
@@ -40,10 +48,26 @@ RunNotes emptyOutputNotes(const RunSummary& summary) {
     return notes;
 }
 
-RunNotes incompleteOutputNotes(const RunSummary& summary) {
+RunNotes incompleteOutputNotes(const std::vector<WrittenOutput>& outputs) {
     RunNotes notes;
-    for (const WrittenOutput& output : summary.Outputs)
+    for (const WrittenOutput& output : outputs)
         notes.push_back("incomplete output \"" + output.Path + "\" (" + std::to_string(output.Bytes) + " bytes)");
+    return notes;
+}
+
+RunNotes incompleteOutputNotes(const RunSummary& summary) {
+    return incompleteOutputNotes(summary.Outputs);
+}
+
+RunNotes undetectedCopyStreamNotes(const RunSummary& summary) {
+    RunNotes notes;
+    if (!summary.Copy) return notes;
+    for (const CopyStream& stream : summary.Copy->Streams) {
+        if (stream.Detected || !stream.NewId) continue;
+        notes.push_back(std::string(stream.Entry->SightText) + std::to_string(stream.Entry->slotOf(stream.Id)) + " (id " +
+                        hexId(stream.Id) + ") was not found by the detection run; it is kept in the copy as " +
+                        hexId(*stream.NewId));
+    }
     return notes;
 }
 
@@ -56,6 +80,7 @@ RunNotes outcomeNotes(const RunSummary& summary) {
     RunNotes notes;
     if (summary.Streams.empty()) notes.push_back(noProgramStreamNote(summary.Source));
     if (summary.Demuxed) append(notes, undetectedStreamNotes(summary));
+    append(notes, undetectedCopyStreamNotes(summary));
     append(notes, emptyOutputNotes(summary));
     return notes;
 }

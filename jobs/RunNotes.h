@@ -25,6 +25,11 @@ RunNotes emptyOutputNotes(const RunSummary& summary);
 
 // Each output of a run that stopped before its end, with the bytes it holds.
 RunNotes incompleteOutputNotes(const RunSummary& summary);
+// The outputs an error left behind, with their sizes on disk.
+RunNotes incompleteOutputNotes(const std::vector<WrittenOutput>& outputs);
+
+// Streams a rebuild run kept that the detection run had not found: nobody chose about them.
+RunNotes undetectedCopyStreamNotes(const RunSummary& summary);
 
 // After a run that reached its end: what Cancel left partial, or else a source without a
 // program stream, the undetected streams of a demux run and the outputs left empty.

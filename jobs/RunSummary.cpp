@@ -1,5 +1,7 @@
 #include "RunSummary.h"
 
+#include "NativeFile.h"
+
 #include <algorithm>
 
 namespace korvath {
@@ -12,6 +14,14 @@ const std::string* OutputPaths::of(StreamGroup group, int slot) const {
 
 void OutputPaths::set(StreamGroup group, int slot, std::string path) {
     if (slot >= 0 && slot < groupInfo(group).Outputs) Paths[static_cast<int>(group)][slot] = std::move(path);
+}
+
+WrittenOutput leftOnDisk(const std::string& path, std::uint64_t given) {
+    try {
+        return {path, NativeFile::openForReading(path).size()};
+    } catch (const std::exception&) {
+        return {path, given};
+    }
 }
 
 const WrittenOutput* RunSummary::output(const std::string& path) const {

@@ -3,6 +3,7 @@
 // --json and its notes. Built from the engine's records of each pass, which the engine drops at
 // the start of the next.
 
+#include "CopyStreams.h"
 #include "StreamPanel.h"
 #include "StreamRecord.h"
 
@@ -53,6 +54,17 @@ struct WrittenOutput {
     std::uint64_t Bytes = 0;
 };
 
+// An output as an error left it: its path and the bytes on disk (those given to it when the
+// file cannot be read back).
+WrittenOutput leftOnDisk(const std::string& path, std::uint64_t given);
+
+// A rebuild run's copy: where it is, its size, and what became of each stream it met.
+struct RebuiltCopy {
+    std::string Path;
+    std::uint64_t Size = 0;
+    std::vector<CopyStream> Streams;
+};
+
 struct RunSummary {
     std::string Source;
     std::uint64_t Size = 0;
@@ -62,6 +74,7 @@ struct RunSummary {
     // The Cancel command stopped the run: its outputs hold only the start of what they would.
     bool Cancelled = false;
     std::vector<WrittenOutput> Outputs; // in the order of their creation
+    std::optional<RebuiltCopy> Copy;    // a rebuild run's
 
     // The entry of Outputs with this path; null when the run wrote no such file.
     const WrittenOutput* output(const std::string& path) const;

@@ -1,6 +1,8 @@
 #include "PackFilter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace korvath {
@@ -8,10 +10,18 @@ namespace korvath {
 namespace {
 
 constexpr std::size_t PackHeaderSize = 14; // MPEG-2, before its stuffing
+constexpr std::size_t PacketHeaderSize = 6; // start code and length
 constexpr std::uint8_t SystemHeaderId = 0xBB;
+constexpr std::uint8_t PaddingId = 0xBE;
+constexpr std::uint8_t FirstPacketId = 0xBB; // below: pack and end codes, no packet
 
 bool startsWith(const std::uint8_t* at, std::uint8_t id) {
     return at[0] == 0x00 && at[1] == 0x00 && at[2] == 0x01 && at[3] == id;
+}
+
+bool packetStartsAt(const std::uint8_t* block, std::size_t at, std::size_t n) {
+    return at + PacketHeaderSize <= n && block[at] == 0x00 && block[at + 1] == 0x00 && block[at + 2] == 0x01 &&
+           block[at + 3] >= FirstPacketId;
 }
 
 // Where the first packet of a pack starts: after the 14-byte MPEG-2 pack header and the
@@ -21,6 +31,15 @@ std::optional<std::size_t> firstPacket(const std::uint8_t* pack, std::size_t n) 
     const std::size_t at = PackHeaderSize + (pack[13] & 0x07);
     if (at + 4 > n || pack[at] != 0x00 || pack[at + 1] != 0x00 || pack[at + 2] != 0x01) return std::nullopt;
     return at;
+}
+
+// A packet left out of a pack that keeps others: a padding packet of the same length.
+void makePadding(std::uint8_t* packet, std::size_t length) {
+    const std::size_t body = length - PacketHeaderSize;
+    packet[3] = PaddingId;
+    packet[4] = static_cast<std::uint8_t>(body >> 8);
+    packet[5] = static_cast<std::uint8_t>(body);
+    std::memset(packet + PacketHeaderSize, 0xFF, body);
 }
 
 std::string hex(std::uint8_t id) {
@@ -38,28 +57,77 @@ const char* placeName(CodeSpace space) {
     return "Stream";
 }
 
+// The slot tables hold stream ids and extensions for video, sub-stream ids for the others.
+bool inSlotTable(StreamGroup group, CodeSpace space) {
+    return group == StreamGroup::Video ? space != CodeSpace::SubStreamId : space == CodeSpace::SubStreamId;
+}
+
+CodeSpace tableSpace(StreamGroup group, std::int32_t code) {
+    if (group != StreamGroup::Video) return CodeSpace::SubStreamId;
+    return code == 0x55 || code == 0x56 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId;
+}
+
+int spaceIndex(CodeSpace space) { return static_cast<int>(space); }
+
 } // namespace
 
 PackFilter::PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering,
                        MessageLog& log)
-    : Tables(tables), Boxes(boxes), Numbering(numbering), Log(log) {}
+    : Tables(tables), Boxes(boxes), Numbering(numbering), Log(log) {
+    for (const StreamRecord& record : tables.Streams) Detected[spaceIndex(record.Entry->Space)][record.Code] = true;
+    for (const StreamGroupInfo& group : StreamGroups)
+        for (int slot = 0; slot < group.Slots; ++slot)
+            if (const std::int32_t code = tables.slotTable(group.Group)[slot]; code >= 0 && code <= 0xFF)
+                Detected[spaceIndex(tableSpace(group.Group, code))][code] = true;
+}
 
+// Each packet is decided on its own. A pack goes when it held a packet left out and nothing
+// else but padding; otherwise its packets left out become padding.
 bool PackFilter::filter(std::uint8_t* block, std::size_t n) {
     if (n < 4 || !startsWith(block, 0xBA)) return false;
-    const std::optional<std::size_t> packet = firstPacket(block, n);
-    if (!packet) {
+    const std::optional<std::size_t> first = firstPacket(block, n);
+    if (!first) {
         ++OddPacks;
         return true;
     }
-    const std::uint8_t* const p = block + *packet;
-    const std::size_t left = n - *packet; // bytes from the packet's start code on
-    const std::uint8_t streamId = p[3];
-
-    if (streamId == SystemHeaderId) {
-        if (left < 11) ++OddPacks;
-        else patchSystemHeader(block + *packet);
-        return true;
+    bool odd = false, anyDropped = false, anyKept = false;
+    std::size_t at = *first;
+    for (bool firstOne = true; firstOne || packetStartsAt(block, at, n); firstOne = false) {
+        const std::size_t left = n - at;
+        const std::size_t length =
+            left < PacketHeaderSize ? left
+                                    : std::min(left, PacketHeaderSize + (std::size_t{block[at + 4]} << 8 | block[at + 5]));
+        const Fate fate = packet(block + at, length, odd);
+        if (fate == Fate::Dropped) {
+            anyDropped = true;
+            if (length >= PacketHeaderSize) makePadding(block + at, length);
+        } else if (fate != Fate::Padding) {
+            anyKept = true;
+        }
+        at += length;
+        if (at >= n) break;
     }
+    // Bytes after the last packet that start none: copied as they are.
+    if (at < n) {
+        odd = true;
+        anyKept = true;
+    }
+    OddPacks += odd;
+    return anyKept || !anyDropped;
+}
+
+PackFilter::Fate PackFilter::packet(std::uint8_t* p, std::size_t left, bool& odd) {
+    if (left < 4) {
+        odd = true;
+        return Fate::Other;
+    }
+    const std::uint8_t streamId = p[3];
+    if (streamId == SystemHeaderId) {
+        if (left < 11) odd = true;
+        else patchSystemHeader(p);
+        return Fate::Other;
+    }
+    if (streamId == PaddingId) return Fate::Padding;
 
     // The id: the stream id itself, or a byte at the end of the PES header (stream_id_extension,
     // taken whole) or just after it (sub_stream_id). H is PES_header_data_length.
@@ -67,43 +135,56 @@ bool PackFilter::filter(std::uint8_t* block, std::size_t n) {
     std::size_t idAt = 3;
     if (streamId == PrivateStream1 || streamId == ExtendedStreamId) {
         if (left < 9) {
-            ++OddPacks;
-            return true;
+            odd = true;
+            return Fate::Other;
         }
         const std::size_t headerLength = p[8];
         space = streamId == PrivateStream1 ? CodeSpace::SubStreamId : CodeSpace::StreamIdExtension;
         idAt = streamId == PrivateStream1 ? 9 + headerLength : 8 + headerLength;
         if (idAt >= left) {
-            ++OddPacks;
-            return true;
+            odd = true;
+            return Fate::Other;
         }
     }
-    std::uint8_t& idByte = block[*packet + idAt];
-    const std::uint8_t id = idByte;
-    Renumbering::Decision decision;
-    if (const FilterRow* row = rowFor(space, id)) {
-        decision = decide(*row, id);
-    } else {
-        decision = Numbering.keepUnchanged(space, id);
-        note(space, id, decision);
+    return dropped(space, p[idAt]) ? Fate::Dropped : Fate::Kept;
+}
+
+// Whether the user's choice leaves the stream out: the detection run found it and its box is
+// not ticked, or it has no box (it shares another stream's slot, is MPEG audio, or lies in a
+// subpicture slot without a box). A stream the detection run never met was not chosen about.
+bool PackFilter::chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const {
+    if (entry && inSlotTable(entry->Group, space)) {
+        const StreamGroupInfo& group = groupInfo(entry->Group);
+        const std::int32_t* table = Tables.slotTable(entry->Group);
+        for (int slot = 0; slot < group.Slots; ++slot)
+            if (table[slot] == id) return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot);
     }
-    if (!decision.Kept) return false;
+    return entry && Detected[spaceIndex(space)][id];
+}
+
+// Decides on a packet of this id and, when it stays, gives idByte its id in the copy.
+bool PackFilter::dropped(CodeSpace space, std::uint8_t& idByte) {
+    const std::uint8_t id = idByte;
+    const StreamCode* entry = findStreamCode(space, id);
+    const bool detected = Detected[spaceIndex(space)][id];
+    if (chosenAway(entry, space, id)) {
+        Numbering.Streams.met(*entry, id, detected, std::nullopt);
+        return true;
+    }
+    const FilterRow* row = rowFor(space, id);
+    const Renumbering::Decision decision = row ? Numbering.renumber(*row, id) : Numbering.keepUnchanged(space, id);
+    note(space, id, decision);
+    if (entry) {
+        const bool firstKept =
+            Numbering.Streams.met(*entry, id, detected, decision.Kept ? std::optional(decision.Id) : std::nullopt);
+        if (firstKept && !detected)
+            Log.log(std::string(placeName(space)) + " " + hex(id) + " (" + entry->SightText +
+                    std::to_string(entry->slotOf(id)) + ") was not found by the detection run: kept in the copy as " +
+                    hex(decision.Id) + ".");
+    }
+    if (!decision.Kept) return true;
     idByte = decision.Id;
-    return true;
-}
-
-bool PackFilter::boxUnticked(StreamGroup group, std::uint8_t id) const {
-    const std::int32_t* table = Tables.slotTable(group);
-    for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
-        if (table[slot] == id) return !Boxes.isTicked(group, slot);
     return false;
-}
-
-Renumbering::Decision PackFilter::decide(const FilterRow& row, std::uint8_t id) {
-    if (boxUnticked(row.Group, id)) return {false};
-    const Renumbering::Decision decision = Numbering.renumber(row, id);
-    note(row.Space, id, decision);
-    return decision;
 }
 
 // Said once per stream, on its first kept packet, when it cannot leave with its usual new id.
@@ -118,28 +199,26 @@ void PackFilter::note(CodeSpace space, std::uint8_t id, const Renumbering::Decis
 }
 
 bool PackFilter::VideoDrop(std::uint8_t id) {
-    const FilterRow* row = rowFor(InRange(id, 0x55, 0x56) ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, id);
-    return row ? !decide(*row, id).Kept : boxUnticked(StreamGroup::Video, id);
+    return dropped(InRange(id, 0x55, 0x56) ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, id);
 }
 
-bool PackFilter::AudioDrop(std::uint8_t id, CodeSpace space) {
-    const FilterRow* row = rowFor(space, id);
-    return row && row->Group == StreamGroup::Audio ? !decide(*row, id).Kept : boxUnticked(StreamGroup::Audio, id);
-}
+bool PackFilter::AudioDrop(std::uint8_t id, CodeSpace space) { return dropped(space, id); }
 
-bool PackFilter::SubDrop(std::uint8_t id) {
-    const FilterRow* row = rowFor(CodeSpace::SubStreamId, id);
-    return row && row->Group == StreamGroup::Subpicture ? !decide(*row, id).Kept
-                                                        : boxUnticked(StreamGroup::Subpicture, id);
-}
+bool PackFilter::SubDrop(std::uint8_t id) { return dropped(CodeSpace::SubStreamId, id); }
 
-// The bounds count ticked boxes, not the streams that remain; subpicture boxes do not count.
+// The bounds count the streams the copy holds: those of ticked boxes whose slot the last engine
+// pass filled, and those kept so far that it did not find. Subpictures do not count.
 // header points at the system header's start code: rate_bound ends in byte 8, then
 // audio_bound (bits 7-2 of byte 9) and video_bound (bits 4-0 of byte 10).
 void PackFilter::patchSystemHeader(std::uint8_t* header) {
-    int video = 0, audio = 0;
-    for (int slot = 0; slot < groupInfo(StreamGroup::Video).Outputs; ++slot) video += Boxes.isTicked(StreamGroup::Video, slot);
-    for (int slot = 0; slot < groupInfo(StreamGroup::Audio).Outputs; ++slot) audio += Boxes.isTicked(StreamGroup::Audio, slot);
+    auto held = [this](StreamGroup group) {
+        int count = Numbering.Streams.undetectedKept(group);
+        for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
+            count += Tables.slotTable(group)[slot] >= 0 && Boxes.isTicked(group, slot);
+        return count;
+    };
+    const int video = std::min(held(StreamGroup::Video), 0x1F);
+    const int audio = std::min(held(StreamGroup::Audio), 0x3F);
     header[10] = static_cast<std::uint8_t>((header[10] & 0xE0) + video);
     header[9] = static_cast<std::uint8_t>((header[9] & 0x03) + 4 * audio);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The rebuild's decision on one 2048-byte pack: written or left out, and the bytes changed on
-// the way (the id of a renumbered stream, the bounds of a system header). Only the first
-// packet of a pack is looked at, at fixed places after the pack header.
+// The rebuild's decision on one 2048-byte pack and on each packet in it. A packet of a stream
+// the user did not choose is left out: a pack holding nothing else goes, and in a pack that
+// also holds packets that stay, it becomes a padding packet of the same length, so the pack
+// keeps its size and every byte of the streams kept. Kept packets may have their stream's id
+// changed in place, system headers their bounds.
 
 #include "EngineHost.h"
 #include "EngineState.h"
@@ -16,27 +18,29 @@ inline constexpr bool InRange(int x, int lo, int hi) { return lo <= x && x <= hi
 
 class PackFilter {
 public:
-    // The slot tables are those the last engine pass left; the boxes are read at every pack.
+    // The slot tables and the records of what the last engine pass found; the boxes are read
+    // at every packet.
     PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering, MessageLog& log);
 
-    // Whether the block is written. Only a block that begins with a pack start code is; a
-    // kept pack may have its stream's id or its system header's bounds changed in place.
+    // Whether the block is written. Only a block that begins with a pack start code is.
     bool filter(std::uint8_t* block, std::size_t n);
 
-    // True when a packet of this id is left out: its slot's box is not ticked, or no unique id
-    // is left for it. An id in no slot is never left out for its box. A kept id gets its new
-    // id on its first packet.
+    // True when a packet of this id is left out: the detection run found the stream and its
+    // box is not ticked (or it has no box of its own), or no unique id is left for it. A
+    // stream the detection run did not find is kept. A kept id gets its new id on its first packet.
     bool VideoDrop(std::uint8_t id);
     bool AudioDrop(std::uint8_t id, CodeSpace space = CodeSpace::SubStreamId);
     bool SubDrop(std::uint8_t id);
 
-    // Packs whose first packet is not where their pack header puts it, or is cut off before
-    // the bytes the filter reads: copied unchanged.
+    // Packs whose first packet is not where their pack header puts it, or packets cut off
+    // before the bytes the filter reads: copied unchanged.
     std::uint64_t oddPacks() const { return OddPacks; }
 
 private:
-    Renumbering::Decision decide(const FilterRow& row, std::uint8_t id);
-    bool boxUnticked(StreamGroup group, std::uint8_t id) const;
+    enum class Fate { Other, Padding, Kept, Dropped };
+    Fate packet(std::uint8_t* p, std::size_t left, bool& odd);
+    bool dropped(CodeSpace space, std::uint8_t& idByte);
+    bool chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const;
     void note(CodeSpace space, std::uint8_t id, const Renumbering::Decision& decision);
     void patchSystemHeader(std::uint8_t* header);
 
@@ -44,6 +48,7 @@ private:
     const StreamSelection& Boxes;
     Renumbering& Numbering;
     MessageLog& Log;
+    bool Detected[3][256] = {}; // per code space and id: found by the last engine pass
     std::uint64_t OddPacks = 0;
 };
 

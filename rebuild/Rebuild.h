@@ -10,11 +10,16 @@
 #include "SourceFile.h"
 
 #include <cstddef>
+#include <string>
 
 namespace korvath {
 
 // The 2048-byte pack the filter's behaviour is defined on; reads and writes are larger.
 inline constexpr std::size_t RebuildPackSize = 2048;
+
+// The copy is written under this name beside its own and takes its name only once every pass
+// has completed, so an earlier copy is never lost to a run that fails or is cancelled.
+inline std::string partialCopyName(const std::string& copyName) { return copyName + ".partial"; }
 
 // What the pass reaches besides its source and copy. State gives the slot tables of the last
 // engine pass and the Cancelled and Demuxing flags.

@@ -7,8 +7,9 @@
 // group's count OR'ed into its base (FilterRows). Beside them the object keeps which stream
 // holds each id of the copy, so two streams never leave with the same id: a stream whose usual
 // new id is taken, or lies outside the ids of its kind, gets the lowest free id of its kind,
-// and one for which none is free is left out.
+// and one for which none is free is left out. Streams says what became of each stream met.
 
+#include "CopyStreams.h"
 #include "FilterRows.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
     std::uint8_t VideoKept = 0;
     std::uint8_t AudioKept = 0;
     std::uint8_t SubKept = 0;
+    CopyStreams Streams;
 
     // An id that the copy will carry unchanged (a stream the last engine pass found whose id
     // no row renumbers): no renumbered stream takes it.

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -88,20 +89,70 @@ TEST_F(CliRebuildTest, ExitStatuses) {
     EXPECT_EQ(empty.Err, "korvath-cli: no program stream found in \"" + Folder.file("EMPTY.EVO").string() + "\"\n");
 }
 
+// A source whose packs are not 2048 bytes apart is refused before anything is created.
+TEST_F(CliRebuildTest, ASourceNotIn2048BytePacksIsRefused) {
+    PsBuilder small;
+    for (int i = 0; i < 8; ++i) small.packHeader().privateAudio(0x80, Bytes(300, 0x42), Pts{0x1000u * i});
+    const fs::path odd = Folder.file("SMALL.VOB");
+    writeFile(odd, small.bytes());
+    const fs::path folder = Folder.file("new");
+    const CliResult result = runCli({"rebuild", odd.string(), "-o", folder.string()});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "korvath-cli: \"" + odd.string() + "\" is not a program stream of 2048-byte packs\n");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// --json: the copy's path and size, and each stream's id in the source and in the copy. A
+// stream met only in the second file is kept, renumbered, and named on stderr.
+TEST_F(CliRebuildTest, JsonReportsTheCopyAndTheStreamsItHolds) {
+    EvoFixture second = featurePart();
+    second.audio(0x8A, 0x10400); // met only in the second file
+    second.write(Folder.file("FEATURE_2.EVO"));
+    const CliResult result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--json", "--streams", "video0,audio01"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.errLines().back(), "korvath-cli: DTS HD audio stream 2 (id 0x8A) was not found by the detection run; it is kept in the copy as 0x89");
+    const nlohmann::json report = nlohmann::json::parse(result.Out);
+    const fs::path copy = Out / "FEATURE_1_2.rebuilt.EVO";
+    EXPECT_EQ(report["copy"]["path"], copy.string());
+    EXPECT_EQ(report["copy"]["size"], fs::file_size(copy));
+    std::vector<std::string> streams;
+    for (const auto& stream : report["copy"]["streams"]) {
+        const nlohmann::json& newId = stream["new_id"];
+        streams.push_back(std::string(stream["id_field"]) + " " + std::to_string(int(stream["old_id"])) + " -> " +
+                          (newId.is_string() ? std::string(newId) : std::to_string(int(newId))) +
+                          (stream["detected"] ? "" : " (late)"));
+    }
+    EXPECT_EQ(streams, (Labels{"stream_id_extension 85 -> 85", "sub_stream_id 192 -> dropped", "sub_stream_id 193 -> 192",
+                               "sub_stream_id 32 -> dropped", "sub_stream_id 138 -> 137 (late)"}));
+}
+
 // Signals and file-size limits are POSIX; see WindowsCliTest.cpp for Ctrl-C.
 #ifndef _WIN32
-TEST_F(CliRebuildTest, AFileSizeLimitIsAWriteErrorNamingTheCopy) {
+// A full disk: the earlier copy stays, the partial one is named with its size, for demux too.
+TEST_F(CliRebuildTest, AFileSizeLimitLeavesTheEarlierCopyAndNamesTheIncompleteOutput) {
+    const fs::path copy = Out / "FEATURE_1_2.rebuilt.EVO";
+    const fs::path partial = Out / "FEATURE_1_2.rebuilt.EVO.partial";
+    ASSERT_EQ(runCli({"rebuild", Source.string(), "-o", Out.string()}).ExitCode, 0);
+    const Bytes earlier = readFile(copy);
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit limit = previous;
     limit.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &limit); // inherited by the child; this process writes no file meanwhile
-    const CliResult result = runCli({"rebuild", Source.string(), "-o", Out.string()});
+    const CliResult result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--streams", "video0"});
+    const CliResult demux = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
     setrlimit(RLIMIT_FSIZE, &previous);
-    const fs::path copy = Out / "FEATURE_1_2.rebuilt.EVO";
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + copy.string() + "\": File too large\n");
-    EXPECT_EQ(fs::file_size(copy), 4096u);
+    EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + partial.string() + "\": File too large\n"
+                          "korvath-cli: incomplete output \"" + partial.string() + "\" (4096 bytes)\n");
+    EXPECT_EQ(result.outLines().back(), "Incomplete copy left as " + partial.string() + " (4096 bytes).");
+    EXPECT_EQ(fs::file_size(partial), 4096u);
+    EXPECT_EQ(readFile(copy), earlier);
+
+    const fs::path video = Out / "FEATURE_1_2.VC-1.stream.0.mpv";
+    EXPECT_EQ(demux.ExitCode, 1);
+    EXPECT_EQ(demux.Err, "korvath-cli: Cannot write file \"" + video.string() + "\": File too large\n"
+                         "korvath-cli: incomplete output \"" + video.string() + "\" (4096 bytes)\n");
 }
 
 TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
@@ -115,9 +166,11 @@ TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Done.");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Continue on LARGE_2.EVO"), 0);
-    EXPECT_EQ(readFile(Out / "LARGE_1_2.rebuilt.EVO"), featurePart().bytes());
+    const fs::path partial = Out / "LARGE_1_2.rebuilt.EVO.partial";
+    EXPECT_EQ(readFile(partial), featurePart().bytes());
+    EXPECT_FALSE(fs::exists(Out / "LARGE_1_2.rebuilt.EVO"));
     EXPECT_EQ(result.Err, "korvath-cli: interrupted by SIGINT before the end of \"" + large.string() + "\"\n"
-                          "korvath-cli: incomplete output \"" + (Out / "LARGE_1_2.rebuilt.EVO").string() + "\" (" +
+                          "korvath-cli: incomplete output \"" + partial.string() + "\" (" +
                           std::to_string(featurePart().bytes().size()) + " bytes)\n");
 }
 #endif

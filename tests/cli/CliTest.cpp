@@ -221,7 +221,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorNotAKill) {
     setrlimit(RLIMIT_FSIZE, &previous);
     const fs::path output = Out / "FEATURE_1.VC-1.stream.0.mpv";
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + output.string() + "\": File too large\n");
+    EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + output.string() + "\": File too large\n"
+                          "korvath-cli: incomplete output \"" + output.string() + "\" (4096 bytes)\n");
     EXPECT_EQ(fs::file_size(output), 4096u);
 }
 #endif

@@ -220,7 +220,11 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
 
     for (const auto& [name, bytes] : filesIn(Place.Out)) {
         SCOPED_TRACE(name);
-        const auto match = reference.find(name);
+        // A rebuild that did not complete leaves its copy under the partial name.
+        const std::string partial = ".partial";
+        const bool isPartial = name.ends_with(partial);
+        const auto match = reference.find(isPartial ? name.substr(0, name.size() - partial.size()) : name);
+        EXPECT_TRUE(!isPartial || !fault.Complete) << "a completed copy has its own name";
         ASSERT_NE(match, reference.end()) << "a file the run does not write";
         ASSERT_LE(bytes.size(), match->second.size());
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), match->second.begin())) << "the bytes written are the reference's";

@@ -1,7 +1,8 @@
 // libFuzzer target: the rebuild's pack filter over arbitrary packs, with slot tables and boxes
 // taken from the input's first bytes. Besides not crashing, two things must hold for every
-// input: a kept pack differs from its source in its stream's id byte or its system header's
-// two bound bytes only, and no two streams leave with the same id.
+// input: in a kept pack, each packet differs from its source in its stream's id byte or its
+// system header's two bound bytes only, or has become a padding packet of the same length; and
+// no two streams leave with the same id.
 // Seeds: korvath-fuzz-seeds; runs: scripts/fuzz.sh (tests/fuzz/CMakeLists.txt).
 
 #include "MemorySink.h"
@@ -10,6 +11,7 @@
 #include "Rebuild.h"
 #include "TestHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -40,6 +42,25 @@ Located locate(const std::uint8_t* pack, std::size_t n) {
     const std::size_t at = p + 8 + pack[p + 8] + (streamId == 0xBD ? 1 : 0);
     if (at >= n) return {};
     return {streamId == 0xBD ? 2 : 1, at};
+}
+
+// Walks the packets of a kept pack: each either became padding (a packet left out) or differs
+// from its source in at most one byte (its id), two for a system header (its bounds).
+bool changedAsAllowed(const std::uint8_t* source, const std::uint8_t* copy, std::size_t n) {
+    std::size_t p = n >= 14 && (source[4] & 0xC0) == 0x40 ? 14 + (source[13] & 7) : n;
+    while (p + 6 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 && copy[p + 3] >= 0xBB) {
+        const std::size_t end = std::min(n, p + 6 + (std::size_t{copy[p + 4]} << 8 | copy[p + 5]));
+        if (copy[p + 3] == 0xBE && source[p + 3] != 0xBE) {
+            for (std::size_t i = p + 6; i < end; ++i)
+                if (copy[i] != 0xFF) return false;
+        } else {
+            int changed = 0;
+            for (std::size_t i = p; i < end; ++i) changed += copy[i] != source[i];
+            if (changed > (copy[p + 3] == 0xBB ? 2 : 1)) return false;
+        }
+        p = end;
+    }
+    return p >= n || std::memcmp(source + p, copy + p, n - p) == 0;
 }
 
 } // namespace
@@ -76,11 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t n = std::min(Pack, size - at);
         std::memcpy(pack, data + at, n);
         if (!filter.filter(pack, n)) continue;
-        int changed = 0;
-        for (std::size_t i = 0; i < n; ++i) changed += pack[i] != data[at + i];
-        if (changed > 2) std::abort();
+        if (!changedAsAllowed(data + at, pack, n)) std::abort();
         const Located id = locate(data + at, n);
         if (id.Space < 0) continue;
+        const std::size_t first = 14 + (data[at + 13] & 7);
+        if (pack[first + 3] == 0xBE && data[at + first + 3] != 0xBE) continue; // left out: now padding
         const int from = data[at + id.At], to = pack[id.At];
         const auto [given, fresh] = copyIdOf.emplace(std::pair{id.Space, from}, to);
         if (given->second != to) std::abort(); // a stream changed its id within the copy

@@ -54,7 +54,9 @@ TEST_F(RebuildRunTest, SplitFeatureIntoOneCopyNumberedOn) {
 
     const fs::path copy = Out / "FEATURE_1_2.rebuilt.EVO";
     const Labels lines = {"Opening file FEATURE_1.EVO", "File size: 0 Mbytes.", "Creating " + copy.string(),
-                          "Continue on FEATURE_2.EVO", "Done."};
+                          "Continue on FEATURE_2.EVO",
+                          "Sub-stream 0x8A (DTS HD audio stream 2) was not found by the detection run: kept in the copy as 0x89.",
+                          "Done."};
     EXPECT_EQ(harness.Log.Lines, lines);
     const std::vector<std::pair<std::string, int>> status = {{"Opening", 0}, {"Writing EVO...", 0}, {"Ready", 0}, {"", 1}};
     EXPECT_EQ(harness.Log.Status, status);
@@ -91,7 +93,7 @@ TEST_F(RebuildRunTest, ErrorsLeaveRebuildAvailable) {
         const char* StateWord;
     };
     const std::string source = Folder.file("MOVIE.EVO").string();
-    const std::string copy = (Out / "MOVIE.rebuilt.EVO").string();
+    const std::string copy = (Out / "MOVIE.rebuilt.EVO.partial").string(); // written under its partial name
     const Case cases[] = {
         {"missing source", [](RunHarness& h) { fs::remove(h.Run.source()); },
          "Cannot open file \"" + source + "\": No such file or directory", "Opening"},
@@ -152,7 +154,7 @@ TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    const fs::path copy = Out / "MOVIE.rebuilt.EVO";
+    const fs::path copy = Out / "MOVIE.rebuilt.EVO.partial"; // the copy's name is given when it is complete
     EXPECT_EQ(error, "Cannot write file \"" + copy.string() + "\": File too large");
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_FALSE(harness.logged("Done."));
@@ -182,7 +184,7 @@ TEST_F(RebuildRunTest, CancelSkipsTheSecondFile) {
     EXPECT_EQ(harness.Control.Pumps, 1);
     EXPECT_EQ(harness.Log.Lines.back(), "Done.");
     EXPECT_FALSE(harness.logged("Continue on FEATURE_2.EVO"));
-    EXPECT_EQ(readFile(Out / "FEATURE_1_2.rebuilt.EVO"), head.bytes());
+    EXPECT_EQ(readFile(Out / "FEATURE_1_2.rebuilt.EVO.partial"), head.bytes());
     EXPECT_TRUE(harness.Run.rebuildEnabled());
 }
 

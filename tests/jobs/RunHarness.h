@@ -2,10 +2,13 @@
 // The runs with a recording front end: log and status lines kept, options as plain values,
 // durations in h:mm:ss.
 
+#include "FileBytes.h"
 #include "Jobs.h"
 #include "TestHost.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,5 +49,21 @@ struct RunHarness {
         return words[words.size() - 2];
     }
 };
+
+// A detection run with the fast check off, then a demux run with every box it found ticked into
+// out: the bytes of each slot's output, by group and slot.
+inline std::map<std::pair<StreamGroup, int>, Bytes> demuxEveryStream(const std::filesystem::path& source,
+                                                                     const std::filesystem::path& out) {
+    std::filesystem::create_directories(out);
+    RunHarness harness(source.string());
+    harness.Options.OutputFolder = out.string();
+    harness.Options.FastCheck = false;
+    harness.Run.runDetection();
+    harness.Run.runDemux();
+    std::map<std::pair<StreamGroup, int>, Bytes> outputs;
+    for (const StreamSummary& stream : harness.Run.summary().Streams)
+        if (stream.Output) outputs[{stream.Entry->Group, stream.Slot}] = readFile(*stream.Output);
+    return outputs;
+}
 
 } // namespace korvath::test

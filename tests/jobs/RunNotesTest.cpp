@@ -60,7 +60,8 @@ TEST(RunNotes, WhatEachRunLeftBehind) {
          [&] {
              return std::vector<std::string>{quoted(out / "SILENT.DD.stream.01.mpa") + " received no bytes; it is left empty"};
          }},
-        // The folder made before the error is said; the notes of the detection run are gone.
+        // The folder made before the error is said, and the output the error left behind; the
+        // notes of the detection run are gone.
         {"demux that fails after making the folder",
          [&](RunHarness& h) {
              h.Options.OutputFolder = (out / "made").string();
@@ -68,7 +69,10 @@ TEST(RunNotes, WhatEachRunLeftBehind) {
              h.Options.AudioExt = h.Options.VideoExt;
              EXPECT_ANY_THROW(h.Run.runDemux());
          },
-         [&] { return std::vector<std::string>{"created output folder " + quoted(out / "made")}; }},
+         [&] {
+             return std::vector<std::string>{"created output folder " + quoted(out / "made"),
+                                             "incomplete output " + quoted(out / "made" / "MOVIE.VC-1.stream.0.mpv") + " (0 bytes)"};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -42,6 +42,13 @@ TEST(PackFilter, VideoRenumbering) {
         RebuildRig rig;
         rig.videoSlot(0, 0x55, true);
         rig.videoSlot(1, 0xE1, true);
+        rig.State.VideoStreams[1] = -1; // the ids of the case alone were found
+        for (const Bytes& pack : c.Packs) {
+            const std::string label = packLabel(pack.data());
+            const bool vc1 = label.starts_with("FD");
+            const int code = vc1 ? std::stoi(label.substr(3), nullptr, 16) : std::stoi(label, nullptr, 16);
+            rig.State.VideoStreams[vc1 ? code - 0x55 : code & 1] = code;
+        }
         EXPECT_EQ(packLabels(rig.run(concat(c.Packs))), c.Expected);
         EXPECT_EQ(rig.Log.Lines, Labels{});
     }
@@ -54,17 +61,63 @@ TEST(PackFilter, AudioCountRunsOverAllAudioKinds) {
     EXPECT_EQ(rig.Numbering.AudioKept, 4);
 }
 
-TEST(PackFilter, IdsOutsideTheThreeRangesAreCopiedUnchangedWhateverTheirBox) {
-    for (const int id : {0xC9, 0xCF, 0x80, 0x87, 0xA0, 0xA7, 0xB0, 0xB7, 0x30, 0x3F, 0x60, 0x00}) {
+// Every stream the detection run found is left out when its box is unticked, whatever its kind;
+// ticked, the ids that no row renumbers leave unchanged.
+TEST(PackFilter, EveryUntickedStreamIsLeftOutWhateverItsKind) {
+    for (const int id : {0xC0, 0xC9, 0xCF, 0x80, 0x87, 0x88, 0xA0, 0xA7, 0xB0, 0xB7, 0x20, 0x2F, 0x60, 0x6F}) {
         SCOPED_TRACE(id);
-        RebuildRig rig;
         const auto code = static_cast<std::uint8_t>(id);
         const bool subpicture = (code & 0xE0) == 0x20 || (code & 0xE0) == 0x60;
-        if (subpicture) rig.subSlot(code & 0x1F, code, false);
-        else rig.audioSlot(code & 0x07, code, false);
+        const int slot = subpicture ? code & 0x1F : findStreamCode(CodeSpace::SubStreamId, code)->slotOf(code);
         const Bytes pack = subpicture ? subPack(code) : audioPack(code);
-        EXPECT_EQ(rig.run(pack), pack);
+        for (const bool ticked : {false, true}) {
+            RebuildRig rig;
+            if (subpicture) rig.subSlot(slot, code, ticked);
+            else rig.audioSlot(slot, code, ticked);
+            const Bytes copy = rig.run(concat({pack, navPack({})}));
+            if (!ticked) {
+                EXPECT_EQ(packLabels(copy), Labels{"BB"});
+            } else if (!rowFor(CodeSpace::SubStreamId, code)) {
+                EXPECT_EQ(copy, concat({pack, navPack({.VideoBound = 0, .AudioBound = subpicture ? 0 : 1})}));
+            }
+        }
     }
+    // Streams without a box of their own: subpicture slots 16-31, a stream sharing its slot with
+    // an earlier one, MPEG audio. The detection run found them; nobody ticked them.
+    RebuildRig rig;
+    rig.subSlot(16, 0x30, true);
+    rig.audioSlot(0, 0xC0, true);
+    for (const auto& [space, code] : {std::pair{CodeSpace::SubStreamId, 0x80}, std::pair{CodeSpace::StreamId, 0xC2}}) {
+        StreamRecord record;
+        record.Entry = findStreamCode(space, static_cast<std::uint8_t>(code));
+        record.Code = static_cast<std::uint8_t>(code);
+        record.SharesSlot = code == 0x80;
+        rig.State.Streams.push_back(record);
+    }
+    EXPECT_EQ(packLabels(rig.run(concat({subPack(0x30), audioPack(0x80), mpegAudioPack(0xC2), audioPack(0xC0)}))),
+              Labels{"BD:C0"});
+}
+
+// A stream the detection run did not find has no box: it is kept, renumbered, said in the log,
+// and counted in the system headers that follow it.
+TEST(PackFilter, StreamsTheDetectionRunDidNotFindAreKeptAndSaid) {
+    RebuildRig rig;
+    rig.audioSlot(0, 0xC0, false);
+    rig.audioSlot(1, 0xC1, true);
+    const Bytes copy = rig.run(concat({navPack({}), audioPack(0xC1), audioPack(0xC5), audioPack(0x83), navPack({})}));
+    EXPECT_EQ(packLabels(copy), (Labels{"BB", "BD:C0", "BD:C1", "BD:83", "BB"}));
+    EXPECT_EQ(copy[23] >> 2, 1) << "first system header: the ticked stream";
+    EXPECT_EQ(copy[4 * PackSize + 23] >> 2, 3) << "last one: and the two met since";
+    EXPECT_EQ(rig.Log.Lines, (Labels{"Sub-stream 0xC5 (DD+ audio stream 5) was not found by the detection run: kept in the copy as 0xC1.",
+                                     "Sub-stream 0x83 (DD audio stream 3) was not found by the detection run: kept in the copy as 0x83."}));
+    const std::vector<CopyStream>& met = rig.Numbering.Streams.all();
+    ASSERT_EQ(met.size(), 3u);
+    EXPECT_EQ(met[0].Id, 0xC1);
+    EXPECT_EQ(met[0].NewId, std::optional<std::uint8_t>(0xC0));
+    EXPECT_TRUE(met[0].Detected);
+    EXPECT_EQ(met[1].Id, 0xC5);
+    EXPECT_FALSE(met[1].Detected);
+    EXPECT_EQ(met[2].NewId, std::optional<std::uint8_t>(0x83));
 }
 
 TEST(PackFilter, IdsInNoSlotAreNeverDroppedAndStillRenumbered) {
@@ -73,10 +126,15 @@ TEST(PackFilter, IdsInNoSlotAreNeverDroppedAndStillRenumbered) {
     EXPECT_EQ(packLabels(copy), (Labels{"FD:55", "BD:C0", "BD:20", "E3"}));
 }
 
-TEST(PackFilter, SystemHeaderBoundsCountTickedBoxesAndKeepTheOtherBits) {
+TEST(PackFilter, SystemHeaderBoundsCountTheStreamsOfTickedBoxesAndKeepTheOtherBits) {
     RebuildRig rig;
-    rig.Boxes.Audio[0] = rig.Boxes.Audio[4] = rig.Boxes.Audio[15] = true;
-    rig.Boxes.Video[1] = true;
+    rig.audioSlot(0, 0xC0, true);
+    rig.audioSlot(4, 0xC4, true);
+    rig.audioSlot(15, 0xCF, true);
+    rig.audioSlot(1, 0xC1, false);
+    rig.Boxes.Audio[2] = true; // a box without a stream
+    rig.videoSlot(1, 0xE1, true);
+    rig.videoSlot(0, 0xE0, false);
     rig.Boxes.Sub.fill(true); // subpicture boxes do not count
     for (const bool bits : {false, true}) {
         SCOPED_TRACE(bits);
@@ -110,7 +168,8 @@ TEST(PackFilter, BlocksWithoutPackStartCodeAreNotWritten) {
     RebuildRig rig;
     Bytes garbage(PackSize, 0x55);
     Bytes padding(PackSize, 0xFF);
-    const Bytes nav = navPack({.VideoBound = 0, .AudioBound = 0}); // no box is ticked
+    // No box is ticked: the bounds count the one stream kept, which the detection run did not find.
+    const Bytes nav = navPack({.VideoBound = 0, .AudioBound = 1});
     EXPECT_EQ(rig.run(concat({garbage, audioPack(0xC0), padding, nav})), concat({audioPack(0xC0), nav}));
 }
 

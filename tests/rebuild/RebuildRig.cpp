@@ -71,6 +71,13 @@ std::vector<std::string> packLabels(const Bytes& copy) {
     return labels;
 }
 
+std::vector<std::string> RebuildRig::renumberingNotes() const {
+    std::vector<std::string> notes;
+    for (const std::string& line : Log.Lines)
+        if (line.find("was not found by the detection run") == std::string::npos) notes.push_back(line);
+    return notes;
+}
+
 Bytes RebuildRig::run(const Bytes& source, const std::string& path) {
     MemorySource input(source, path);
     MemorySink copy;

@@ -43,6 +43,10 @@ struct RebuildRig {
         if (slot < static_cast<int>(Boxes.Sub.size())) Boxes.Sub[slot] = ticked; // slots 16-31 have no box
     }
 
+    // The log's lines about ids the copy could not give as usual (not those about streams the
+    // detection run did not find, which the rig's empty tables make of every stream).
+    std::vector<std::string> renumberingNotes() const;
+
     // One pass over the bytes; the copy's bytes.
     Bytes run(const Bytes& source, const std::string& path = "/discs/HVDVD_TS/FEATURE_1.EVO");
     // One pass over size bytes of a repeating pattern.

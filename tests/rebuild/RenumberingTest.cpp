@@ -29,14 +29,14 @@ TEST(Renumbering, RenumberedStreamSkipsAnIdCopiedUnchanged) {
         Labels expected = renumbered;
         expected.insert(expected.end(), {"BD:C0", "BD:C9"});
         EXPECT_EQ(packLabels(rig.run(concat(packs))), expected);
-        EXPECT_EQ(rig.Log.Lines, Labels{"Sub-stream 0xC8 becomes 0xC0 in the copy: 0xC9 is not free for it."});
+        EXPECT_EQ(rig.renumberingNotes(), Labels{"Sub-stream 0xC8 becomes 0xC0 in the copy: 0xC9 is not free for it."});
     }
     { // Not detected (past the fast check): 0xC9 is met when its id is taken, and moves.
         RebuildRig rig;
         Labels expected = renumbered;
         expected.insert(expected.end(), {"BD:C9", "BD:C0"});
         EXPECT_EQ(packLabels(rig.run(concat(packs))), expected);
-        EXPECT_EQ(rig.Log.Lines, Labels{"Sub-stream 0xC9 becomes 0xC0 in the copy: 0xC9 is not free for it."});
+        EXPECT_EQ(rig.renumberingNotes(), Labels{"Sub-stream 0xC9 becomes 0xC0 in the copy: 0xC9 is not free for it."});
     }
 }
 
@@ -67,7 +67,7 @@ TEST(Renumbering, CountsBeyondTheWidthOfAnIdRange) {
         SCOPED_TRACE(c.Name);
         RebuildRig rig;
         EXPECT_EQ(packLabels(rig.run(concat(c.Packs))), c.Expected);
-        EXPECT_EQ(rig.Log.Lines, c.Log);
+        EXPECT_EQ(rig.renumberingNotes(), c.Log);
     }
 }
 
