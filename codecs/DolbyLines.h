@@ -1,7 +1,7 @@
 #pragma once
 // The lines of the Dolby report, made from the header it shows.
 
-#include "DolbyInfo.h"
+#include "DolbyHeader.h"
 
 #include <string>
 #include <vector>
