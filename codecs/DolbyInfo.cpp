@@ -12,26 +12,11 @@ constexpr std::uint16_t SyncWord = 0x0B77;
 constexpr int HeaderBytes = 5;       // bytes 2 to 6 follow the sync word
 constexpr int SyncCheckCountdown = 5; // the frame countdown when the next sync word ends in place
 
-// A/52 tables: sample rate by fscod, bit rate by frmsizecod / 2, blocks by numblkscod.
-constexpr std::array<int, 4> SampleRates = {48000, 44100, 32000, 0};
-constexpr std::array<std::uint32_t, 19> BitRates = {
-    32000, 40000, 48000, 56000, 64000, 80000, 96000, 112000, 128000, 160000,
-    192000, 224000, 256000, 320000, 384000, 448000, 512000, 576000, 640000,
-};
-constexpr std::array<int, 4> BlocksPerFrame = {1, 2, 3, 6};
-
-// frmsizecod 38 to 63 has no bit rate: taken as 0, which drops the sync like fscod 3 does.
-std::uint32_t bitRateOf(int index) {
-    return static_cast<std::size_t>(index) < BitRates.size() ? BitRates[static_cast<std::size_t>(index)] : 0;
-}
-
-bool isDolbyDigitalPlus(int bsid) { return bsid >= 11 && bsid <= 16; }
-
-// One pass over one chunk: find a sync word, read bytes 2 to 6 of its header, and count the
+// One pass over one chunk: find a sync word, collect bytes 2 to 6 of its header, and count the
 // frame down so that the next sync word is checked for standing exactly one frame later.
 class SyncScanner {
 public:
-    SyncScanner(int slot, MessageLog& log, std::optional<DolbyDetails>& details)
+    SyncScanner(int slot, MessageLog& log, std::optional<DolbyHeader>& details)
         : Slot(slot), Log(log), Details(details) {}
 
     void step(std::uint8_t byte) {
@@ -56,81 +41,50 @@ private:
         }
     }
 
-    void headerByte(int byte) {
-        switch (--HeaderCountdown) {
-        case 4: Frmsiz = (byte & 0x07) << 8; break;            // byte 2
-        case 3: Frmsiz |= byte; break;                         // byte 3
-        case 2:                                                // byte 4
-            SampleRate = SampleRates[static_cast<std::size_t>(byte >> 6)];
-            BitRate = bitRateOf((byte >> 1) & 0x1F);
-            Blocks = BlocksPerFrame[static_cast<std::size_t>((byte >> 4) & 0x03)];
-            Acmod = (byte >> 1) & 0x07;
-            LfeOn = byte & 0x01;
-            break;
-        case 1:                                                // byte 5
-            Bsid = byte >> 3;
-            Bsmod = byte & 0x07;
-            break;
-        case 0: frameLength(byte); break;                      // byte 6
-        default: break;
-        }
+    void headerByte(std::uint8_t byte) {
+        const int left = --HeaderCountdown;
+        Bytes[static_cast<std::size_t>(DolbyHeaderBytes - 1 - static_cast<std::size_t>(left))] = byte;
+        if (left == 0) frameLength();
     }
 
-    void frameLength(int byte6) {
-        if (isDolbyDigitalPlus(Bsid)) {
-            if (SampleRate == 0) { Synced = false; return; }
-            FrameCountdown = (Frmsiz + 1) * 2;
-            // Bits per frame times frames per second at 48 kHz (48000 / (256 * blocks)),
-            // whatever the actual sample rate.
-            BitRate = (static_cast<std::uint32_t>(750 / Blocks) * static_cast<std::uint32_t>(FrameCountdown) * 8) >> 2;
+    // The frames this check takes are not quite those of the format: E-AC-3 at the reduced
+    // rates (fscod 3) is never taken, every bsid outside 11 to 16 is read as AC-3, and an AC-3
+    // frame is taken as long as its bit rate times 192 over its coded sample rate, truncated,
+    // which misses the odd word of 44.1 kHz frames. The log has always checked frames this way.
+    void frameLength() {
+        Header = decodeDolbyHeader(Bytes.data());
+        const DolbyHeader& h = *Header;
+        if (h.Plus) {
+            if (h.Fscod == 3) { Synced = false; return; }
+            FrameCountdown = h.FrameSize;
         } else {
-            Acmod = byte6 >> 5;
-            if (SampleRate == 0 || BitRate == 0) { Synced = false; return; }
-            FrameCountdown = static_cast<std::int32_t>(BitRate * 192 / static_cast<std::uint32_t>(SampleRate));
+            if (h.SampleRate == 0 || h.BitRate == 0) { Synced = false; return; }
+            FrameCountdown = static_cast<std::int32_t>(h.BitRate * 192 / static_cast<std::uint32_t>(h.SampleRate));
         }
-        FrameLength = FrameCountdown;
     }
 
     void report() {
-        DolbyDetails details;
-        details.Plus = isDolbyDigitalPlus(Bsid);
-        details.FrameSize = details.Plus ? (Frmsiz + 1) * 2 : FrameLength;
-        details.Blocks = Blocks;
-        details.BitRate = BitRate;
-        details.SampleRate = SampleRate;
-        details.Acmod = Acmod;
-        details.Mode = dolbylines::channelMode(Acmod);
-        details.Bsid = Bsid;
-        details.Bsmod = Bsmod;
-        details.LfeOn = LfeOn;
-        Details = details;
-        for (const std::string& line : dolbylines::report(Slot, details)) Log.log(line);
+        Details = Header;
+        for (const std::string& line : dolbylines::report(Slot, *Header)) Log.log(line);
     }
 
     const int Slot;
     MessageLog& Log;
-    std::optional<DolbyDetails>& Details;
+    std::optional<DolbyHeader>& Details;
 
     std::uint32_t Window = 0;
     bool Synced = false;
     bool Done = false;
     int HeaderCountdown = 0;
     std::int32_t FrameCountdown = 0;
-    int FrameLength = 0;
-    int Frmsiz = 0;
-    int SampleRate = 0;
-    std::uint32_t BitRate = 0;
-    int Blocks = 0;
-    int Acmod = 0;
-    int LfeOn = 0;
-    int Bsid = 0;
-    int Bsmod = 0;
+    std::array<std::uint8_t, DolbyHeaderBytes> Bytes = {0x0B, 0x77};
+    std::optional<DolbyHeader> Header; // the last header whose bytes all came
 };
 
 } // namespace
 
 void DolbyInfo(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
-               std::optional<DolbyDetails>& details) {
+               std::optional<DolbyHeader>& details) {
     details.reset();
     SyncScanner scanner(slot, log, details);
     for (std::size_t i = 0; i < length; ++i) scanner.step(chunk[i]);

@@ -28,7 +28,7 @@ struct StreamRecord {
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
     std::optional<Vc1Details> Vc1;
-    std::optional<DolbyDetails> Dolby;
+    std::optional<DolbyHeader> Dolby;
     std::optional<LpcmDetails> Lpcm;
     // From the stream's own headers, searched in its first chunks.
     StreamProperties Properties;

@@ -80,13 +80,13 @@ Bytes withSyncWordAt(Bytes frame, std::size_t at) {
 
 struct Report {
     Lines Logged;
-    std::optional<DolbyDetails> Details;
+    std::optional<DolbyHeader> Details;
 };
 
 Report analyse(const Bytes& chunk, int slot = 0) {
     test::RecordingLog log;
     Report report;
-    report.Details = DolbyDetails{}; // left over from an earlier call: must be cleared
+    report.Details = DolbyHeader{}; // left over from an earlier call: must be cleared
     DolbyInfo(chunk.data(), chunk.size(), slot, log, report.Details);
     report.Logged = log.Lines;
     return report;
