@@ -2,11 +2,11 @@
 // What a pass found about one stream, kept as data beside the log lines it produced: the
 // command line's report and the detail lines are both made from it.
 
-#include "DolbyInfo.h"
+#include "DolbyReport.h"
 #include "LpcmHeader.h"
 #include "StreamCodes.h"
 #include "StreamProperties.h"
-#include "Vc1Info.h"
+#include "Vc1Report.h"
 
 #include <cstdint>
 #include <optional>

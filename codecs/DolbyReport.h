@@ -13,7 +13,7 @@ namespace korvath {
 
 // Logs "no sync" lines and at most one report for the chunk; details is set when the report
 // was logged and cleared otherwise. Reads only the chunk.
-void DolbyInfo(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
+void reportDolbyHeader(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
                std::optional<DolbyHeader>& details);
 
 } // namespace korvath

@@ -1,4 +1,4 @@
-#include "DolbyInfo.h"
+#include "DolbyReport.h"
 
 #include "DolbyLines.h"
 
@@ -83,7 +83,7 @@ private:
 
 } // namespace
 
-void DolbyInfo(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
+void reportDolbyHeader(const std::uint8_t* chunk, std::size_t length, int slot, MessageLog& log,
                std::optional<DolbyHeader>& details) {
     details.reset();
     SyncScanner scanner(slot, log, details);

@@ -1,4 +1,4 @@
-#include "Vc1Info.h"
+#include "Vc1Report.h"
 
 #include "Vc1Lines.h"
 #include "Vc1SequenceHeader.h"
@@ -210,7 +210,7 @@ private:
 
 } // namespace
 
-void VC1Info(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
+void reportVc1Sequence(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
              const Formatter& format, Vc1Details& details) {
     details = Vc1Details{};
     SequenceScanner scanner(pts, log, format, details);
