@@ -103,7 +103,7 @@ private Q_SLOTS:
     }
 
     void windowAndOptions() {
-        QCOMPARE(Window->windowTitle(), QString("Korvath 0.613"));
+        QCOMPARE(Window->windowTitle(), QString("Korvath " KORVATH_VERSION));
         QCOMPARE(QApplication::applicationDisplayName().isEmpty(), false);
         QCOMPARE(Window->size(), QSize(362, 346));
         QCOMPARE(Window->frameGeometry().topLeft(), QPoint(0, 0));
@@ -242,3 +242,4 @@ private Q_SLOTS:
 
 KORVATH_WINDOW_TEST_MAIN(korvath::test::StartupTest)
 #include "StartupTest.moc"
+#include "Version.h"

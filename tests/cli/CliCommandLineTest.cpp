@@ -5,6 +5,7 @@
 #include "NearestName.h"
 #include "StreamList.h"
 #include "TempFolder.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(CliCommandLine, HelpAndVersion) {
     for (const auto& args : {std::vector<std::string>{"-V"}, {"--version"}}) {
         const CliResult version = runCli(args);
         EXPECT_EQ(version.ExitCode, 0);
-        EXPECT_EQ(version.Out, "korvath-cli 0.613\n");
+        EXPECT_EQ(version.Out, "korvath-cli " KORVATH_VERSION "\n");
     }
 
     const CliResult overview = runCli({"help"});
