@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "Jobs.h"
 #include "OutputFolder.h"
+#include "PacketsCommand.h"
 #include "RunNotes.h"
 #include "SystemLocale.h"
 #include "XplCommand.h"
@@ -41,6 +42,7 @@ int runCli(int argc, const char* const* argv) {
     auto parsed = parseCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const Request& request = std::get<Request>(parsed);
+    if (request.Cmd == Command::Packets) return runPacketsCommand(request.Source);
 
     Interrupts::install();
     const Formatter format = systemFormatter();

@@ -183,6 +183,17 @@ std::optional<std::string> unknownOption(const CLI::App& app) {
     return std::nullopt;
 }
 
+constexpr const char* PacketsFooter =
+    "Each line is OFFSET ID SUB PTS DTS SIZE CRC, separated by one blank, and \" cut\" after the CRC\n"
+    "when the file (or a start code in its header) ended the packet before its length:\n"
+    "  OFFSET  decimal byte offset of the packet's 00 00 01\n"
+    "  ID      stream_id, two upper-case hexadecimal digits (E0, BD, FD, BE ...)\n"
+    "  SUB     sub_stream_id of private stream 1 (BD) or stream_id_extension of FD, likewise; else -\n"
+    "  PTS DTS decimal 90 kHz ticks (low 32 bits), or -\n"
+    "  SIZE    decimal count of payload bytes: after the PES header and, for BD, the sub-stream header\n"
+    "  CRC     CRC-32 of those bytes (as zlib computes it), eight lower-case hexadecimal digits\n"
+    "Example: 2062 E0 - 90000 86400 2020 1c291ca3";
+
 int usageError(const std::string& text) {
     std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, text.c_str());
     return 2;
@@ -209,6 +220,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     CLI::App* xpl = app.add_subcommand("xpl", "Read the playlist's title for SOURCE: tracks, chapters and box names (Read XPL)");
     CLI::App* rebuild = app.add_subcommand(
         "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
+    CLI::App* packets = app.add_subcommand("packets", "For developers: one line per PES packet of SOURCE, as the demuxer reads it");
+    packets->footer(PacketsFooter);
     CLI::App* help = app.add_subcommand("help", "Show this help, or a command's (help demux)");
     help->add_option("COMMAND", helpTopic, "The command to explain");
 
@@ -236,6 +249,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
 
     addXplOptions(*xpl, request, chapters);
 
+    addSource(*packets, request);
+
     try {
         checkCommandWord(app, argc, argv);
         app.parse(argc, argv);
@@ -262,6 +277,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     request.Cmd = demux->parsed()     ? Command::Demux
                   : xpl->parsed()     ? Command::Xpl
                   : rebuild->parsed() ? Command::Rebuild
+                  : packets->parsed() ? Command::Packets
                                       : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     for (const CLI::App* command : {demux, rebuild})

@@ -16,7 +16,7 @@ namespace korvath::cli {
 inline constexpr const char* ProgramName = "korvath-cli";
 inline constexpr const char* VersionText = "korvath-cli " KORVATH_VERSION;
 
-enum class Command { Read, Demux, Xpl, Rebuild };
+enum class Command { Read, Demux, Xpl, Rebuild, Packets };
 
 struct Request {
     Command Cmd = Command::Read;
