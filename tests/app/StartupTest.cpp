@@ -2,6 +2,7 @@
 // anchors when the window grows, the logo's place and the status bar's panels.
 #include "LogoPlace.h"
 #include "StatusLine.h"
+#include "Version.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -242,4 +243,3 @@ private Q_SLOTS:
 
 KORVATH_WINDOW_TEST_MAIN(korvath::test::StartupTest)
 #include "StartupTest.moc"
-#include "Version.h"
