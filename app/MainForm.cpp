@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "StatusLine.h"
+#include "Version.h"
 
 #include <QCheckBox>
 #include <QAction>
@@ -71,7 +72,7 @@ QPlainTextEdit* textBox(QWidget* parent) {
 } // namespace
 
 void TfMain::createForm() {
-    setWindowTitle("Korvath 0.613");
+    setWindowTitle("Korvath " KORVATH_VERSION);
     setWindowIcon(QIcon(":/korvath/korvath.png"));
     // Tahoma 8 point is not on every system: the platform's UI font stands in, at 8 points.
     QFont formFont = font();

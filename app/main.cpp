@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "SystemLocale.h"
+#include "Version.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("korvath");
     QApplication::setApplicationDisplayName(korvath::app::ApplicationTitle);
-    QApplication::setApplicationVersion("0.613");
+    QApplication::setApplicationVersion(KORVATH_VERSION);
     QApplication::setDesktopFileName("korvath");
 
     const korvath::Formatter format = korvath::systemFormatter();

@@ -7,6 +7,7 @@
 #include "Jobs.h"
 #include "OutputFolder.h"
 #include "PackedSource.h"
+#include "PacketsCommand.h"
 #include "StderrNotes.h"
 #include "SubsCommand.h"
 #include "SystemLocale.h"
@@ -43,6 +44,7 @@ int runCli(int argc, const char* const* argv) {
     auto parsed = parseCommandLine(argc, argv);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     const Request& request = std::get<Request>(parsed);
+    if (request.Cmd == Command::Packets) return runPacketsCommand(request.Source);
 
     Interrupts::install();
     const Formatter format = systemFormatter();

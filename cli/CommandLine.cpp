@@ -200,6 +200,17 @@ std::optional<std::string> unknownOption(const CLI::App& app) {
     return std::nullopt;
 }
 
+constexpr const char* PacketsFooter =
+    "Each line is OFFSET ID SUB PTS DTS SIZE CRC, separated by one blank, and \" cut\" after the CRC\n"
+    "when the file (or a start code in its header) ended the packet before its length:\n"
+    "  OFFSET  decimal byte offset of the packet's 00 00 01\n"
+    "  ID      stream_id, two upper-case hexadecimal digits (E0, BD, FD, BE ...)\n"
+    "  SUB     sub_stream_id of private stream 1 (BD) or stream_id_extension of FD, likewise; else -\n"
+    "  PTS DTS decimal 90 kHz ticks (low 32 bits), or -\n"
+    "  SIZE    decimal count of payload bytes: after the PES header and, for BD, the sub-stream header\n"
+    "  CRC     CRC-32 of those bytes (as zlib computes it), eight lower-case hexadecimal digits\n"
+    "Example: 2062 E0 - 90000 86400 2020 1c291ca3";
+
 int usageError(const std::string& text) {
     std::fprintf(stderr, "%s: %s\nRun with --help for more information.\n", ProgramName, text.c_str());
     return 2;
@@ -228,6 +239,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         "rebuild", "Detect the streams of SOURCE, then write SOURCE.rebuilt.EVO with the selected ones only, renumbered");
     CLI::App* subs = app.add_subcommand(
         "subs", "Convert a subpicture output of \"SP\" records (FILE.sup) into PGS or VobSub files, or PNG pictures");
+    CLI::App* packets = app.add_subcommand("packets", "For developers: one line per PES packet of SOURCE, as the demuxer reads it");
+    packets->footer(PacketsFooter);
     CLI::App* help = app.add_subcommand("help", "Show this help, or a command's (help demux)");
     help->add_option("COMMAND", helpTopic, "The command to explain");
 
@@ -281,6 +294,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                        : std::string("a PTS is 1 to 8 hexadecimal digits");
         })
         ->type_name("PTS");
+    addSource(*packets, request);
 
     try {
         checkCommandWord(app, argc, argv);
@@ -309,6 +323,7 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                   : xpl->parsed()     ? Command::Xpl
                   : rebuild->parsed() ? Command::Rebuild
                   : subs->parsed()    ? Command::Subs
+                  : packets->parsed() ? Command::Packets
                                       : Command::Read;
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     if (xpl->parsed() && request.Source.empty() && !request.ListTitles) return usageError("--source is required");

@@ -4,6 +4,7 @@
 
 #include "RunOptions.h"
 #include "StreamList.h"
+#include "Version.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,9 +15,9 @@
 namespace korvath::cli {
 
 inline constexpr const char* ProgramName = "korvath-cli";
-inline constexpr const char* VersionText = "korvath-cli 0.613";
+inline constexpr const char* VersionText = "korvath-cli " KORVATH_VERSION;
 
-enum class Command { Read, Demux, Xpl, Rebuild, Subs };
+enum class Command { Read, Demux, Xpl, Rebuild, Subs, Packets };
 
 struct Request {
     Command Cmd = Command::Read;

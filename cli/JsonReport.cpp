@@ -41,7 +41,7 @@ nlohmann::ordered_json vc1Json(const Vc1Details& vc1) {
 }
 
 // The fields the log's report shows for the kind.
-nlohmann::ordered_json dolbyJson(const DolbyDetails& dolby) {
+nlohmann::ordered_json dolbyJson(const DolbyHeader& dolby) {
     nlohmann::ordered_json out{{"plus", dolby.Plus}, {"bit_rate", dolby.BitRate}, {"sample_rate", dolby.SampleRate},
                        {"acmod", dolby.Acmod}, {"mode", dolby.Mode}, {"bsid", dolby.Bsid}};
     if (dolby.Plus) {

@@ -61,7 +61,7 @@ __attribute__((target("avx2"))) std::uint32_t countAvx2(const std::uint8_t* chun
 // four-byte window over the chunk; bytes before the chunk count as zeros. This runs over most
 // of every file: the search looks at many positions at a time for 01 followed by the suffix, a
 // pair rare enough in coded video that the loop almost never leaves its straight path.
-std::uint32_t CountVideoFrames(const std::uint8_t* chunk, std::size_t length, std::uint8_t videoType) {
+std::uint32_t countVideoFrames(const std::uint8_t* chunk, std::size_t length, std::uint8_t videoType) {
     if (videoType >= std::size(FrameStartCodeSuffix) || length < 2) return 0;
     const std::uint8_t suffix = FrameStartCodeSuffix[videoType];
     const std::size_t ones = length - 1; // positions a 01 byte can take and still have its suffix

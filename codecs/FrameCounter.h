@@ -12,6 +12,6 @@ namespace korvath {
 // next, so a chunk beginning 01 00 holds an MPEG-2 picture start code, and a start code cut
 // by the chunk boundary after its third byte is seen in neither chunk. The caller adds the
 // result to FrameCount[slot].
-std::uint32_t CountVideoFrames(const std::uint8_t* chunk, std::size_t length, std::uint8_t videoType);
+std::uint32_t countVideoFrames(const std::uint8_t* chunk, std::size_t length, std::uint8_t videoType);
 
 } // namespace korvath

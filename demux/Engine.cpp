@@ -25,6 +25,7 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     PayloadRouter payload(State, Log, Selection, Options, Format, outputs, registry, mode == ReadPass);
     PesParser parser(parserState, registry, payload);
     parser.ReadWholeHeaders = ReadWholeHeaders;
+    parser.Observer = Observer;
     // Payload goes to the outputs as references into the reader's buffer, which has them take it
     // before the buffer changes.
     BlockReader reader(source, BlockSize, outputs.all());
@@ -32,7 +33,6 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
     const std::uint64_t size = source.size();
     const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;
-
 
     while (position < size && !State.Cancelled) {
         const BlockReader::Block block = reader.next();
@@ -51,8 +51,10 @@ void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& out
         if (mode == ReadPass && position == BlockSize && block.Data[16] == 0x01 && block.Data[17] == 0xBB)
             reportSystemHeader(block.Data);
 
+        parser.BlockOffset = position - block.Length;
         parser.parse(block.Data, block.Length);
     }
+    parser.finish();
 
     reader.releaseHeld();
     if (State.Cancelled) {

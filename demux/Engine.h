@@ -7,6 +7,7 @@
 #include "EngineState.h"
 #include "Formatter.h"
 #include "OutputSet.h"
+#include "PacketObserver.h"
 #include "SourceFile.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     // Off: every header is read by the byte steps that define the parser's behaviour, at half
     // the speed. Tests compare the two.
     bool ReadWholeHeaders = true;
+    // Told about every PES packet the parser reads, when set (korvath-cli packets).
+    PacketObserver* Observer = nullptr;
 
 private:
     void reportSystemHeader(const std::uint8_t* block);

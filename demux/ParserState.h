@@ -52,6 +52,9 @@ struct ParserState {
     // The time stamp of the packet being read, whichever kind of header carried it.
     bool PacketHasPts = false;
     std::uint32_t PacketPts = 0;
+    // Its DTS, read only for a packet observer.
+    bool PacketHasDts = false;
+    std::uint32_t PacketDts = 0;
 };
 
 } // namespace korvath

@@ -57,7 +57,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
     StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Video.Record)];
     const bool ticked = Selection.isTicked(StreamGroup::Video, slot);
     if (Options.countFrames() && (ReadPass || ticked)) {
-        const std::uint32_t frames = CountVideoFrames(chunk, length, s.VideoType);
+        const std::uint32_t frames = countVideoFrames(chunk, length, s.VideoType);
         State.FrameCount[slot] += static_cast<std::int32_t>(frames);
         record.Frames += frames;
     }
@@ -65,7 +65,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
         if (Options.details() && !State.VideoPtsLogged[slot]) {
             State.VideoPtsLogged[slot] = 1;
             Log.log(ptsLine(s.VideoPts));
-            if (s.VideoType == vtVc1) VC1Info(chunk, length, s.VideoPts, Log, Format, record.Vc1.emplace());
+            if (s.VideoType == vtVc1) reportVc1Sequence(chunk, length, s.VideoPts, Log, Format, record.Vc1.emplace());
         }
     } else if (ticked) {
         if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->writeHeld(chunk, length);
@@ -82,7 +82,7 @@ void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::
             State.AudioPtsLogged[slot] = 1;
             Log.log(ptsLine(Registry.audioFirstPts(slot)));
             if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
-                DolbyInfo(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
+                reportDolbyHeader(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
         }
     } else if (Selection.isTicked(StreamGroup::Audio, slot)) {
         if (ByteSink* out = Outputs.of(StreamGroup::Audio, slot)) {

@@ -73,6 +73,7 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
             continue;
         }
         if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
+            if (Observer) observeStart(i, b);
             startPacket(b);
             if (ReadWholeHeaders && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
                 if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
@@ -98,6 +99,7 @@ std::size_t PesParser::payloadStep(const std::uint8_t* block, std::size_t i, std
     ParserState& s = St;
     const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(s.PesBytesLeft), n - i);
     s.ChunkLen = static_cast<std::int32_t>(chunk);
+    if (Observer) Observer->payload(block + i, chunk);
     switch (s.PayloadKind) {
     case pkVideo:
     case pkAudio:
@@ -117,6 +119,7 @@ std::size_t PesParser::payloadStep(const std::uint8_t* block, std::size_t i, std
 std::size_t PesParser::skipStep(const std::uint8_t* block, std::size_t i, std::size_t n) {
     ParserState& s = St;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(s.SkipBytesLeft), n - i);
+    if (Observer) Observer->payload(block + i, count);
     for (std::size_t j = std::max(i + 1, i + count >= 4 ? i + count - 4 : i + 1); j < i + count; ++j)
         s.ShiftReg = (s.ShiftReg << 8) | block[j];
     s.SkipBytesLeft -= static_cast<std::int32_t>(count);
@@ -134,6 +137,7 @@ void PesParser::startPacket(std::uint8_t streamId) {
     s.PesBytesLeft = 0;
     s.PendingPts = 0;
     s.PacketHasPts = false;
+    s.PacketHasDts = false;
 
     s.PayloadKind = StartCodeKinds[streamId];
     s.LengthBytesLeft = 2;
@@ -219,6 +223,10 @@ std::size_t PesParser::readWholeHeader(const std::uint8_t* block, std::size_t i,
         (ptsAlone ? s.PendingPts : s.VideoPts) = s.PtsAccu;
         s.PacketPts = s.PtsAccu;
         s.PacketHasPts = true;
+        if (Observer && !ptsAlone) {
+            s.PacketDts = ptsOf(pts + 5);
+            s.PacketHasDts = true;
+        }
     }
     if (extFlags >= 0) s.ExtFlags = extFlags;
     if (streamIdExtension >= 0) {
@@ -266,16 +274,28 @@ void PesParser::consumeHeaderByte() {
     --St.HeaderBytesLeft;
 }
 
-void PesParser::assemblePts(int k, std::uint8_t b) {
+namespace {
+
+// Byte k (1 to 5) of a 33-bit time stamp field into its low 32 bits.
+void assembleTimeStamp(std::uint32_t& accu, int k, std::uint8_t b) {
     const std::uint32_t v = b;
     switch (k) {
-    case 1: St.PtsAccu = (v & 0x06) << 29; break; // bit 32 and the marker bit are dropped
-    case 2: St.PtsAccu |= v << 22; break;
-    case 3: St.PtsAccu |= (v & 0xFE) << 14; break;
-    case 4: St.PtsAccu |= v << 7; break;
-    case 5: St.PtsAccu |= (v & 0xFE) >> 1; break;
+    case 1: accu = (v & 0x06) << 29; break; // bit 32 and the marker bit are dropped
+    case 2: accu |= v << 22; break;
+    case 3: accu |= (v & 0xFE) << 14; break;
+    case 4: accu |= v << 7; break;
+    case 5: accu |= (v & 0xFE) >> 1; break;
     default: break;
     }
+}
+
+} // namespace
+
+void PesParser::assemblePts(int k, std::uint8_t b) { assembleTimeStamp(St.PtsAccu, k, b); }
+
+void PesParser::assembleDts(int k, std::uint8_t b) {
+    assembleTimeStamp(St.PacketDts, k, b);
+    if (k == 5) St.PacketHasDts = true;
 }
 
 bool PesParser::headerStep(std::uint8_t b) {
@@ -325,6 +345,7 @@ bool PesParser::headerStep(std::uint8_t b) {
             s.PacketPts = s.PtsAccu;
             s.PacketHasPts = true;
         }
+        if (Observer && k > 5) assembleDts(k - 5, b);
         if (s.PtsDtsBytesLeft == 0 && s.HeaderBytesLeft != 0 && s.PayloadKind == pkVideo && (s.PesFlags & 0x01))
             s.ExtFlagsLeft = 1;
         if (s.HeaderBytesLeft == 0) endOfHeader();
@@ -401,6 +422,7 @@ void PesParser::abandonPacket() {
 // After the stream_id_extension of a 0xFD packet. A 0xFD packet without one keeps the video
 // stream of the packet before.
 void PesParser::identifyExtension() {
+    if (Observer) Observer->subStreamId(static_cast<std::uint8_t>(St.StreamIdExt));
     const Identification found = Registry.extension(static_cast<std::uint8_t>(St.StreamIdExt));
     if (found.Stream.Record >= 0) St.Video = found.Stream;
     St.PayloadKind = found.Payload;
@@ -410,6 +432,7 @@ void PesParser::identifyExtension() {
 // through the sub-stream header.
 void PesParser::identifySubpicture(std::uint8_t subStreamId) {
     ParserState& s = St;
+    if (Observer) Observer->subStreamId(subStreamId);
     const Identification found = Registry.subpicture(subStreamId, s.PendingPts);
     if (found.Payload == pkNone) return;
     s.Sub = found.Stream;
@@ -436,6 +459,28 @@ void PesParser::identifyAudio() {
 void PesParser::startAudioPayload() {
     St.PayloadKind = pkAudio;
     St.InPayload = true;
+}
+
+// The start code's 00 00 01 began three bytes before the stream id, perhaps in the block before.
+void PesParser::observeStart(std::size_t i, std::uint8_t streamId) {
+    observeEnd();
+    Observer->packetStart(BlockOffset + i - 3, streamId);
+    PacketOpen = true;
+}
+
+void PesParser::observeEnd() {
+    if (!PacketOpen) return;
+    const ParserState& s = St;
+    PacketEnd end;
+    end.CutShort = s.PesBytesLeft > 0 || s.LengthBytesLeft > 0;
+    if (s.PacketHasPts) end.Pts = s.PacketPts;
+    if (s.PacketHasDts) end.Dts = s.PacketDts;
+    Observer->packetEnd(end);
+    PacketOpen = false;
+}
+
+void PesParser::finish() {
+    if (Observer) observeEnd();
 }
 
 } // namespace korvath

@@ -4,6 +4,7 @@
 // parser applies what it says, so every change of the parser's state is made here. Where the
 // payload goes is the payload router's.
 
+#include "PacketObserver.h"
 #include "ParserState.h"
 
 #include <cstddef>
@@ -27,16 +28,25 @@ public:
     // code, header or payload split by a block end reads as if contiguous.
     void parse(const std::uint8_t* block, std::size_t n);
 
+    // Told about every packet when set. BlockOffset is where the block given to parse starts in
+    // the source; finish() ends the last packet after the last block.
+    PacketObserver* Observer = nullptr;
+    std::uint64_t BlockOffset = 0;
+    void finish();
+
 private:
     std::size_t payloadStep(const std::uint8_t* block, std::size_t i, std::size_t n);
     std::size_t skipStep(const std::uint8_t* block, std::size_t i, std::size_t n);
     void startPacket(std::uint8_t streamId);
+    void observeStart(std::size_t i, std::uint8_t streamId);
+    void observeEnd();
     std::size_t readWholeHeader(const std::uint8_t* block, std::size_t i, std::size_t n);
     std::size_t readSubHeader(const std::uint8_t* block, std::size_t at, std::size_t n);
     // Rows after the start code; false when the byte was only scanned.
     bool headerStep(std::uint8_t b);
     void consumeHeaderByte();
     void assemblePts(int k, std::uint8_t b);
+    void assembleDts(int k, std::uint8_t b);
     void endOfHeader();
     void abandonPacket();
     void clearHeaderCounters();
@@ -49,6 +59,7 @@ private:
     ParserState& St;
     StreamRegistry& Registry;
     PayloadRouter& Payload;
+    bool PacketOpen = false; // a packet has been reported to the observer and not yet ended
 };
 
 } // namespace korvath

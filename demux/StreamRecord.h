@@ -2,11 +2,11 @@
 // What a pass found about one stream, kept as data beside the log lines it produced: the
 // command line's report and the detail lines are both made from it.
 
-#include "DolbyInfo.h"
+#include "DolbyReport.h"
 #include "LpcmHeader.h"
 #include "StreamCodes.h"
 #include "StreamProperties.h"
-#include "Vc1Info.h"
+#include "Vc1Report.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@ struct StreamRecord {
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
     std::optional<Vc1Details> Vc1;
-    std::optional<DolbyDetails> Dolby;
+    std::optional<DolbyHeader> Dolby;
     std::optional<LpcmDetails> Lpcm;
     // From the stream's own headers, searched in its first chunks.
     StreamProperties Properties;

@@ -42,7 +42,7 @@ struct StreamSummary {
     bool SharesSlot = false;              // another code held its slot: not demuxed
     bool Detected = false;                // found by the detection run
     std::optional<Vc1Details> Vc1;
-    std::optional<DolbyDetails> Dolby;
+    std::optional<DolbyHeader> Dolby;
     std::optional<LpcmDetails> Lpcm;
     StreamProperties Properties;          // from the stream's own headers
     std::optional<double> DurationSeconds; // earliest to latest time stamp, of passes that ran to their end

@@ -16,10 +16,6 @@ std::string slotName(StreamGroup group, std::int32_t code) {
     return {};
 }
 
-std::string VideoSlotName(std::int32_t code) { return slotName(StreamGroup::Video, code); }
-std::string AudioSlotName(std::int32_t code) { return slotName(StreamGroup::Audio, code); }
-std::string SubSlotName(std::int32_t code) { return slotName(StreamGroup::Subpicture, code); }
-
 std::string slotSuffix(StreamGroup group, int slot) { return "." + slotNumber(group, slot); }
 
 } // namespace korvath

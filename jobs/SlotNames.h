@@ -11,9 +11,6 @@ namespace korvath {
 
 // Empty for a code that names no box of the group (the names are asked for occupied slots only).
 std::string slotName(StreamGroup group, std::int32_t code);
-std::string VideoSlotName(std::int32_t code);
-std::string AudioSlotName(std::int32_t code);
-std::string SubSlotName(std::int32_t code);
 
 // ".0", ".1" for video; ".00" ... ".15" for audio and subpicture.
 std::string slotSuffix(StreamGroup group, int slot);

@@ -30,7 +30,7 @@ std::uint32_t windowCount(const std::uint8_t* chunk, std::size_t length, std::ui
 }
 
 std::uint32_t count(const Bytes& chunk, std::uint8_t videoType) {
-    return CountVideoFrames(chunk.data(), chunk.size(), videoType);
+    return countVideoFrames(chunk.data(), chunk.size(), videoType);
 }
 
 struct HandCase {
@@ -126,7 +126,7 @@ TEST(FrameCounter, MatchesByteWindowOnRandomChunks) {
         // Copy the chunk so that a read outside it lands outside the allocation.
         const Bytes chunk(buffer.begin() + static_cast<std::ptrdiff_t>(from),
                           buffer.begin() + static_cast<std::ptrdiff_t>(from + length));
-        ASSERT_EQ(CountVideoFrames(buffer.data() + from, length, type),
+        ASSERT_EQ(countVideoFrames(buffer.data() + from, length, type),
                   windowCount(chunk.data(), chunk.size(), type))
             << "chunk at " << from << ", length " << length << ", video type " << int(type);
         ASSERT_EQ(count(chunk, type), windowCount(chunk.data(), chunk.size(), type));

@@ -2,6 +2,7 @@
 // anchors when the window grows, the logo's place and the status bar's panels.
 #include "LogoPlace.h"
 #include "StatusLine.h"
+#include "Version.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ private Q_SLOTS:
     }
 
     void windowAndOptions() {
-        QCOMPARE(Window->windowTitle(), QString("Korvath 0.613"));
+        QCOMPARE(Window->windowTitle(), QString("Korvath " KORVATH_VERSION));
         QCOMPARE(QApplication::applicationDisplayName().isEmpty(), false);
         QCOMPARE(Window->size(), QSize(362, 346));
         QCOMPARE(Window->frameGeometry().topLeft(), QPoint(0, 0));

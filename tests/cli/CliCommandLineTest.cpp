@@ -5,6 +5,7 @@
 #include "NearestName.h"
 #include "StreamList.h"
 #include "TempFolder.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(CliCommandLine, HelpAndVersion) {
     for (const auto& args : {std::vector<std::string>{"-V"}, {"--version"}}) {
         const CliResult version = runCli(args);
         EXPECT_EQ(version.ExitCode, 0);
-        EXPECT_EQ(version.Out, "korvath-cli 0.613\n");
+        EXPECT_EQ(version.Out, "korvath-cli " KORVATH_VERSION "\n");
     }
 
     const CliResult overview = runCli({"help"});
@@ -91,6 +92,30 @@ TEST(CliCommandLine, HelpAndVersion) {
         EXPECT_TRUE(line.starts_with(std::string("--") + name + " / --no-" + name + " ")) << line;
         EXPECT_TRUE(line.ends_with("(default: on)")) << line;
     }
+}
+
+// korvath-cli packets: one line per PES packet on stdout, the format in its help; a source that
+// cannot be opened is an error.
+TEST(CliCommandLine, PacketsTracesTheSource) {
+    TempFolder folder;
+    const std::string src = folder.file("FEATURE_1.EVO").string();
+    EvoFixture().vc1(0x55, 2, 0x10000).write(src);
+    const CliResult packets = runCli({"packets", src});
+    EXPECT_EQ(packets.ExitCode, 0) << packets.Err;
+    EXPECT_EQ(packets.Err, "");
+    std::size_t lines = 0, vc1 = 0;
+    for (std::size_t at = 0; (at = packets.Out.find('\n', at)) != std::string::npos; ++at) ++lines;
+    for (std::size_t at = 0; (at = packets.Out.find(" FD 55 ", at)) != std::string::npos; ++at) ++vc1;
+    EXPECT_GE(lines, 2u) << packets.Out;
+    EXPECT_EQ(vc1, 1u) << packets.Out; // both frames in one packet, then the pack's padding
+
+    const CliResult help = runCli({"help", "packets"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_NE(help.Out.find("OFFSET ID SUB PTS DTS SIZE CRC"), std::string::npos) << help.Out;
+
+    const CliResult missing = runCli({"packets", folder.file("NONE.EVO").string()});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_TRUE(missing.Err.starts_with("korvath-cli: ")) << missing.Err;
 }
 
 TEST(CliCommandLine, StreamListNames) {

@@ -4,6 +4,7 @@
 #include "EvoFixture.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -121,7 +122,7 @@ TEST_F(CliTest, ExitStatuses) {
             EXPECT_TRUE(fs::is_empty(Out)) << "nothing is created before the streams are settled";
         }
     }
-    EXPECT_EQ(runCli({"--version"}).Out, "korvath-cli 0.613\n");
+    EXPECT_EQ(runCli({"--version"}).Out, "korvath-cli " KORVATH_VERSION "\n");
 }
 
 #ifndef _WIN32

@@ -147,3 +147,39 @@ TEST(LpcmAsWav, DecodesToTheSamplesOfTheSource) {
 
 } // namespace
 } // namespace korvath::test
+
+namespace korvath::test {
+namespace {
+
+// An E-AC-3 stream at 44.1 kHz: 768-byte frames of 6 blocks, 2/0. Its bit rate is
+// 768 * 8 * 44100 / (6 * 256) = 176400; the log's report figures it at 48 kHz, 192000.
+Bytes eac3At44100(int frames) {
+    Bytes frame(768, 0);
+    const std::uint8_t header[] = {0x0B, 0x77, 0x01, 0x7F, // strmtyp 0, substreamid 0, frmsiz 383
+                                   0x74,                   // fscod 1, numblkscod 3, acmod 2, lfeon 0
+                                   0x80};                  // bsid 16
+    std::copy(std::begin(header), std::end(header), frame.begin());
+    Bytes out;
+    for (int i = 0; i < frames; ++i) out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+TEST(StreamProperties, OneBitRateForEac3AtAnotherRateThan48kHz) {
+    EvoLayout layout;
+    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = eac3At44100(40), .Seconds = 0.7});
+    TempFolder folder;
+    const fs::path evo = folder.file("FEATURE_1.EVO");
+    writeFile(evo, packEvo(layout));
+
+    const CliResult cli = runCli({"read", evo.string(), "--json"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const json stream = json::parse(cli.Out)["streams"].at(0);
+    EXPECT_EQ(stream["sample_rate"], 44100);
+    EXPECT_EQ(stream["bit_rate"], 176400);
+    EXPECT_EQ(stream["details"]["bit_rate"], 176400);
+    EXPECT_EQ(stream["details"]["sample_rate"], 44100);
+    EXPECT_NE(cli.Err.find("\n   bitrate = 192000, sampling rate = 44100\n"), std::string::npos) << cli.Err;
+}
+
+} // namespace
+} // namespace korvath::test

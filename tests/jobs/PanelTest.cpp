@@ -9,22 +9,22 @@ namespace {
 
 TEST(SlotNames, EveryCodeRangeNamesItsBox) {
     struct Case {
-        std::string (*Name)(std::int32_t);
+        StreamGroup Group;
         std::int32_t First, Last;
         const char* Expected;
     };
     const Case cases[] = {
-        {VideoSlotName, 0x55, 0x56, "VC-1.stream"},   {VideoSlotName, 0xE0, 0xE1, "MPEG-2.stream"},
-        {VideoSlotName, 0xE2, 0xE3, "H.264.stream"},  {AudioSlotName, 0x80, 0x87, "DD.stream"},
-        {AudioSlotName, 0x88, 0x8F, "DTSHD.stream"},  {AudioSlotName, 0xA0, 0xA7, "LPCM.stream"},
-        {AudioSlotName, 0xB0, 0xB7, "MLP.stream"},    {AudioSlotName, 0xC0, 0xCF, "DD+.stream"},
-        {SubSlotName, 0x20, 0x2F, "Subpicture"},      {SubSlotName, 0x60, 0x6F, "Ext.Subpicture"},
+        {StreamGroup::Video, 0x55, 0x56, "VC-1.stream"},        {StreamGroup::Video, 0xE0, 0xE1, "MPEG-2.stream"},
+        {StreamGroup::Video, 0xE2, 0xE3, "H.264.stream"},       {StreamGroup::Audio, 0x80, 0x87, "DD.stream"},
+        {StreamGroup::Audio, 0x88, 0x8F, "DTSHD.stream"},       {StreamGroup::Audio, 0xA0, 0xA7, "LPCM.stream"},
+        {StreamGroup::Audio, 0xB0, 0xB7, "MLP.stream"},         {StreamGroup::Audio, 0xC0, 0xCF, "DD+.stream"},
+        {StreamGroup::Subpicture, 0x20, 0x2F, "Subpicture"},    {StreamGroup::Subpicture, 0x60, 0x6F, "Ext.Subpicture"},
     };
     for (const Case& c : cases)
-        for (std::int32_t code = c.First; code <= c.Last; ++code) EXPECT_EQ(c.Name(code), c.Expected) << code;
+        for (std::int32_t code = c.First; code <= c.Last; ++code) EXPECT_EQ(slotName(c.Group, code), c.Expected) << code;
     // Sub-stream 0xC0 is Dolby Digital Plus, not the MPEG audio of stream id 0xC0.
-    EXPECT_EQ(AudioSlotName(0xC0), "DD+.stream");
-    EXPECT_EQ(AudioSlotName(-1), "");
+    EXPECT_EQ(slotName(StreamGroup::Audio, 0xC0), "DD+.stream");
+    EXPECT_EQ(slotName(StreamGroup::Audio, -1), "");
 }
 
 TEST(SlotNames, SuffixHasOneDigitForVideoAndTwoOtherwise) {

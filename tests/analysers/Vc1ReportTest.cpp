@@ -3,7 +3,7 @@
 #include "BitWriter.h"
 #include "PsBuilder.h"
 #include "TestHost.h"
-#include "Vc1Info.h"
+#include "Vc1Report.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ Report analyse(const Bytes& chunk, std::uint64_t pts = ChunkPts, const Formatter
     test::RecordingLog log;
     Report report;
     report.Details.Profile = 99; // left over from an earlier call: must be cleared
-    VC1Info(chunk.data(), chunk.size(), pts, log, format, report.Details);
+    reportVc1Sequence(chunk.data(), chunk.size(), pts, log, format, report.Details);
     report.Logged = log.Lines;
     return report;
 }
@@ -117,7 +117,7 @@ const Lines FullReport = {
 };
 constexpr std::size_t AspectLine = 10, RateLine = 11;
 
-TEST(Vc1Info, FullReportFor1080At24000Over1001) {
+TEST(Vc1Report, FullReportFor1080At24000Over1001) {
     const Report report = analyse(join({SequenceHeader().bytes(), frames(2)}));
     EXPECT_EQ(report.Logged, FullReport);
 
@@ -144,7 +144,7 @@ TEST(Vc1Info, FullReportFor1080At24000Over1001) {
 
 // Frames before the first sequence header are counted for its line; the first-PTS line
 // needs two frame start codes after it, and shows the chunk's time stamp in 16 digits.
-TEST(Vc1Info, FramesBeforeHeaderAndFirstPts) {
+TEST(Vc1Report, FramesBeforeHeaderAndFirstPts) {
     struct Case {
         int Before;
         int After;
@@ -179,7 +179,7 @@ TEST(Vc1Info, FramesBeforeHeaderAndFirstPts) {
 }
 
 // Header fields whose value changes one line of the full report.
-TEST(Vc1Info, FieldTexts) {
+TEST(Vc1Report, FieldTexts) {
     struct Case {
         const char* Name;
         std::function<void(SequenceHeader&)> Set;
@@ -226,7 +226,7 @@ TEST(Vc1Info, FieldTexts) {
 }
 
 // The lines from the frame-rate step on, and what the details keep of it.
-TEST(Vc1Info, FrameRates) {
+TEST(Vc1Report, FrameRates) {
     struct Case {
         bool Explicit;
         int Nr, Dr, Exp;
@@ -283,14 +283,14 @@ TEST(Vc1Info, FrameRates) {
     }
 }
 
-TEST(Vc1Info, RateUsesTheLocaleDecimalSeparator) {
+TEST(Vc1Report, RateUsesTheLocaleDecimalSeparator) {
     const Report report = analyse(SequenceHeader().bytes(), ChunkPts, Formatter("h:mm:ss", ","));
     EXPECT_EQ(report.Logged.at(RateLine), "   Frame Rate = 23,976023976024 (24000/1001)");
 }
 
 // Once the frame rate has been reported (also when it had no denominator), a later sequence
 // header in the same chunk logs nothing and changes nothing.
-TEST(Vc1Info, SecondHeaderAfterTheRateLogsNothing) {
+TEST(Vc1Report, SecondHeaderAfterTheRateLogsNothing) {
     SequenceHeader forbiddenDr;
     forbiddenDr.FrameRateDr = 0;
     SequenceHeader second;
@@ -310,7 +310,7 @@ TEST(Vc1Info, SecondHeaderAfterTheRateLogsNothing) {
 
 // Without a frame-rate step the report stays open: a later sequence header is reported
 // again from "Sequence Header found" on, but the frames-before line is never repeated.
-TEST(Vc1Info, HeaderWithoutFrameRateLeavesTheReportOpen) {
+TEST(Vc1Report, HeaderWithoutFrameRateLeavesTheReportOpen) {
     struct Case {
         const char* Name;
         std::function<void(SequenceHeader&)> Set;
@@ -343,7 +343,7 @@ TEST(Vc1Info, HeaderWithoutFrameRateLeavesTheReportOpen) {
 
 // Every byte is taken by the first rule that applies, and the four bytes after a frame start
 // code (once a sequence header has been seen) come before the search for a sequence header.
-TEST(Vc1Info, PictureBytesHideASequenceHeaderStartCode) {
+TEST(Vc1Report, PictureBytesHideASequenceHeaderStartCode) {
     SequenceHeader open; // no frame rate: a later header would be reported
     open.DisplayExt = false;
     const Bytes frameStartCode = {0x00, 0x00, 0x01, 0x0D};
@@ -371,7 +371,7 @@ TEST(Vc1Info, PictureBytesHideASequenceHeaderStartCode) {
 
 // A chunk that ends inside the header reports as far as it goes: every shorter chunk gives
 // a leading part of the full report, read from nowhere but the chunk.
-TEST(Vc1Info, ChunkCutShortReportsAsFarAsItGoes) {
+TEST(Vc1Report, ChunkCutShortReportsAsFarAsItGoes) {
     const Bytes full = join({frames(1), SequenceHeader().bytes(), frames(2)});
     const Lines all = analyse(full).Logged;
     std::size_t previous = 0;

@@ -2,7 +2,7 @@
 
 #include "BitWriter.h"
 #include "PsBuilder.h"
-#include "DolbyInfo.h"
+#include "DolbyReport.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -80,14 +80,14 @@ Bytes withSyncWordAt(Bytes frame, std::size_t at) {
 
 struct Report {
     Lines Logged;
-    std::optional<DolbyDetails> Details;
+    std::optional<DolbyHeader> Details;
 };
 
 Report analyse(const Bytes& chunk, int slot = 0) {
     test::RecordingLog log;
     Report report;
-    report.Details = DolbyDetails{}; // left over from an earlier call: must be cleared
-    DolbyInfo(chunk.data(), chunk.size(), slot, log, report.Details);
+    report.Details = DolbyHeader{}; // left over from an earlier call: must be cleared
+    reportDolbyHeader(chunk.data(), chunk.size(), slot, log, report.Details);
     report.Logged = log.Lines;
     return report;
 }
@@ -98,7 +98,7 @@ const Lines Ac3Report = {
     "   mode = 3/2, bsid = 8, bsmod =2",
 };
 
-TEST(DolbyInfo, DolbyDigital448kAt48kHz) {
+TEST(DolbyReport, DolbyDigital448kAt48kHz) {
     const Report report = analyse(repeated(Ac3Frame(), 2), 3);
     EXPECT_EQ(report.Logged, (Lines{
                                  "   Stream 3 is Dolby Digital",
@@ -118,7 +118,7 @@ TEST(DolbyInfo, DolbyDigital448kAt48kHz) {
 
 // The bit rate of E-AC-3 is the frame's bits times the frames per second at 48 kHz:
 // (750 / 2 blocks) * 640 bytes * 8 / 4 = 480000.
-TEST(DolbyInfo, DolbyDigitalPlus640BytesOf2Blocks) {
+TEST(DolbyReport, DolbyDigitalPlus640BytesOf2Blocks) {
     const Report report = analyse(repeated(Eac3Frame(), 2), 5);
     EXPECT_EQ(report.Logged, (Lines{
                                  "   Stream 5 is Dolby Digital Plus",
@@ -136,7 +136,7 @@ TEST(DolbyInfo, DolbyDigitalPlus640BytesOf2Blocks) {
 }
 
 // bsid 11 to 16 is Dolby Digital Plus; any other bsid, 17 to 31 included, Dolby Digital.
-TEST(DolbyInfo, KindFollowsBsid) {
+TEST(DolbyReport, KindFollowsBsid) {
     for (int bsid : {0, 6, 10, 17, 24, 31}) {
         Ac3Frame frame;
         frame.Bsid = bsid;
@@ -164,7 +164,7 @@ TEST(DolbyInfo, KindFollowsBsid) {
 // Everything but a confirmed pair of frames: "no sync" for every sync word in the wrong
 // place, nothing for a chunk that ends too soon or a header without a frame length, and
 // nothing after the report.
-TEST(DolbyInfo, SyncConfirmation) {
+TEST(DolbyReport, SyncConfirmation) {
     Ac3Frame ac3;
     Ac3Frame at44k;
     at44k.Fscod = 1;

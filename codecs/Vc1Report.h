@@ -39,7 +39,7 @@ struct Vc1Details {
 
 // Logs the report of the sequence header(s) in one chunk and fills details (cleared first) as
 // it goes. Reads only the chunk; nothing is kept between calls.
-void VC1Info(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
+void reportVc1Sequence(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
              const Formatter& format, Vc1Details& details);
 
 } // namespace korvath

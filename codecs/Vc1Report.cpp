@@ -1,6 +1,7 @@
-#include "Vc1Info.h"
+#include "Vc1Report.h"
 
 #include "Vc1Lines.h"
+#include "Vc1SequenceHeader.h"
 
 #include <algorithm>
 #include <array>
@@ -21,17 +22,11 @@ constexpr int DisplayBytes = 4;
 constexpr int RateBytes = 2;
 constexpr int PicturesBeforePtsLine = 2;
 
-// FRAMERATENR and FRAMERATEDR as rates times 1000; 0 for a forbidden or reserved code.
-constexpr std::array<int, 8> FrameRateNumerators = {0, 24000, 25000, 30000, 50000, 60000, 48000, 72000};
-constexpr std::array<int, 3> FrameRateDenominators = {0, 1000, 1001};
+// The sequence header bytes up to the end of the frame-rate fields, as far as the log reads them.
+constexpr std::size_t LoggedHeaderBytes = 13;
 
-template <std::size_t N>
-int fromTable(const std::array<int, N>& table, int code) {
-    return code >= 0 && static_cast<std::size_t>(code) < N ? table[static_cast<std::size_t>(code)] : 0;
-}
-
-// One pass over one chunk. Every sequence header field sits at a fixed place; each is taken
-// from the window when the byte that ends it comes by, so nothing outside the chunk is read.
+// One pass over one chunk. Each header byte is kept as it comes by, and each field is logged
+// when the byte that ends it has come, so nothing outside the chunk is read.
 class SequenceScanner {
 public:
     SequenceScanner(std::uint64_t pts, MessageLog& log, const Formatter& format, Vc1Details& details)
@@ -49,8 +44,10 @@ public:
     }
 
 private:
-    // The byte seen n bytes ago; 0 is the current one.
-    int back(int n) const { return static_cast<int>((Window >> (8 * n)) & 0xFF); }
+    // The header as far as its byte at index last, which has just come.
+    Vc1SequenceHeader headerTo(std::size_t last) const { return decodeVc1SequenceHeader(Header.data(), last + 1); }
+
+    void keep(std::size_t index) { Header[index] = static_cast<std::uint8_t>(Window & 0xFF); }
 
     void frameStart() {
         ++FramesSeen;
@@ -85,32 +82,33 @@ private:
     void headerByte() {
         const int left = --HeaderCountdown;
         if (RateReported) return;
-        switch (left) {
-        case 5: { // byte 0: PROFILE, LEVEL, COLORDIFF_FORMAT
-            const int byte0 = back(0);
-            Details.Profile = byte0 >> 6;
-            Details.Level = (byte0 >> 3) & 7;
-            Details.ColourDiffFormat = (byte0 >> 1) & 3;
+        const std::size_t index = static_cast<std::size_t>(HeaderBytes - 1 - left);
+        keep(index);
+        switch (index) {
+        case 0: { // PROFILE, LEVEL, COLORDIFF_FORMAT
+            const Vc1SequenceHeader h = headerTo(index);
+            Details.Profile = h.Profile;
+            Details.Level = h.Level;
+            Details.ColourDiffFormat = h.ColourDiffFormat;
             Log.log(vc1lines::profile(*Details.Profile));
             Log.log(vc1lines::level(*Details.Level));
             Log.log(vc1lines::chromaFormat(*Details.ColourDiffFormat));
             break;
         }
-        case 1: { // byte 4: MAX_CODED_WIDTH and MAX_CODED_HEIGHT, 12 bits each from byte 2
-            const int codedWidth = (back(2) << 4) | (back(1) >> 4);
-            const int codedHeight = ((back(1) & 0x0F) << 8) | back(0);
-            Details.CodedWidth = 2 * codedWidth + 2;
-            Details.CodedHeight = 2 * codedHeight + 2;
+        case 4: { // MAX_CODED_WIDTH and MAX_CODED_HEIGHT end
+            const Vc1SequenceHeader h = headerTo(index);
+            Details.CodedWidth = h.CodedWidth;
+            Details.CodedHeight = h.CodedHeight;
             Log.log(vc1lines::size(*Details.CodedWidth, *Details.CodedHeight));
             break;
         }
-        case 0: { // byte 5: PULLDOWN, INTERLACE, DISPLAY_EXT
-            const int byte5 = back(0);
-            Details.Pulldown = (byte5 & 0x80) != 0;
-            Details.Interlace = (byte5 & 0x40) != 0;
+        case 5: { // PULLDOWN, INTERLACE, DISPLAY_EXT
+            const Vc1SequenceHeader h = headerTo(index);
+            Details.Pulldown = h.Pulldown;
+            Details.Interlace = h.Interlace;
             Log.log(vc1lines::pulldown(*Details.Pulldown));
             Log.log(vc1lines::interlace(*Details.Interlace));
-            if (byte5 & 0x02) DisplayCountdown = DisplayBytes;
+            if (*h.DisplayExt) DisplayCountdown = DisplayBytes;
             break;
         }
         default: break;
@@ -120,50 +118,66 @@ private:
     void displayByte() {
         const int left = --DisplayCountdown;
         if (RateReported) return;
-        if (left == 2) { // byte 7: DISP_HORIZ_SIZE, 14 bits from bit 0 of byte 5
-            Details.DisplayWidth = (((back(2) & 0x01) << 13) | (back(1) << 5) | (back(0) >> 3)) + 1;
-            Log.log(vc1lines::displayWidth(*Details.DisplayWidth));
-        } else if (left == 0) { // byte 9: DISP_VERT_SIZE from bit 2 of byte 7, ASPECT_RATIO_FLAG, ASPECT_RATIO
-            Details.DisplayHeight = (((back(2) & 0x07) << 11) | (back(1) << 3) | (back(0) >> 5)) + 1;
+        const std::size_t index = static_cast<std::size_t>(HeaderBytes + DisplayBytes - 1 - left);
+        keep(index);
+        if (index == 7) { // DISP_HORIZ_SIZE ends
+            Details.DisplayWidth = headerTo(index).DisplayWidth;
+            if (Details.DisplayWidth) Log.log(vc1lines::displayWidth(*Details.DisplayWidth));
+        } else if (index == 9) { // DISP_VERT_SIZE, ASPECT_RATIO_FLAG and ASPECT_RATIO end
+            const Vc1SequenceHeader h = headerTo(index);
+            Details.DisplayHeight = h.DisplayHeight;
+            if (!h.AspectRatioFlag) return;
             Log.log(vc1lines::displayHeight(*Details.DisplayHeight));
-            if (back(0) & 0x10) {
+            if (*h.AspectRatioFlag) {
                 AspectCountdown = 1;
-                Details.AspectRatio = back(0) & 0x0F;
+                Details.AspectRatio = h.AspectRatio;
                 Log.log(vc1lines::aspectRatio(*Details.AspectRatio));
             }
         }
     }
 
-    // Byte 10: FRAMERATE_FLAG. An explicit aspect size (ASPECT_RATIO 15) is not skipped.
+    // The log reads the frame rate right after ASPECT_RATIO, also when ASPECT_RATIO 15 puts an
+    // explicit aspect size there: it has always done so, and keeps doing so on purpose. The
+    // header is read as if ASPECT_RATIO were 0 for that.
+    Vc1SequenceHeader rateFieldsTo(std::size_t last) const {
+        std::array<std::uint8_t, LoggedHeaderBytes> asLogged = Header;
+        asLogged[9] &= 0xF0;
+        return decodeVc1SequenceHeader(asLogged.data(), last + 1);
+    }
+
+    // Byte 10: FRAMERATE_FLAG.
     void aspectByte() {
         --AspectCountdown;
-        if (!RateReported && (back(0) & 0x80)) RateCountdown = RateBytes;
+        if (RateReported) return;
+        keep(10);
+        if (rateFieldsTo(10).FrameRateFlag.value_or(false)) RateCountdown = RateBytes;
     }
 
     void rateByte() {
-        if (--RateCountdown > 0) return;
+        const int left = --RateCountdown;
+        if (!RateReported) keep(static_cast<std::size_t>(LoggedHeaderBytes - 1 - static_cast<std::size_t>(left)));
+        if (left > 0) return;
         if (!RateReported) frameRateStep();
         RateReported = true;
     }
 
-    // Byte 12; the fields start at bit 6 of byte 10.
+    // Byte 12 ends the frame-rate fields.
     void frameRateStep() {
-        const int byte10 = back(2), byte11 = back(1), byte12 = back(0);
-        const bool isExplicit = (byte10 & 0x40) != 0;
-        Details.FrameRateExplicit = isExplicit;
-        if (isExplicit) {
-            const int exp = ((byte10 & 0x3F) << 10) | (byte11 << 2) | (byte12 >> 6);
-            Details.FrameRateExp = exp;
-            Details.FrameRate = (exp + 1) / 32.0;
+        const Vc1SequenceHeader h = rateFieldsTo(12);
+        if (!h.FrameRateExp && !h.FrameRateDr) return;
+        Details.FrameRateExplicit = h.FrameRateExplicit;
+        if (*h.FrameRateExplicit) {
+            Details.FrameRateExp = h.FrameRateExp;
+            Details.FrameRate = (*h.FrameRateExp + 1) / 32.0;
             Log.log(vc1lines::explicitFrameRate(*Details.FrameRate, Format));
             return;
         }
-        const int nr = ((byte10 & 0x3F) << 2) | (byte11 >> 6);
-        const int dr = (byte11 >> 2) & 0x0F;
+        const int nr = *h.FrameRateNr;
+        const int dr = *h.FrameRateDr;
+        const int numerator = *h.FrameRateNumerator;
+        const int denominator = *h.FrameRateDenominator;
         Details.FrameRateNr = nr;
         Details.FrameRateDr = dr;
-        const int numerator = fromTable(FrameRateNumerators, nr);
-        const int denominator = fromTable(FrameRateDenominators, dr);
         Details.FrameRateNumerator = numerator;
         Details.FrameRateDenominator = denominator;
         if (nr == 0) Log.log(vc1lines::forbiddenFrameRate());
@@ -191,11 +205,12 @@ private:
     int RateCountdown = 0;
     int PtsCountdown = 0;
     std::uint64_t SavedPts = 0;
+    std::array<std::uint8_t, LoggedHeaderBytes> Header{};
 };
 
 } // namespace
 
-void VC1Info(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
+void reportVc1Sequence(const std::uint8_t* chunk, std::size_t length, std::uint64_t pts, MessageLog& log,
              const Formatter& format, Vc1Details& details) {
     details = Vc1Details{};
     SequenceScanner scanner(pts, log, format, details);
