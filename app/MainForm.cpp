@@ -1,6 +1,7 @@
 // The form: every control with its place, anchors, caption, hint and initial state.
 #include "Main.h"
 
+#include "ApplicationSetup.h"
 #include "StatusLine.h"
 
 #include <QCheckBox>
@@ -71,7 +72,7 @@ QPlainTextEdit* textBox(QWidget* parent) {
 } // namespace
 
 void TfMain::createForm() {
-    setWindowTitle("Korvath 0.613");
+    setWindowTitle(QString("Korvath ") + ProgramVersion);
     setWindowIcon(QIcon(":/korvath/korvath.png"));
     // Tahoma 8 point is not on every system: the platform's UI font stands in, at 8 points.
     QFont formFont = font();
@@ -145,7 +146,7 @@ void TfMain::createForm() {
     odEVOfile->setOptions(QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
 
     odXPL = new QFileDialog(this);
-    odXPL->setNameFilter("XPL (VPLST000.XPL)");
+    odXPL->setNameFilter("XPL (VPLST000.XPL vplst000.xpl)");
     odXPL->setDefaultSuffix("xpl");
     odXPL->setFileMode(QFileDialog::AnyFile);
     odXPL->setOptions(QFileDialog::DontUseNativeDialog);

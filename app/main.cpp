@@ -1,4 +1,5 @@
 // korvath: the window. "korvath FILE" starts with FILE selected, as if it had been dropped.
+#include "ApplicationSetup.h"
 #include "Main.h"
 
 #include "SystemLocale.h"
@@ -7,10 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("korvath");
-    QApplication::setApplicationDisplayName(korvath::app::ApplicationTitle);
-    QApplication::setApplicationVersion("0.613");
-    QApplication::setDesktopFileName("korvath");
+    korvath::app::setUpApplication();
 
     const korvath::Formatter format = korvath::systemFormatter();
     korvath::app::TfMain fMain(format);

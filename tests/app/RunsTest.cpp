@@ -7,6 +7,7 @@
 #include "WindowRig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -247,24 +248,56 @@ private Q_SLOTS:
         QVERIFY(Window->bReadXPL->isEnabled());
     }
 
-    // The settings are saved at the close; the pass still completes its files and the
+    // Closing during a pass asks what Cancel asks. Yes stops the pass at its next block, saves
+    // the settings and closes; No keeps the window, and the pass completes its files and the
     // continuation into the second file.
+    void closeDuringDemux_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+
     void closeDuringDemux() {
+        QFETCH(int, answer);
+        const bool stop = answer == QMessageBox::Yes;
         makeFeature(true);
         readEvo();
+        BoxAnswer question;
+        const auto answering = answerNextBox(question, answer);
+        bool closed = false;
         bool savedAtClose = false;
         duringNextPass([&] {
-            Window->close();
+            closed = Window->close();
             savedAtClose = QSettings("Halvorn Software", "Korvath").contains("Details");
         });
         Window->bDemux->click();
-        QVERIFY(savedAtClose);
-        QVERIFY(!Window->isVisible());
+        QCOMPARE(question.Text, QString("Are you sure to stop demuxing?"));
+        QCOMPARE(closed, stop);
+        QCOMPARE(savedAtClose, stop);
+        QCOMPARE(Window->isVisible(), !stop);
+        QCOMPARE(Window->jobs().summary().CutShort, stop);
         const QStringList lines = logLines(*Window);
-        QVERIFY(lines.contains("Continue on FEATURE_2.EVO"));
-        QVERIFY(lines.last().startsWith("60 frames ("));
-        const Bytes audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
-        QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
+        QCOMPARE(lines.contains("Continue on FEATURE_2.EVO"), !stop);
+        if (!stop) {
+            QVERIFY(lines.last().startsWith("60 frames ("));
+            const Bytes audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
+            QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
+        }
+    }
+
+    // After a run the focus is back on the button that started it, and no field's text is
+    // selected (disabling the button used to pass the focus to the next field).
+    void focusStaysAfterARun() {
+        makeFeature(false);
+        QApplication::setActiveWindow(Window.get());
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        dropFiles(*Window, {str(Source)});
+        Window->eWorkdir->setText(str(Out));
+        Window->bCheck->setFocus();
+        Window->bCheck->click();
+        QCOMPARE(QApplication::focusWidget(), Window->bCheck);
+        for (const QLineEdit* field : Window->findChildren<QLineEdit*>())
+            QVERIFY2(!field->hasSelectedText(), qPrintable(field->objectName()));
     }
 };
 
