@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "CaptionFit.h"
 #include "LogoPlace.h"
 #include "PathText.h"
 #include "StatusLine.h"
@@ -239,9 +240,12 @@ void TfMain::boxChanged(StreamGroup group, int box) {
     const QSignalBlocker quiet(control);
     control->setEnabled(state.Enabled);
     control->setChecked(state.Ticked);
-    QString caption = QString::fromStdString(state.Caption);
-    control->setText(caption.replace('&', "&&")); // a caption's "&" is no shortcut
-    control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
+    const QString caption = QString::fromStdString(state.Caption);
+    QString shown = fittedCaption(*control, caption);
+    const bool elided = shown != caption;
+    control->setText(shown.replace('&', "&&")); // a caption's "&" is no shortcut
+    if (elided) control->setToolTip(caption);
+    else control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
 }
 
 void TfMain::commandsChanged() {

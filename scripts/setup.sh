@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   ffmpeg mkvtoolnix
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  openbox xdotool x11-utils imagemagick
 )
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
