@@ -1,6 +1,7 @@
 // The runs from the window: the same log lines and files as korvath-cli, Cancel with and
 // without its question, the commands held off during a pass, errors in a message box, and a
 // close during a pass.
+#include "CaptionFit.h"
 #include "EvoFixture.h"
 #include "RunTool.h"
 #include "StatusLine.h"
@@ -212,7 +213,9 @@ private Q_SLOTS:
         for (int node = 0; node < Window->tvXPL->topLevelItemCount(); ++node)
             nodes << Window->tvXPL->topLevelItem(node)->text(0);
         QCOMPARE(nodes, (QStringList{"Info", "Video", "Audio", "Subtitle", "Chapter"}));
-        QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.6ch.stream.00.English 5.1"));
+        // Too long for its box in the window's font: elided in the middle, whole in the tooltip.
+        QCOMPARE(Window->cbAudio[0]->text(), app::fittedCaption(*Window->cbAudio[0], "DD+.6ch.stream.00.English 5.1"));
+        QVERIFY(Window->cbAudio[0]->text().startsWith("DD+.6ch.st") && Window->cbAudio[0]->text().endsWith("English 5.1"));
         QCOMPARE(Window->cbAudio[0]->toolTip(), QString("DD+.6ch.stream.00.English 5.1"));
         QVERIFY(Window->cbAudio[0]->isChecked() && Window->cbAudio[0]->isEnabled());
         QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
