@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "CaptionFit.h"
 #include "LogoPlace.h"
 #include "PathText.h"
 #include "StatusLine.h"
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -35,6 +37,7 @@ TfMain::TfMain(const Formatter& format, QWidget* parent) : QWidget(parent), Form
     createForm();
     connectCommands();
     refreshCommands(); // as the core's rules have them: "Rebuild" waits for a Read EVO
+    routeDrops();
     setMinimumSize(DesignedWidth, DesignedHeight);
     resize(DesignedWidth, DesignedHeight);
     move(0, 0); // the outer window, frame included
@@ -71,12 +74,15 @@ void TfMain::showEvent(QShowEvent* event) {
 void TfMain::FormActivate() {
     if (Activated) return;
     Activated = true;
+    QString error;
     try {
         RegRead();
         Resetcbs();
-    } catch (const std::exception& error) {
-        showError(QString::fromStdString(error.what()));
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(failure.what());
     }
+    placeWhenFramed(FramePolls);
+    if (!error.isEmpty()) showError(error);
     if (!StartFile.isEmpty()) WMDropFiles({QUrl::fromLocalFile(StartFile)});
 }
 
@@ -84,9 +90,13 @@ void TfMain::selectOnStart(const QString& path) {
     StartFile = QFileInfo(path).absoluteFilePath();
 }
 
-// Closing saves the settings at once. A pass that is running goes on to its end (its files and
-// the continuation included); the program ends after it.
+// Closing during a pass asks what Cancel asks; once the pass is to stop, the settings are saved
+// and the window closes: the pass ends at its next block and the program with it.
 void TfMain::closeEvent(QCloseEvent* event) {
+    if (JobRunning && !stopPass()) {
+        event->ignore();
+        return;
+    }
     try {
         RegWrite();
     } catch (const std::exception& error) {
@@ -106,12 +116,38 @@ void TfMain::FormResize() {
     imLogo->move(logoLeft(frameGeometry().width()), imLogo->y());
 }
 
+// The text fields, the log, the tree and the pages take drops of their own (text typed in at
+// the drop point): on this window every drop, wherever it lands, chooses the source or the
+// playlist.
+void TfMain::routeDrops() {
+    for (QWidget* control : findChildren<QWidget*>())
+        if (control->window() == this) control->installEventFilter(this);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter: dragEnterEvent(static_cast<QDragEnterEvent*>(event)); return true;
+    case QEvent::DragMove: dragMoveEvent(static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::Drop: dropEvent(static_cast<QDropEvent*>(event)); return true;
+    default: return QWidget::eventFilter(watched, event);
+    }
+}
+
 void TfMain::dragEnterEvent(QDragEnterEvent* event) {
     if (!JobRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void TfMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!JobRunning && event->mimeData()->hasUrls()) event->acceptProposedAction();
+    else event->ignore();
 }
 
 void TfMain::dropEvent(QDropEvent* event) {
-    if (JobRunning) return;
+    if (JobRunning || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
     WMDropFiles(event->mimeData()->urls());
     event->acceptProposedAction();
 }
@@ -137,19 +173,29 @@ void TfMain::bRebuildClick() {
 }
 
 void TfMain::bCancelClick() {
-    if (!Run->state().Demuxing) {
-        Run->cancel();
-        return;
-    }
-    QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
-                         QMessageBox::Yes | QMessageBox::No);
-    question.setDefaultButton(QMessageBox::No);
-    if (question.exec() == QMessageBox::Yes) Run->cancel();
+    stopPass();
 }
 
+// A read pass stops at once; a pass that writes files only when the user says Yes.
+bool TfMain::stopPass() {
+    if (Run->state().Demuxing) {
+        QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
+                             QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes) return false;
+    }
+    Run->cancel();
+    return true;
+}
+
+// The button that started the job is disabled for its run: holding the focus on the window
+// meanwhile keeps Qt from passing it on to the next field (which would select that field's
+// text); afterwards the focus goes back where it was.
 void TfMain::runJob(const std::function<void()>& job) {
     if (JobRunning) return;
     JobRunning = true;
+    const QPointer<QWidget> focused = focusWidget();
+    setFocus(Qt::OtherFocusReason);
     refreshCommands();
     QString error;
     try {
@@ -163,6 +209,7 @@ void TfMain::runJob(const std::function<void()>& job) {
     const std::string notePrefix = "korvath: ";
     for (const std::string& note : Run->notes()) log(notePrefix + note);
     if (!error.isEmpty()) log(notePrefix + error.toStdString());
+    if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
     if (!error.isEmpty()) showError(error);
 }
 
@@ -201,9 +248,12 @@ void TfMain::boxChanged(StreamGroup group, int box) {
     const QSignalBlocker quiet(control);
     control->setEnabled(state.Enabled);
     control->setChecked(state.Ticked);
-    QString caption = QString::fromStdString(state.Caption);
-    control->setText(caption.replace('&', "&&")); // a caption's "&" is no shortcut
-    control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
+    const QString caption = QString::fromStdString(state.Caption);
+    QString shown = fittedCaption(*control, caption);
+    const bool elided = shown != caption;
+    control->setText(shown.replace('&', "&&")); // a caption's "&" is no shortcut
+    if (elided) control->setToolTip(caption);
+    else control->setToolTip(state.Hint.empty() ? control->parentWidget()->toolTip() : QString::fromStdString(state.Hint));
 }
 
 void TfMain::commandsChanged() {

@@ -12,6 +12,7 @@
 #include "Jobs.h"
 #include "Selection.h"
 #include "WindowOptions.h"
+#include "WindowPlacement.h"
 
 #include <QList>
 #include <QUrl>
@@ -37,7 +38,7 @@ namespace korvath::app {
 
 class StatusLine;
 
-// The title of the program's own message boxes, and the application's name on the task bar.
+// The title of the program's own message boxes.
 inline constexpr const char* ApplicationTitle = "HD DVD Korvath";
 
 class TfMain final : public QWidget, public MessageLog, private JobsView {
@@ -128,7 +129,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a pass does at its fixed points: the window's pending events every 4 MiB, a repaint
@@ -148,6 +151,7 @@ private:
     void createPlaylistPage();
     void createOptionsPage();
     void connectCommands();
+    void routeDrops();
 
     // The commands.
     void FormActivate();
@@ -161,6 +165,7 @@ private:
     void bDemuxClick();
     void bRebuildClick();
     void bCancelClick();
+    bool stopPass();
     void cbVideoClick(StreamGroup group, int box, bool ticked);
     void SaveChaptersClick();
     void PreviewSubtitlesClick(); // SubtitlePreviewDialog.cpp
@@ -173,6 +178,10 @@ private:
     void RegRead();
     void RegWrite();
     void setTreeWidth(int width);
+    void placeWindow();
+    void placeWhenFramed(int triesLeft);
+    static constexpr int FramePollMs = 20;
+    static constexpr int FramePolls = 50; // a second at most
 
     // Runs a job with the other commands held off; its error ends it in a message box.
     void runJob(const std::function<void()>& job);
@@ -194,6 +203,7 @@ private:
     OptionControls OptionRefs;
     WindowOptions Options{OptionRefs};
     std::unique_ptr<Jobs> Run;
+    WindowPlacement Placement;
     int TreeWidth = DesignedTreeWidth;
     bool JobRunning = false;
     bool Activated = false;

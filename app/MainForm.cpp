@@ -1,12 +1,15 @@
 // The form: every control with its place, anchors, caption, hint and initial state.
 #include "Main.h"
 
+#include "ApplicationSetup.h"
 #include "StatusLine.h"
 #include "Version.h"
 
 #include <QCheckBox>
 #include <QAction>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace korvath::app {
@@ -69,15 +74,40 @@ QPlainTextEdit* textBox(QWidget* parent) {
     return made;
 }
 
+// The form was laid out for Tahoma 8 point. Where Tahoma is missing (fontconfig then names a
+// wider face in its place), DejaVu Sans Condensed stands in, else the platform's font; at the
+// largest size up to 8 points at which the tightest captions fit their designed room.
+QFont formFont(QFont font) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"Tahoma", "DejaVu Sans Condensed"}) {
+        if (installed.contains(family)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    struct Room {
+        const char* Caption;
+        int Width;
+    };
+    // The label before the extension fields, the one before the output folder, a button.
+    constexpr Room Tightest[] = {{"Extensions (video, audio, subtitle)", 182 - 13 - 3}, {"Output folder", 84 - 12 - 3},
+                                 {"Read EVO", 60 - 12}};
+    for (double points = 8; points > 6; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QFontMetrics metrics(font);
+        if (std::all_of(std::begin(Tightest), std::end(Tightest),
+                        [&](const Room& room) { return metrics.horizontalAdvance(room.Caption) <= room.Width; }))
+            break;
+    }
+    return font;
+}
+
 } // namespace
 
 void TfMain::createForm() {
     setWindowTitle("Korvath " KORVATH_VERSION);
     setWindowIcon(QIcon(":/korvath/korvath.png"));
-    // Tahoma 8 point is not on every system: the platform's UI font stands in, at 8 points.
-    QFont formFont = font();
-    formFont.setPointSize(8);
-    setFont(formFont);
+    setFont(formFont(font()));
     setAcceptDrops(true);
 
     eEVOfile = new QLineEdit(this);
@@ -146,7 +176,7 @@ void TfMain::createForm() {
     odEVOfile->setOptions(QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
 
     odXPL = new QFileDialog(this);
-    odXPL->setNameFilter("XPL (VPLST000.XPL)");
+    odXPL->setNameFilter("XPL (VPLST000.XPL vplst000.xpl)");
     odXPL->setDefaultSuffix("xpl");
     odXPL->setFileMode(QFileDialog::AnyFile);
     odXPL->setOptions(QFileDialog::DontUseNativeDialog);
@@ -162,6 +192,11 @@ void TfMain::createForm() {
         {imLogo, "imLogo"}, {bCancel, "bCancel"}, {StatusBar, "StatusBar"}, {odEVOfile, "odEVOfile"},
         {odXPL, "odXPL"}};
     for (const auto& [control, name] : names) control->setObjectName(name);
+
+    // The tabs' style sheet keeps the form's font from reaching the controls on the pages: they
+    // are given it by name, except those with a font of their own.
+    for (QWidget* control : PageControl->findChildren<QWidget*>())
+        if (!control->testAttribute(Qt::WA_SetFont)) control->setFont(font());
 
     bCheck->setEnabled(false);
     bReadXPL->setEnabled(false);

@@ -5,33 +5,27 @@
 #include "SettingsStore.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSplitter>
 
 namespace korvath::app {
 
-namespace {
-
-enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
-
-} // namespace
-
-// Each value present is applied at once, in this order: the bounds before the state, so a
-// window stored maximised returns to its stored bounds. A value of the wrong type stops the
-// reading there; the values before it stay applied.
+// Each value present is taken in this order, the bounds before the state, so a window stored
+// maximised returns to its stored bounds. The placement is kept for placeWindow(), which applies
+// it once the frame is known. A value of the wrong type stops the reading there; the values
+// before it stay in force.
 void TfMain::RegRead() {
     const SettingsStore store;
     if (!store.readable()) return;
-    // The stored bounds are the outer ones, frame included.
-    const QSize frame = frameGeometry().size() - size();
-    if (const auto width = store.integer("Width")) resize(*width - frame.width(), height());
-    if (const auto height = store.integer("Height")) resize(width(), *height - frame.height());
-    if (const auto top = store.integer("Top")) move(x(), *top);
-    if (const auto left = store.integer("Left")) move(*left, y());
+    Placement.Width = store.integer("Width");
+    Placement.Height = store.integer("Height");
+    Placement.Top = store.integer("Top");
+    Placement.Left = store.integer("Left");
     if (const auto state = store.integer("WindowState")) {
-        setWindowState(*state == Maximised   ? Qt::WindowMaximized
-                       : *state == Minimised ? Qt::WindowMinimized
-                                             : Qt::WindowNoState);
+        Placement.State = *state == 2 ? StoredState::Maximised : *state == 1 ? StoredState::Minimised : StoredState::Normal;
     }
     if (const auto tree = store.integer("TreeWidth")) setTreeWidth(*tree);
     if (const auto text = store.text("AudioExt")) eAudioExt->setText(*text);
@@ -50,7 +44,10 @@ void TfMain::RegRead() {
 // written stops the saving there.
 void TfMain::RegWrite() {
     SettingsStore store;
-    store.setInteger("WindowState", isMaximized() ? Maximised : isMinimized() ? Minimised : Normal);
+    const StoredState state = isMaximized() ? StoredState::Maximised
+                              : isMinimized() ? StoredState::Minimised
+                                              : StoredState::Normal;
+    store.setInteger("WindowState", static_cast<int>(state));
     if (!isMaximized()) {
         const QRect bounds = frameGeometry();
         store.setInteger("Top", bounds.top());
@@ -69,6 +66,35 @@ void TfMain::RegWrite() {
     store.setBoolean("FastCheck", cbFastCheck->isChecked());
     store.setBoolean("CountFrames", cbCountFr->isChecked());
     store.setBoolean("Details", cbDetails->isChecked());
+}
+
+// The stored outer bounds less the frame the window manager has put around the window, kept
+// on a screen; then the stored state.
+void TfMain::placeWindow() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens << screen->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect framed = frameGeometry();
+    const QMargins frame(geometry().left() - framed.left(), geometry().top() - framed.top(),
+                         framed.right() - geometry().right(), framed.bottom() - geometry().bottom());
+    const QRect outer = keptOnScreen(Placement.outerBounds(framed), screens,
+                                     primary ? primary->availableGeometry() : QRect());
+    resize(outer.size().shrunkBy(frame));
+    move(outer.topLeft());
+    if (Placement.State == StoredState::Maximised) setWindowState(Qt::WindowMaximized);
+    else if (Placement.State == StoredState::Minimised) setWindowState(Qt::WindowMinimized);
+}
+
+// Until the window manager has framed the window its frame reads as none. Platforms without
+// window frames, and a desktop without a window manager, are placed without waiting longer.
+void TfMain::placeWhenFramed(int triesLeft) {
+    const QString platform = QGuiApplication::platformName();
+    const bool frameless = platform == "offscreen" || platform == "minimal";
+    if (!frameless && triesLeft > 0 && frameGeometry() == geometry()) {
+        QTimer::singleShot(FramePollMs, this, [this, triesLeft] { placeWhenFramed(triesLeft - 1); });
+        return;
+    }
+    placeWindow();
 }
 
 // The tree keeps this width when the window grows; only the splitter changes it.

@@ -15,7 +15,9 @@ namespace {
 
 } // namespace
 
-SettingsStore::SettingsStore() : Store("Halvorn Software", "Korvath") {}
+// The native format unless a test chose another as the default.
+SettingsStore::SettingsStore()
+    : Store(QSettings::defaultFormat(), QSettings::UserScope, "Halvorn Software", "Korvath") {}
 
 bool SettingsStore::readable() const {
     return Store.status() == QSettings::NoError;
@@ -49,12 +51,14 @@ std::optional<QString> SettingsStore::text(const QString& name) const {
     return stored.toString();
 }
 
+// Numbers go in as numbers (a DWORD value in the registry); a boolean as the number 1 or 0,
+// since the registry would take a boolean QVariant as the text "true".
 void SettingsStore::setInteger(const QString& name, int value) {
-    write(name, QString::number(value));
+    write(name, QVariant(value));
 }
 
 void SettingsStore::setBoolean(const QString& name, bool value) {
-    write(name, QString::number(value ? 1 : 0));
+    write(name, QVariant(value ? 1 : 0));
 }
 
 void SettingsStore::setText(const QString& name, const QString& value) {

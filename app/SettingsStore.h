@@ -1,8 +1,8 @@
 #pragma once
 // The values the window keeps between runs, in QSettings("Halvorn Software", "Korvath"): the
 // registry key Software\Halvorn Software\Korvath on Windows, Qt's settings file elsewhere.
-// Integers and booleans are stored as decimal integers (a boolean as 1 or 0, any non-zero
-// number reading as ticked), texts as texts. A value of the wrong type, or one that cannot be
+// Integers and booleans are stored as 32-bit integers (a boolean as 1 or 0, any non-zero
+// number reading as ticked; a settings file holds them as decimal text), texts as texts. A value of the wrong type, or one that cannot be
 // written, raises SettingsError naming the value.
 
 #include <QSettings>

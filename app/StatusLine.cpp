@@ -24,19 +24,24 @@ void StatusLine::slog(const std::string& text, int panel) {
 }
 
 QString StatusLine::panelText(int panel) const {
-    return Panels[static_cast<std::size_t>(panel)]->text();
+    return Texts[static_cast<std::size_t>(panel)];
 }
 
 void StatusLine::setPanel(int panel, const QString& text, int width) {
-    Panels[static_cast<std::size_t>(panel)]->setText(text);
+    Texts[static_cast<std::size_t>(panel)] = text;
     Widths[static_cast<std::size_t>(panel)] = width;
     layoutPanels();
 }
 
-// The last panel reaches to the right edge, however narrow its own width.
+// The last panel reaches to the right edge, however narrow its own width. A text longer than
+// its panel is elided in the middle, so that a progress line keeps its remaining time in view.
 void StatusLine::layoutPanels() {
     Panels[0]->setGeometry(0, 0, Widths[0], height());
     Panels[1]->setGeometry(Widths[0], 0, std::max(Widths[1], width() - Widths[0]), height());
+    for (std::size_t panel = 0; panel < Panels.size(); ++panel) {
+        QLabel* label = Panels[panel];
+        label->setText(label->fontMetrics().elidedText(Texts[panel], Qt::ElideMiddle, label->contentsRect().width()));
+    }
 }
 
 void StatusLine::resizeEvent(QResizeEvent* /*event*/) {

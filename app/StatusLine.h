@@ -1,9 +1,12 @@
 #pragma once
 // The window's two-panel status bar: panel 0 holds the state word, panel 1 the progress line.
 // A panel is as wide as its text plus an "a"; panel 1's text is also the bar's tooltip. A text
+// wider than its panel shows elided in the middle. A text
 // shows at once, also while a pass keeps the thread busy.
 
 #include <QWidget>
+
+#include <QString>
 
 #include <array>
 #include <string>
@@ -33,6 +36,7 @@ private:
 
     std::array<QLabel*, 2> Panels{};
     std::array<int, 2> Widths{};
+    std::array<QString, 2> Texts; // whole, as given; a panel may show them elided
 };
 
 } // namespace korvath::app

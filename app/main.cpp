@@ -1,17 +1,14 @@
 // korvath: the window. "korvath FILE" starts with FILE selected, as if it had been dropped.
+#include "ApplicationSetup.h"
 #include "Main.h"
 
 #include "SystemLocale.h"
-#include "Version.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("korvath");
-    QApplication::setApplicationDisplayName(korvath::app::ApplicationTitle);
-    QApplication::setApplicationVersion(KORVATH_VERSION);
-    QApplication::setDesktopFileName("korvath");
+    korvath::app::setUpApplication();
 
     const korvath::Formatter format = korvath::systemFormatter();
     korvath::app::TfMain fMain(format);

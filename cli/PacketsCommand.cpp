@@ -1,7 +1,7 @@
 #include "PacketsCommand.h"
 
 #include "PacketTrace.h"
-#include "RunNotes.h"
+#include "StderrNotes.h"
 #include "SourceFile.h"
 
 #include <cstdio>

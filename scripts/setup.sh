@@ -10,7 +10,8 @@ packages=(
   ffmpeg mkvtoolnix libpng-dev
   python3
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  openbox xdotool x11-utils imagemagick
   dpkg-dev file
 )
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

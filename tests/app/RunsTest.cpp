@@ -1,12 +1,14 @@
 // The runs from the window: the same log lines and files as korvath-cli, Cancel with and
 // without its question, the commands held off during a pass, errors in a message box, and a
 // close during a pass.
+#include "CaptionFit.h"
 #include "EvoFixture.h"
 #include "RunTool.h"
 #include "StatusLine.h"
 #include "WindowRig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -217,7 +219,9 @@ private Q_SLOTS:
         for (int node = 0; node < Window->tvXPL->topLevelItemCount(); ++node)
             nodes << Window->tvXPL->topLevelItem(node)->text(0);
         QCOMPARE(nodes, (QStringList{"Info", "Video", "Audio", "Subtitle", "Chapter"}));
-        QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.6ch.stream.00.English 5.1"));
+        // Too long for its box in the window's font: elided in the middle, whole in the tooltip.
+        QCOMPARE(Window->cbAudio[0]->text(), app::fittedCaption(*Window->cbAudio[0], "DD+.6ch.stream.00.English 5.1"));
+        QVERIFY(Window->cbAudio[0]->text().startsWith("DD+.6ch.st") && Window->cbAudio[0]->text().endsWith("English 5.1"));
         QCOMPARE(Window->cbAudio[0]->toolTip(), QString("DD+.6ch.stream.00.English 5.1"));
         QVERIFY(Window->cbAudio[0]->isChecked() && Window->cbAudio[0]->isEnabled());
         QCOMPARE(Window->cbVideo[0]->text(), QString("VC-1.stream.0"));
@@ -260,24 +264,56 @@ private Q_SLOTS:
         QVERIFY(Window->bReadXPL->isEnabled());
     }
 
-    // The settings are saved at the close; the pass still completes its files and the
+    // Closing during a pass asks what Cancel asks. Yes stops the pass at its next block, saves
+    // the settings and closes; No keeps the window, and the pass completes its files and the
     // continuation into the second file.
+    void closeDuringDemux_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+
     void closeDuringDemux() {
+        QFETCH(int, answer);
+        const bool stop = answer == QMessageBox::Yes;
         makeFeature(true);
         readEvo();
+        BoxAnswer question;
+        const auto answering = answerNextBox(question, answer);
+        bool closed = false;
         bool savedAtClose = false;
         duringNextPass([&] {
-            Window->close();
+            closed = Window->close();
             savedAtClose = QSettings("Halvorn Software", "Korvath").contains("Details");
         });
         Window->bDemux->click();
-        QVERIFY(savedAtClose);
-        QVERIFY(!Window->isVisible());
+        QCOMPARE(question.Text, QString("Are you sure to stop demuxing?"));
+        QCOMPARE(closed, stop);
+        QCOMPARE(savedAtClose, stop);
+        QCOMPARE(Window->isVisible(), !stop);
+        QCOMPARE(Window->jobs().summary().CutShort, stop);
         const QStringList lines = logLines(*Window);
-        QVERIFY(lines.contains("Continue on FEATURE_2.EVO"));
-        QVERIFY(lines.last().startsWith("60 frames ("));
-        const Bytes audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
-        QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
+        QCOMPARE(lines.contains("Continue on FEATURE_2.EVO"), !stop);
+        if (!stop) {
+            QVERIFY(lines.last().startsWith("60 frames ("));
+            const Bytes audio = featurePart(1).payload(EvoFixture::privateKey(0xC0));
+            QCOMPARE(fs::file_size(Out / "FEATURE_1_2.DD+.stream.00.mpa"), 2 * audio.size());
+        }
+    }
+
+    // After a run the focus is back on the button that started it, and no field's text is
+    // selected (disabling the button used to pass the focus to the next field).
+    void focusStaysAfterARun() {
+        makeFeature(false);
+        QApplication::setActiveWindow(Window.get());
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        dropFiles(*Window, {str(Source)});
+        Window->eWorkdir->setText(str(Out));
+        Window->bCheck->setFocus();
+        Window->bCheck->click();
+        QCOMPARE(QApplication::focusWidget(), Window->bCheck);
+        for (const QLineEdit* field : Window->findChildren<QLineEdit*>())
+            QVERIFY2(!field->hasSelectedText(), qPrintable(field->objectName()));
     }
 };
 

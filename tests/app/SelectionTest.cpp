@@ -2,10 +2,16 @@
 // (HVDVD_TS beside ADV_OBJ) that fills in one from the other.
 #include "WindowRig.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +101,40 @@ private Q_SLOTS:
     }
 
     // "korvath FILE": taken after the stored folders are read, as a drop would be.
+    // Wherever on the window a file lands (the log, the playlist's tree and text, the option
+    // fields, a page, a field), it chooses the source or the playlist and types nothing.
+    void dropOnEveryControl() {
+        QList<QWidget*> targets{Window->mMessage->viewport(), Window->tvXPL->viewport(), Window->mXPL->viewport(),
+                                Window->eWorkdir, Window->eVideoExt, Window->eEVOfile, Window->eXPLfile,
+                                Window->tsAudio, Window->cbAudio[3], Window->tsOption, Window->PageControl->tabBar()};
+        int dropped = 0;
+        for (QWidget* target : targets) {
+            const bool source = dropped++ % 2 == 0;
+            const QString file = discPath(source ? QString("HVDVD_TS/MOVIE_%1.EVO").arg(dropped) : "ADV_OBJ/VPLST000.XPL");
+            dropFiles(*Window, {file}, target);
+            QCOMPARE((source ? Window->eEVOfile : Window->eXPLfile)->text(), file);
+        }
+        QVERIFY(Window->mMessage->toPlainText().isEmpty());
+        QVERIFY(Window->mXPL->toPlainText().isEmpty());
+        QCOMPARE(Window->eWorkdir->text(), QString());
+        QCOMPARE(Window->eVideoExt->text(), QString("mpv"));
+    }
+
+    // The playlist's dialog lists the playlist in either case, as the source's dialog does.
+    void dialogsMatchBothCases() {
+        const auto lists = [](const QFileDialog* dialog, const QString& name) {
+            for (const QString& filter : dialog->nameFilters()) {
+                const QString patterns = filter.section('(', -1).chopped(1);
+                for (const QString& pattern : patterns.split(' ', Qt::SkipEmptyParts))
+                    if (QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(name).hasMatch()) return true;
+            }
+            return false;
+        };
+        for (const QString name : {"VPLST000.XPL", "vplst000.xpl"}) QVERIFY2(lists(Window->odXPL, name), qPrintable(name));
+        for (const QString name : {"FEATURE_1.EVO", "feature_1.evo", "VTS_01_1.VOB", "vts_01_1.vob"})
+            QVERIFY2(lists(Window->odEVOfile, name), qPrintable(name));
+    }
+
     void fileOnTheCommandLine() {
         Window.reset();
         {

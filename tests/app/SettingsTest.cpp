@@ -32,6 +32,23 @@ const QStringList AllValues{"WindowState", "Top",     "Left",   "Width",   "Heig
                             "AudioExt",    "VideoExt", "SubExt", "Workdir", "EVOdir", "XPLdir",
                             "Continue",    "FastCheck", "CountFrames", "Details"};
 
+// A settings format that keeps what the window wrote, with its types, as the registry would
+// receive it.
+QSettings::SettingsMap& written() {
+    static QSettings::SettingsMap values;
+    return values;
+}
+
+bool readNothing(QIODevice& /*device*/, QSettings::SettingsMap& values) {
+    values = written();
+    return true;
+}
+
+bool keepWritten(QIODevice& /*device*/, const QSettings::SettingsMap& values) {
+    written() = values;
+    return true;
+}
+
 } // namespace
 
 class SettingsTest : public QObject {
@@ -119,6 +136,45 @@ private Q_SLOTS:
         window->showNormal();
         QTest::qWait(1);
         QCOMPARE(window->frameGeometry(), QRect(40, 30, 500, 420));
+    }
+
+    // Integers and booleans reach the store as 32-bit numbers (DWORD values in the registry),
+    // texts as texts.
+    void storedTypes() {
+        const QSettings::Format recording = QSettings::registerFormat("recorded", readNothing, keepWritten);
+        QSettings::setPath(recording, QSettings::UserScope, QString::fromStdString(Settings->folder().path().string()));
+        QSettings::setDefaultFormat(recording);
+        written().clear();
+        auto window = startWindow();
+        window->close();
+        QSettings::setDefaultFormat(QSettings::NativeFormat);
+        QCOMPARE(written().size(), AllValues.size());
+        const QStringList texts{"AudioExt", "VideoExt", "SubExt", "Workdir", "EVOdir", "XPLdir"};
+        for (const QString& name : AllValues) {
+            const int expected = texts.contains(name) ? QMetaType::QString : QMetaType::Int;
+            QVERIFY2(written().value(name).typeId() == expected, qPrintable(name));
+        }
+        QCOMPARE(written().value("Details").toInt(), 1);
+        QCOMPARE(written().value("Height").toInt(), window->frameGeometry().height());
+    }
+
+    // A stored position whose title bar is on no screen goes to the primary screen's corner.
+    void keptOnAScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("on the first screen") << QRect(40, 30, 500, 420) << QRect(40, 30, 500, 420);
+        QTest::newRow("on the second screen") << QRect(1500, 100, 400, 380) << QRect(1500, 100, 400, 380);
+        QTest::newRow("partly off to the left") << QRect(-100, 10, 400, 380) << QRect(-100, 10, 400, 380);
+        QTest::newRow("title bar above the screen") << QRect(0, -60, 370, 446) << QRect(0, 24, 370, 446);
+        QTest::newRow("a screen since removed") << QRect(3000, 200, 400, 380) << QRect(0, 24, 400, 380);
+        QTest::newRow("below every screen") << QRect(100, 1200, 400, 380) << QRect(0, 24, 400, 380);
+    }
+
+    void keptOnAScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens{{0, 0, 1280, 1024}, {1280, 0, 1024, 768}};
+        QCOMPARE(app::keptOnScreen(stored, screens, QRect(0, 24, 1280, 1000)), placed);
     }
 
     void deletedValueFallsBackAlone() {

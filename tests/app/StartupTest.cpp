@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(Window->size(), QSize(362, 346));
         QCOMPARE(Window->frameGeometry().topLeft(), QPoint(0, 0));
         QCOMPARE(Window->minimumSize(), QSize(362, 346));
-        QCOMPARE(Window->font().pointSize(), 8);
+        QVERIFY(Window->font().pointSizeF() <= 8 && Window->font().pointSizeF() > 6);
         QVERIFY(Window->bDemux->font().bold());
         QVERIFY(Window->eEVOfile->isReadOnly());
         QVERIFY(Window->eXPLfile->isReadOnly());

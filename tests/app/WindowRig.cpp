@@ -68,17 +68,25 @@ std::unique_ptr<NextDialog> answerNextBox(BoxAnswer& answer, int button) {
     });
 }
 
-void dropFiles(app::TfMain& window, const QStringList& paths) {
+void dropFiles(app::TfMain& window, const QStringList& paths, QWidget* on) {
+    // As the platform does: the drop goes to the innermost control under it that takes drops.
+    QWidget* target = on ? on : &window;
+    while (target != &window && !target->acceptDrops()) target = target->parentWidget();
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
-    const QPointF at(window.width() / 2, window.height() / 2);
+    // A text field takes a drop on its own part of the drag data: give it the text form too.
+    data.setText(urls.isEmpty() ? QString() : urls.first().toString());
+    const QPointF at(target->width() / 2, target->height() / 2);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return;
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
+    QApplication::sendEvent(target, &drop);
 }
 
 QStringList logLines(const app::TfMain& window) {

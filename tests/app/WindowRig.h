@@ -50,8 +50,9 @@ struct BoxAnswer {
 };
 std::unique_ptr<NextDialog> answerNextBox(BoxAnswer& answer, int button = 0);
 
-// Files dropped on the window, as the desktop shell drops them.
-void dropFiles(app::TfMain& window, const QStringList& paths);
+// Files dropped on the window, as the desktop shell drops them: on its middle, or on the middle
+// of one of its controls.
+void dropFiles(app::TfMain& window, const QStringList& paths, QWidget* on = nullptr);
 
 // The message log's lines.
 QStringList logLines(const app::TfMain& window);
