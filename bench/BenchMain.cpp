@@ -1,6 +1,6 @@
 // korvath-bench: the engine's read and demux passes, the rebuild pass, and whole korvath-cli demux
-// runs, against dd
-// on a synthetic EVO. Warm cache; every measured run alternates with its reference; the median of
+// runs, against dd, and the demux pass converting subpictures against the same pass writing
+// their records, on a synthetic EVO. Warm cache; every measured run alternates with its reference; the median of
 // the rounds' ratios is judged. See README.md.
 
 #include "BenchOptions.h"
@@ -129,7 +129,7 @@ int run(const BenchOptions& options) {
     noteLoad("after");
 
     const std::vector<Measurement> rows{rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow,
-                                        rounds.CliWholeRow};
+                                        rounds.CliWholeRow, rounds.SubsRow};
     std::printf("\n%d warm rounds on %s (%.0f MiB):\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
     printTable(stdout, rows);
     for (const auto& row : rows)

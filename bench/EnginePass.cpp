@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FileError.h"
+#include "SubpictureConverter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -98,7 +99,8 @@ PassReport readPass(const std::string& source) {
     return report;
 }
 
-PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase) {
+PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase,
+                     SubpictureOutput subpictures) {
     KeptLog log;
     IdleControl control;
     const FixedOptions options;
@@ -106,17 +108,30 @@ PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std
     Engine engine(log, control, ticked, options, format);
     PassReport report;
     std::vector<std::unique_ptr<OutputFile>> files;
+    std::vector<std::unique_ptr<SubpictureConverter>> converters;
     const auto start = Clock::now();
     try {
         SourceFile file(source);
         OutputSet outputs;
         forEachSlot([&](StreamGroup group, int slot) {
             if (!ticked.isTicked(group, slot)) return;
-            files.push_back(std::make_unique<OutputFile>(outputPath(outputBase, group, slot)));
+            const std::string path = outputPath(outputBase, group, slot);
+            if (group == StreamGroup::Subpicture && subpictures == SubpictureOutput::Converted) {
+                // Times as they are: rebasing is one subtraction per subtitle.
+                SubtitleTarget target{path, groupInfo(group).Name, SubtitleForm::Convert, slot, std::nullopt};
+                converters.push_back(std::make_unique<SubpictureConverter>(std::move(target), log));
+                outputs.set(group, slot, converters.back().get());
+                return;
+            }
+            files.push_back(std::make_unique<OutputFile>(path));
             outputs.set(group, slot, files.back().get());
         });
         engine.demux(DemuxPass, file, outputs);
         for (auto& output : files) output->close();
+        for (auto& converter : converters) {
+            converter->close();
+            report.Subtitles += converter->subtitles();
+        }
     } catch (const FileError& error) {
         report.Error = error.what();
     }
@@ -134,17 +149,21 @@ std::string outputPath(const std::string& base, StreamGroup group, int slot) {
 std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slots) {
     std::vector<std::string> paths;
     forEachSlot([&](StreamGroup group, int slot) {
-        if (slots.isTicked(group, slot)) paths.push_back(outputPath(base, group, slot));
+        if (!slots.isTicked(group, slot)) return;
+        paths.push_back(outputPath(base, group, slot));
+        if (group == StreamGroup::Subpicture)
+            for (const char* extension : {".sup", ".idx", ".sub"}) paths.push_back(outputPath(base, group, slot) + extension);
     });
     return paths;
 }
 
-// One field per line: "seconds S", "frames A B", "found BITS", "error TEXT", "log TEXT".
+// One field per line: "seconds S", "frames A B", "subtitles N", "found BITS", "error TEXT", "log TEXT".
 std::string encode(const PassReport& report) {
     std::ostringstream out;
     out.precision(17);
     out << "seconds " << report.Seconds << "\n";
     out << "frames " << report.Frames[0] << " " << report.Frames[1] << "\n";
+    out << "subtitles " << report.Subtitles << "\n";
     out << "found ";
     forEachSlot([&](StreamGroup group, int slot) { out << (report.Found.isTicked(group, slot) ? '1' : '0'); });
     out << "\n";
@@ -165,6 +184,8 @@ PassReport decode(const std::string& text) {
             report.Seconds = std::stod(value);
         } else if (key == "frames") {
             std::istringstream(value) >> report.Frames[0] >> report.Frames[1];
+        } else if (key == "subtitles") {
+            report.Subtitles = std::stoi(value);
         } else if (key == "found") {
             std::size_t bit = 0;
             forEachSlot([&](StreamGroup group, int slot) {

@@ -26,6 +26,7 @@ struct PassReport {
     double Seconds = 0;
     std::int64_t Frames[2] = {0, 0};
     SlotSet Found; // the boxes the pass found a stream for
+    int Subtitles = 0; // written by the converting demux pass
     std::vector<std::string> Log;
     std::string Error; // what ended the pass early, if anything did
 };
@@ -33,11 +34,19 @@ struct PassReport {
 // The read pass: fast check off, frame counting and details on.
 PassReport readPass(const std::string& source);
 
+// How the demux pass writes subpicture streams: their "SP" records as they are, or converted
+// (korvath::SubpictureConverter: PGS .sup for 8-bit units, VobSub .idx/.sub for 2-bit units), as
+// demux --subs raw and --subs convert do.
+enum class SubpictureOutput { Records, Converted };
+
 // The demux pass with every box of ticked written to outputPath(outputBase, ...) through
-// korvath::OutputFile; the time runs from creating the outputs to closing them.
-PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase);
+// korvath::OutputFile (or, converted, to files named after that path); the time runs from
+// creating the outputs to closing them.
+PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase,
+                     SubpictureOutput subpictures = SubpictureOutput::Records);
 
 std::string outputPath(const std::string& base, StreamGroup group, int slot);
+// Every file the pass can have written: the outputs, and the converted subtitle files.
 std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slots);
 
 std::string encode(const PassReport& report);

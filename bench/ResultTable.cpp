@@ -1,6 +1,7 @@
 #include "ResultTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvath::bench {
 namespace {
@@ -78,7 +79,10 @@ void printTable(std::FILE* out, const std::vector<Measurement>& rows) {
     for (const auto& row : rows) {
         char target[16] = "report";
         char rss[16] = "-";
-        if (row.TargetRatio) std::snprintf(target, sizeof target, "<=%.1fx", *row.TargetRatio);
+        if (row.TargetRatio) {
+            const bool tenths = std::abs(*row.TargetRatio * 10 - std::round(*row.TargetRatio * 10)) < 1e-9;
+            std::snprintf(target, sizeof target, tenths ? "<=%.1fx" : "<=%.2fx", *row.TargetRatio);
+        }
         if (row.PeakRssKiB > 0) std::snprintf(rss, sizeof rss, "%.1f MiB", row.PeakRssKiB / 1024.0);
         std::fprintf(out, RowFormat, row.Name.c_str(), seconds(row.Best).c_str(), seconds(row.BestCpu).c_str(),
                      row.Reference.c_str(), seconds(row.ReferenceBest).c_str(), seconds(row.ReferenceBestCpu).c_str(),

@@ -110,6 +110,7 @@ std::string Rounds::runRound(int round) {
     if (DemuxRow.Problem.empty()) line += demuxRound(referenceFirst);
     if (RebuildRow.Problem.empty()) line += rebuildRound(referenceFirst);
     if (Cli && CliWholeRow.Problem.empty()) line += cliRound(referenceFirst);
+    if (SubsRow.Problem.empty()) line += subsRound(referenceFirst);
     return line;
 }
 
@@ -238,6 +239,35 @@ std::string Rounds::cliRound(bool referenceFirst) {
     char demuxText[64];
     std::snprintf(demuxText, sizeof demuxText, "cli demux run %.3f s, whole", demuxRun.value_or(0));
     return roundText(demuxText, run.Seconds, "dd copy", dd.Seconds);
+}
+
+// The converting demux pass against the same pass writing "SP" records, both into the output
+// folder; the converted pass must write a subtitle for every whole unit the generator wrote.
+std::string Rounds::subsRound(bool referenceFirst) {
+    const auto demux = [&](SubpictureOutput subpictures) {
+        primeWrites();
+        const ChildPass pass =
+            passInChild([&] { return demuxPass(Src.Path, Ticked, OutputBase, subpictures); }, SubsRow);
+        for (const auto& path : outputPaths(OutputBase, Ticked)) removeFile(path);
+        return pass;
+    };
+    ChildPass records;
+    if (referenceFirst) records = demux(SubpictureOutput::Records);
+    const ChildPass converted = demux(SubpictureOutput::Converted);
+    if (!referenceFirst) records = demux(SubpictureOutput::Records);
+    if (Src.Summary && SubsRow.Problem.empty()) {
+        int units = 0;
+        for (std::size_t i = 0; i < SyntheticStreams.size(); ++i)
+            if (SyntheticStreams[i].Kind == SyntheticKind::Subpicture)
+                units += static_cast<int>(Src.Summary->Streams[i].WholeUnits);
+        if (converted.Report.Subtitles != units)
+            SubsRow.Problem = "converted " + std::to_string(converted.Report.Subtitles) + " subtitles, the file holds " +
+                              std::to_string(units) + " whole units";
+    }
+    if (SubsRow.Problem.empty())
+        SubsRow.addRun(converted.Report.Seconds, converted.Process.CpuSeconds, converted.Process.PeakRssKiB);
+    SubsRow.addReference(records.Report.Seconds, records.Process.CpuSeconds);
+    return roundText("converting", converted.Report.Seconds, "records", records.Report.Seconds);
 }
 
 } // namespace korvath::bench

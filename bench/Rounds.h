@@ -40,7 +40,8 @@ public:
     // own; returns that pass's report.
     PassReport warmUp();
     // Round number round (from 1): read pass and dd to /dev/null, demux pass and dd copy,
-    // rebuild pass and dd copy, korvath-cli and dd copy.
+    // rebuild pass and dd copy, korvath-cli and dd copy, the demux pass converting subpictures
+    // and the same pass writing their records.
     std::string runRound(int round);
     void cleanUp();
 
@@ -49,12 +50,14 @@ public:
     Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M", 0.9};
     Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M", 1.5};
     Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M", std::nullopt};
+    Measurement SubsRow{"demux pass, subpictures converted", "demux pass, SP records", 1.05};
 
 private:
     std::string readRound(bool referenceFirst);
     std::string demuxRound(bool referenceFirst);
     std::string rebuildRound(bool referenceFirst);
     std::string cliRound(bool referenceFirst);
+    std::string subsRound(bool referenceFirst);
     ProcessResult ddCopy();
     void primeWrites();
 

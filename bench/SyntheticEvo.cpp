@@ -2,6 +2,7 @@
 
 #include "EvoPackets.h"
 #include "FastRandom.h"
+#include "SubpictureUnits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,8 +24,6 @@ constexpr double VideoShare = SyntheticStreams[0].Share;
 constexpr double BytesPerSecond = (ShortestFrame + LongestFrame) / 2.0 * FrameRate / VideoShare;
 constexpr std::uint64_t StartPts = 90000; // one second
 constexpr int GopFrames = 24;
-constexpr std::uint32_t ShortestSubpictureUnit = 2000;
-constexpr std::uint32_t LongestSubpictureUnit = 10000;
 constexpr std::size_t NavigationPciBytes = 980;
 constexpr std::size_t BufferPacks = 4096; // 8 MiB per write
 
@@ -75,6 +74,8 @@ struct Cursor {
     std::uint32_t Units = 0;     // VC-1 frames or subpicture units begun
     std::uint32_t UnitLeft = 0;  // bytes of the current one still to come
     std::uint32_t UnitSize = 0;
+    const std::vector<std::uint8_t>* Unit = nullptr; // the subpicture unit being written
+    std::uint32_t WholeUnits = 0;                   // subpicture units written to their end
 };
 
 class EvoComposer {
@@ -101,6 +102,7 @@ public:
         Summary.Bytes += PackSize;
         Summary.Streams[stream].Packs = cursor.Packs;
         Summary.Streams[stream].ExpectedOutputBytes += Written;
+        Summary.Streams[stream].WholeUnits = cursor.WholeUnits;
         Written = 0;
     }
 
@@ -212,12 +214,16 @@ private:
         Written = n;
     }
 
+    // Whole valid units from the pool (2-bit on the first stream, 8-bit on the second), so that a
+    // converting pass decodes every one.
     void composeSubpicture(std::uint8_t* p, const SyntheticStream& def, Cursor& cursor) {
         const bool unitStart = cursor.UnitLeft == 0;
         PesHeader header{PrivateStream1, {}, {}, {}, 0};
         if (unitStart) {
+            const auto& pool = subpictureUnits(def.Slot == 0 ? SubpictureLayout::Dvd2Bit : SubpictureLayout::HdDvd8Bit);
+            cursor.Unit = &pool[Sizes.between(0, static_cast<std::uint32_t>(pool.size() - 1))];
             ++cursor.Units;
-            cursor.UnitSize = cursor.UnitLeft = Sizes.between(ShortestSubpictureUnit, LongestSubpictureUnit);
+            cursor.UnitSize = cursor.UnitLeft = static_cast<std::uint32_t>(cursor.Unit->size());
             header.Pts = ptsOf(def, cursor);
         }
         const std::size_t room = PackRoom - pesHeaderSize(header) - 1;
@@ -226,14 +232,9 @@ private:
         std::uint8_t* sub = putPesHeader(p, header, 1 + n);
         sub[0] = def.Code;
         std::uint8_t* payload = sub + 1;
-        if (unitStart) {
-            const std::uint32_t controlOffset = cursor.UnitSize - 24;
-            payload[0] = static_cast<std::uint8_t>(cursor.UnitSize >> 8);
-            payload[1] = static_cast<std::uint8_t>(cursor.UnitSize);
-            payload[2] = static_cast<std::uint8_t>(controlOffset >> 8);
-            payload[3] = static_cast<std::uint8_t>(controlOffset);
-        }
+        std::memcpy(payload, cursor.Unit->data() + (cursor.UnitSize - cursor.UnitLeft), n);
         cursor.UnitLeft -= static_cast<std::uint32_t>(n);
+        if (cursor.UnitLeft == 0) ++cursor.WholeUnits;
         cursor.EsBytes += n;
         Written = n + (unitStart ? SubpictureRecordHeader : 0);
         padRest(payload + n, room - header.Stuffing - n);

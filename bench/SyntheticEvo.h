@@ -29,8 +29,8 @@ inline constexpr std::array SyntheticStreams = {
     SyntheticStream{"DD+ audio 0xC1", SyntheticKind::DolbyDigitalPlus, 0xC1, StreamGroup::Audio, 1, 0.025},
     SyntheticStream{"DD audio 0x82", SyntheticKind::DolbyDigital, 0x82, StreamGroup::Audio, 2, 0.020},
     SyntheticStream{"LPCM audio 0xA3", SyntheticKind::Lpcm, 0xA3, StreamGroup::Audio, 3, 0.040},
-    SyntheticStream{"subpicture 0x20", SyntheticKind::Subpicture, 0x20, StreamGroup::Subpicture, 0, 0.004},
-    SyntheticStream{"subpicture 0x21", SyntheticKind::Subpicture, 0x21, StreamGroup::Subpicture, 1, 0.004},
+    SyntheticStream{"subpicture 0x20 (2-bit)", SyntheticKind::Subpicture, 0x20, StreamGroup::Subpicture, 0, 0.004},
+    SyntheticStream{"subpicture 0x21 (8-bit)", SyntheticKind::Subpicture, 0x21, StreamGroup::Subpicture, 1, 0.004},
     SyntheticStream{"navigation packs", SyntheticKind::Navigation, 0, StreamGroup::Video, -1, 0.012},
     SyntheticStream{"padding packs", SyntheticKind::Padding, 0, StreamGroup::Video, -1, 0.010},
 };
@@ -40,6 +40,7 @@ struct StreamTotals {
     // What the demux pass writes for the stream: payload after the sub-stream header, plus the
     // 10-byte record header before every subpicture packet that carries a PTS.
     std::uint64_t ExpectedOutputBytes = 0;
+    std::uint32_t WholeUnits = 0; // subpicture units written to their end (the file's end may cut one)
 };
 
 struct EvoSummary {
