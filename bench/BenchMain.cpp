@@ -84,11 +84,12 @@ int profile(const BenchOptions& options, const Source& source, const Workspace& 
     } else {
         const SlotSet slots = source.Summary ? layoutSlots() : readPass(source.Path).Found;
         const std::string base = workspace.path("korvath-bench-out");
-        report = demuxPass(source.Path, slots, base);
+        const bool convert = options.Profile == "demux-subs";
+        report = demuxPass(source.Path, slots, base, convert ? SubpictureOutput::Converted : SubpictureOutput::Records);
         for (const auto& path : outputPaths(base, slots)) removeFile(path);
     }
-    std::printf("%s pass: %.3f s, %lld frames%s%s\n", options.Profile.c_str(), report.Seconds,
-                static_cast<long long>(report.Frames[0]), report.Error.empty() ? "" : ", error: ",
+    std::printf("%s pass: %.3f s, %lld frames, %d subtitles%s%s\n", options.Profile.c_str(), report.Seconds,
+                static_cast<long long>(report.Frames[0]), report.Subtitles, report.Error.empty() ? "" : ", error: ",
                 report.Error.c_str());
     return report.Error.empty() ? 0 : 1;
 }

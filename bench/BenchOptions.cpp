@@ -24,8 +24,9 @@ BenchOptions parseOptions(int argc, char** argv) {
     app.add_flag("--no-cli", options.SkipCli, "Skip the korvath-cli rows");
     app.add_flag("--show-log", options.ShowLog, "Print the read pass's message log");
     app.add_option("--profile", options.Profile,
-                   "Run one pass (read, demux or rebuild) in this process and print its time; for valgrind")
-        ->check(CLI::IsMember({"read", "demux", "rebuild"}));
+                   "Run one pass (read, demux, demux-subs or rebuild) in this process and print its time; for "
+                   "valgrind (demux-subs: the demux pass converting subpictures)")
+        ->check(CLI::IsMember({"read", "demux", "demux-subs", "rebuild"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

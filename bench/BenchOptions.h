@@ -16,7 +16,7 @@ struct BenchOptions {
     std::string Cli;      // korvath-cli to run; empty: look in the build folder
     bool SkipCli = false;
     bool ShowLog = false;
-    std::string Profile;  // "read", "demux" or "rebuild": one pass in this process, for a profiler
+    std::string Profile;  // "read", "demux", "demux-subs" or "rebuild": one pass in this process, for a profiler
 };
 
 // Parses the command line; exits with the parser's status on --help or a usage error.

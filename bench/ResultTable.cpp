@@ -29,7 +29,7 @@ std::string result(const Measurement& row) {
     return row.passed() ? "PASS" : "FAIL";
 }
 
-constexpr const char* RowFormat = "%-34s %7s %7s  %-21s %7s %7s %7s %7s %7s %9s  %s\n";
+constexpr const char* RowFormat = "%-34s %7s %7s  %-22s %7s %7s %7s %7s %8s %9s  %s\n";
 
 std::string times(const std::optional<double>& value) {
     char text[16];
