@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "Engine.h"
+#include "HexText.h"
 
 #include <cstdio>
 
@@ -9,11 +10,6 @@ namespace korvath {
 
 namespace {
 
-std::string hexByte(std::uint8_t value) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
 
 std::string orDash(const std::optional<std::uint32_t>& value) { return value ? std::to_string(*value) : "-"; }
 
@@ -47,7 +43,7 @@ void PacketTrace::payload(const std::uint8_t* data, std::size_t size) {
 void PacketTrace::packetEnd(const PacketEnd& end) {
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(Crc));
-    Sink(std::to_string(Offset) + " " + hexByte(StreamId) + " " + (SubId ? hexByte(*SubId) : "-") + " " +
+    Sink(std::to_string(Offset) + " " + hexDigits(StreamId, 2) + " " + (SubId ? hexDigits(*SubId, 2) : "-") + " " +
          orDash(end.Pts) + " " + orDash(end.Dts) + " " + std::to_string(Size) + " " + crc + (end.CutShort ? " cut" : ""));
 }
 

@@ -1,16 +1,10 @@
 #include "RunNotes.h"
 
-#include <cstdio>
+#include "HexText.h"
 
 namespace korvath {
 
 namespace {
-
-std::string hexId(std::uint8_t id) {
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02X", id);
-    return text;
-}
 
 void append(RunNotes& notes, RunNotes more) {
     for (std::string& note : more) notes.push_back(std::move(note));

@@ -1,21 +1,16 @@
 #include "SubpictureConverter.h"
 
 #include "FileError.h"
+#include "HexText.h"
 #include "PgsWriter.h"
 #include "SubtitlePictures.h"
 #include "VobSubWriter.h"
 
-#include <cstdio>
 
 namespace korvath {
 
 namespace {
 
-std::string hex8(std::uint32_t value) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return text;
-}
 
 } // namespace
 
@@ -68,7 +63,7 @@ OutputFile& SubpictureConverter::create(std::unique_ptr<OutputFile>& file, const
 
 void SubpictureConverter::skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) {
     Log.log(Target.Label + ": " + std::to_string(bytes) + " bytes at offset " + std::to_string(offset) + " (PTS = " +
-            hex8(pts) + ") skipped: " + why);
+            hexDigits(pts, 8) + ") skipped: " + why);
 }
 
 void SubpictureConverter::unit(const SpUnit& unit) {
@@ -94,7 +89,7 @@ void SubpictureConverter::unit(const SpUnit& unit) {
         }
     }
     if (!fault.empty()) {
-        Log.log(Target.Label + ": the unit at PTS = " + hex8(unit.Pts) + " is skipped: " + fault);
+        Log.log(Target.Label + ": the unit at PTS = " + hexDigits(unit.Pts, 8) + " is skipped: " + fault);
         return;
     }
     ++Written;

@@ -1,7 +1,8 @@
 #include "PackFilter.h"
 
+#include "HexText.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -40,12 +41,6 @@ void makePadding(std::uint8_t* packet, std::size_t length) {
     packet[4] = static_cast<std::uint8_t>(body >> 8);
     packet[5] = static_cast<std::uint8_t>(body);
     std::memset(packet + PacketHeaderSize, 0xFF, body);
-}
-
-std::string hex(std::uint8_t id) {
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02X", id);
-    return text;
 }
 
 const char* placeName(CodeSpace space) {
@@ -178,9 +173,9 @@ bool PackFilter::dropped(CodeSpace space, std::uint8_t& idByte) {
         const bool firstKept =
             Numbering.Streams.met(*entry, id, detected, decision.Kept ? std::optional(decision.Id) : std::nullopt);
         if (firstKept && !detected)
-            Log.log(std::string(placeName(space)) + " " + hex(id) + " (" + entry->SightText +
+            Log.log(std::string(placeName(space)) + " " + hexId(id) + " (" + entry->SightText +
                     std::to_string(entry->slotOf(id)) + ") was not found by the detection run: kept in the copy as " +
-                    hex(decision.Id) + ".");
+                    hexId(decision.Id) + ".");
     }
     if (!decision.Kept) return true;
     idByte = decision.Id;
@@ -191,10 +186,10 @@ bool PackFilter::dropped(CodeSpace space, std::uint8_t& idByte) {
 void PackFilter::note(CodeSpace space, std::uint8_t id, const Renumbering::Decision& decision) {
     if (!decision.Decided) return;
     if (!decision.Kept) {
-        Log.log(std::string(placeName(space)) + " " + hex(id) + " is left out of the copy: no id of its kind is free.");
+        Log.log(std::string(placeName(space)) + " " + hexId(id) + " is left out of the copy: no id of its kind is free.");
     } else if (decision.Id != decision.Wanted) {
-        Log.log(std::string(placeName(space)) + " " + hex(id) + " becomes " + hex(decision.Id) + " in the copy: " +
-                hex(decision.Wanted) + " is not free for it.");
+        Log.log(std::string(placeName(space)) + " " + hexId(id) + " becomes " + hexId(decision.Id) + " in the copy: " +
+                hexId(decision.Wanted) + " is not free for it.");
     }
 }
 

@@ -3,7 +3,9 @@
 // the copy gives, for every kept stream, the very bytes that demuxing the source gives.
 #include "EvoFixture.h"
 #include "RunHarness.h"
+#ifndef _WIN32
 #include "RunTool.h"
+#endif
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,7 @@ TEST(MixedPacks, PacketsLeftOutBecomePaddingAndKeptStreamsLoseNoByte) {
             EXPECT_TRUE(before.at(kept) == after.at(kept)) << before.at(kept).size() << " bytes, then " << after.at(kept).size();
         }
 
+#ifndef _WIN32 // ffprobe runs on the build machine only
         if (!toolAvailable("ffprobe")) continue;
         const ToolRun probe = runTool({"ffprobe", "-v", "error", "-show_streams", "-of", "json", copy.string()});
         ASSERT_TRUE(probe.ok()) << probe.Errors;
@@ -122,6 +125,7 @@ TEST(MixedPacks, PacketsLeftOutBecomePaddingAndKeptStreamsLoseNoByte) {
         const nlohmann::json report = nlohmann::json::parse(probe.Output);
         for (const auto& stream : report["streams"]) ids.insert(stream["id"].get<std::string>());
         EXPECT_EQ(ids, (std::set<std::string>{"0x1e0", "0x80"}));
+#endif
     }
 }
 
