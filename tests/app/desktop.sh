@@ -28,6 +28,10 @@ if ! [ -s "$work/display" ]; then
   exit 77
 fi
 export DISPLAY=:$(head -n 1 "$work/display")
+# libxkbcommon-x11 copies X atom names with strndup from buffers that are not NUL-terminated;
+# AddressSanitizer's strndup check reads one byte past the length it was given and reports
+# that inside the library. Our own code is still checked by every other interceptor.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:intercept_strndup=0"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
