@@ -178,7 +178,7 @@ void TfMain::bCancelClick() {
 
 // A read pass stops at once; a pass that writes files only when the user says Yes.
 bool TfMain::stopPass() {
-    if (Run->state().Demuxing) {
+    if (Run->passWrites()) {
         QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
                              QMessageBox::Yes | QMessageBox::No);
         question.setDefaultButton(QMessageBox::No);

@@ -40,6 +40,22 @@ public:
     virtual void setCancelEnabled(bool /*enabled*/) {}
     // Wall clock as a date-time value in days (the progress estimate works on these).
     virtual double now() const;
+
+    // The front end's Cancel, once decided: the running pass ends before its next block.
+    void requestStop() { StopRequested = true; }
+    bool stopRequested() const { return StopRequested; }
+    // Whether the pass running (or run last) writes files: its Cancel asks first.
+    bool passWrites() const { return PassWrites; }
+    // A pass starts: "Cancel" is enabled and no stop is asked for yet.
+    void beginPass(bool writes) {
+        setCancelEnabled(true);
+        StopRequested = false;
+        PassWrites = writes;
+    }
+
+private:
+    bool StopRequested = false;
+    bool PassWrites = false;
 };
 
 // The ticked state of the stream boxes (cbVideo0/1, cbAudio00..15, cbSub00..15).

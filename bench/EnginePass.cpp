@@ -38,9 +38,9 @@ SlotSet foundSlots(const EngineState& state) {
 }
 
 void takeResults(const Engine& engine, const KeptLog& log, PassReport& report) {
-    report.Frames[0] = engine.State.FrameCount[0];
-    report.Frames[1] = engine.State.FrameCount[1];
-    report.Found = foundSlots(engine.State);
+    report.Frames[0] = engine.state().FrameCount[0];
+    report.Frames[1] = engine.state().FrameCount[1];
+    report.Found = foundSlots(engine.state());
     report.Log = log.Lines;
 }
 

@@ -1,11 +1,12 @@
 #include "Engine.h"
 
-#include "BlockReader.h"
-#include "FolderPaths.h"
+#include "BlockPass.h"
 #include "ParserState.h"
 #include "PesParser.h"
 #include "PayloadRouter.h"
 #include "StreamRegistry.h"
+
+#include <algorithm>
 
 namespace korvath {
 
@@ -13,56 +14,41 @@ Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& sel
                const EngineOptions& options, const Formatter& format)
     : Log(log), Control(control), Selection(selection), Options(options), Format(format) {}
 
-void Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs) {
-    Control.setCancelEnabled(true);
-    State.Cancelled = false;
-    State.Demuxing = mode == DemuxPass;
-
+PassOutcome Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs) {
+    const bool readPass = mode == ReadPass;
     ParserState parserState;
-    const double startTime = Control.now();
     State.resetTables();
-    StreamRegistry registry(State, Log, Options, mode == ReadPass);
-    PayloadRouter payload(State, Log, Selection, Options, Format, outputs, registry, mode == ReadPass);
+    StreamRegistry registry(State, Log, Options, readPass);
+    PayloadRouter payload(State, Log, Selection, Options, Format, outputs, registry, readPass);
     PesParser parser(parserState, registry, payload);
     parser.ReadWholeHeaders = ReadWholeHeaders;
     parser.Observer = Observer;
+
     // Payload goes to the outputs as references into the reader's buffer, which has them take it
     // before the buffer changes.
-    BlockReader reader(source, BlockSize, outputs.all());
-
-    const std::uint64_t size = source.size();
-    const std::string name = fileNamePart(source.path());
-    std::uint64_t position = 0;
-
-    while (position < size && !State.Cancelled) {
-        const BlockReader::Block block = reader.next();
-        if (block.Length == 0) break; // the file ended before its size was reached
-        position += block.Length;
-
-        if (position % ProgressInterval == 0) {
-            // The clock is read twice, as it always was: once for the estimate, once for the time spent.
-            const double total = (Control.now() - startTime) * static_cast<double>(size) / static_cast<double>(position);
-            const double elapsed = Control.now() - startTime;
-            Log.showProgress({mode == DemuxPass ? PassKind::Demuxing : PassKind::Reading, name, position, size, elapsed, total - elapsed + 1.0 / 86400}, Format);
-            Control.processMessages();
-        }
-        if (mode == ReadPass && Options.fastCheck() && position > FastCheckLimit) State.Cancelled = true;
+    const PassHost host{Log, Control, Format};
+    const PassEnd end = runBlockPass(host, readPass ? PassKind::Reading : PassKind::Demuxing, source, BlockSize,
+                                     outputs.all(), [&](const BlockReader::Block& block, std::uint64_t position) {
+        const bool fastCheckStop = readPass && Options.fastCheck() && position > FastCheckLimit;
         if (position % RepaintInterval == 0) Control.repaint();
-        if (mode == ReadPass && position == BlockSize && block.Data[16] == 0x01 && block.Data[17] == 0xBB)
+        if (readPass && position == BlockSize && block.Data[16] == 0x01 && block.Data[17] == 0xBB)
             reportSystemHeader(block.Data);
-
         parser.BlockOffset = position - block.Length;
         parser.parse(block.Data, block.Length);
-    }
+        return !fastCheckStop;
+    });
     parser.finish();
 
-    reader.releaseHeld();
-    if (State.Cancelled) {
+    if (end != PassEnd::Completed) {
         State.FrameCount[0] = 0;
         State.FrameCount[1] = 0;
         for (StreamRecord& record : State.Streams) record.Frames = 0;
     }
-    Control.setCancelEnabled(false);
+    return PassOutcome{State.Streams, {State.FrameCount[0], State.FrameCount[1]}, end, Options.countFrames()};
+}
+
+void Engine::forgetSlots() {
+    for (const StreamGroupInfo& group : StreamGroups) std::fill_n(State.slotTable(group.Group), group.Slots, -1);
 }
 
 // The system header's bounds, when a 14-byte pack header without stuffing puts it at byte 14.

@@ -20,7 +20,6 @@ inline constexpr std::uint8_t DemuxPass = 1;
 // The logical block the parser's behaviour is defined on (progress points, chunk boundaries,
 // the system-header report); the physical reads may be larger.
 inline constexpr std::size_t BlockSize = 32768;
-inline constexpr std::uint64_t ProgressInterval = 4194304;  // 4 MiB
 inline constexpr std::uint64_t RepaintInterval = 67108864;  // 64 MiB
 inline constexpr std::uint64_t FastCheckLimit = 300000000;
 
@@ -29,12 +28,17 @@ public:
     Engine(MessageLog& log, PassControl& control, const StreamSelection& selection,
            const EngineOptions& options, const Formatter& format);
 
-    // One pass over source from its current position (byte 0). Ends at the end of the file or
-    // when State.Cancelled is set; a FileError from a read or an output ends it early and
-    // reaches the caller.
-    void demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs = {});
+    // One pass over source from its current position (byte 0). Ends at the end of the file, after
+    // the block beyond the fast check's limit (read pass), or at the stop the front end asked
+    // its PassControl for; a FileError from a read or an output ends it early and reaches the
+    // caller.
+    PassOutcome demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs = {});
 
-    EngineState State;
+    // A new source: the slot tables of the one before no longer say which code owns a slot.
+    void forgetSlots();
+
+    // Written by the engine alone; read by the runs (slot tables for the boxes and the rebuild).
+    const EngineState& state() const { return State; }
     // Off: every header is read by the byte steps that define the parser's behaviour, at half
     // the speed. Tests compare the two.
     bool ReadWholeHeaders = true;
@@ -42,6 +46,8 @@ public:
     PacketObserver* Observer = nullptr;
 
 private:
+    EngineState State;
+
     void reportSystemHeader(const std::uint8_t* block);
 
     MessageLog& Log;

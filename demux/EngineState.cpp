@@ -10,6 +10,8 @@ void EngineState::resetTables() {
     std::fill(std::begin(SubStreams), std::end(SubStreams), -1);
     std::fill(std::begin(AudioPtsLogged), std::end(AudioPtsLogged), 0);
     std::fill(std::begin(VideoPtsLogged), std::end(VideoPtsLogged), 0);
+    FrameCount[0] = 0;
+    FrameCount[1] = 0;
     Streams.clear();
 }
 

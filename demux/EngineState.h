@@ -1,7 +1,8 @@
 #pragma once
-// The engine's shared state: the stream tables, the frame counters, the two shell flags and the
-// records of what the last pass found. One object, owned by whoever owns the engine.
+// The engine's own state: the stream tables, the frame counters and the records of what the last
+// pass found. Only the engine writes it; others read it, and keep a pass's outcome.
 
+#include "BlockPass.h"
 #include "StreamGroups.h"
 #include "StreamRecord.h"
 
@@ -17,11 +18,8 @@ struct EngineState {
     std::int32_t SubStreams[32];
     std::uint8_t AudioPtsLogged[16];
     std::uint8_t VideoPtsLogged[2];
-    // Frames counted per video slot; the runs clear it, the pass adds to it.
+    // Frames counted per video slot in the pass; none when it did not run to its end.
     std::int32_t FrameCount[2] = {0, 0};
-
-    bool Cancelled = false; // a stop has been asked for; the pass ends at its next block
-    bool Demuxing = false;  // the running pass writes files
 
     // Every stream the pass met, in order of first sight (slot sharers and MPEG audio included).
     std::vector<StreamRecord> Streams;
@@ -35,6 +33,17 @@ struct EngineState {
 
     // The record of a code, or nullptr when the pass has not met it.
     const StreamRecord* find(CodeSpace space, std::uint8_t code) const;
+};
+
+// What one pass found and how it ended, kept after the pass (the engine starts afresh at the next).
+struct PassOutcome {
+    std::vector<StreamRecord> Streams;   // in order of first sight
+    std::int32_t FrameCount[2] = {0, 0}; // per video slot; 0 unless the pass completed
+    PassEnd End = PassEnd::Completed;
+    bool CountedFrames = false;          // "Count frames" was on at the pass's end
+
+    // Ended by Cancel or by the fast check: nothing was counted.
+    bool cutShort() const { return End != PassEnd::Completed; }
 };
 
 } // namespace korvath

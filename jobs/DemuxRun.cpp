@@ -90,7 +90,7 @@ private:
 };
 
 // Whether the detection run found LPCM owning an audio slot: its output can be a WAV file.
-bool lpcmInSlot(const PassResult* detection, int slot) {
+bool lpcmInSlot(const PassOutcome* detection, int slot) {
     if (detection == nullptr) return false;
     for (const StreamRecord& record : detection->Streams)
         if (record.Entry->Kind == StreamKind::Lpcm && record.Slot == slot && !record.SharesSlot) return true;
@@ -100,7 +100,7 @@ bool lpcmInSlot(const PassResult* detection, int slot) {
 constexpr const char* WavExtension = "wav";
 
 // Converted subtitles go on the time line of video stream 0, as a muxer puts the video.
-std::optional<std::uint32_t> videoTimeBase(const PassResult* detection) {
+std::optional<std::uint32_t> videoTimeBase(const PassOutcome* detection) {
     if (detection == nullptr) return std::nullopt;
     for (const StreamRecord& record : detection->Streams)
         if (record.Entry->Group == StreamGroup::Video && record.Slot == 0 && !record.SharesSlot) return record.FirstPts;
@@ -118,8 +118,6 @@ void Jobs::runDemux() {
     const std::string sourcePath = SourcePath;
     const SourceNames names = Names;
     const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath));
-    Eng.State.FrameCount[0] = 0;
-    Eng.State.FrameCount[1] = 0;
     CancelCommanded = false;
     Incomplete.clear();
     const bool nameTest = namesFirstOfPair(names.EVOname);
@@ -144,7 +142,7 @@ void Jobs::runDemux() {
 
     // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
     // to a WAV file when asked, for the slots where this source's detection run found it.
-    const PassResult* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
+    const PassOutcome* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
     makeOutputFolder();
     OutputSet outputs;
     OutputPaths paths;
@@ -172,31 +170,27 @@ void Jobs::runDemux() {
     }
 
     Log.showState(PassState::WritingStreams);
-    std::vector<PassResult> passes;
-    Eng.demux(DemuxPass, files.source(), outputs);
-    passes.push_back(passResult());
+    std::vector<PassOutcome> passes;
+    passes.push_back(Eng.demux(DemuxPass, files.source(), outputs));
 
     // A Cancel that came after the first file's last pumping point (or during a first file
     // shorter than 4 MiB, which has none) is taken here, before the second file is opened.
-    const bool continues = !Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath);
+    const bool continues = !passes.back().cutShort() && nameTest && continuesIntoSecondEvo(sourcePath);
     if (continues) Control.processMessages();
-    if (continues && Eng.State.Cancelled) {
-        Eng.State.FrameCount[0] = 0; // as for a pass that Cancel ended
-        Eng.State.FrameCount[1] = 0;
-        passes.back().CutShort = true;
+    if (continues && Control.stopRequested()) {
+        passes.back().End = PassEnd::Cancelled; // as for a pass that Cancel ended
     } else if (continues) {
         const std::string second = SecondEvo(sourcePath);
         files.open(second);
         Log.log("Continue on " + fileNamePart(second));
-        Eng.demux(DemuxPass, files.source(), outputs);
-        passes.push_back(passResult());
+        passes.push_back(Eng.demux(DemuxPass, files.source(), outputs));
     }
     files.closeAll();
 
     Summary = summariseDemux(sourcePath, size, detection, passes, paths, Panel);
     Summary.Cancelled = CancelCommanded;
     Summary.Outputs = files.written();
-    finishRun();
+    finishRun(passes);
 }
 
 } // namespace korvath

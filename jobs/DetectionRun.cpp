@@ -10,8 +10,6 @@ void Jobs::runDetection() {
     setReadEvoEnabled(false);
     Panel.Resetcbs();
     if (View) View->showStatusPage();
-    Eng.State.FrameCount[0] = 0;
-    Eng.State.FrameCount[1] = 0;
     Detection.reset();
     CancelCommanded = false;
 
@@ -23,15 +21,14 @@ void Jobs::runDetection() {
         Log.showState(PassState::Reading);
         size = source.size();
         logFileSize(size);
-        Eng.demux(ReadPass, source);
+        Detection = Eng.demux(ReadPass, source);
     }
 
-    Detection = passResult();
     DetectionSource = sourcePath;
     showFoundStreams();
     Summary = summariseDetection(sourcePath, size, *Detection, Panel);
     Summary.Cancelled = CancelCommanded;
-    finishRun();
+    finishRun({*Detection});
 }
 
 } // namespace korvath

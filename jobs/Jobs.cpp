@@ -32,8 +32,8 @@ void Jobs::setSource(std::string path) {
 // hold another disc by now.
 void Jobs::forgetStreams() {
     Panel.Resetcbs();
+    Eng.forgetSlots();
     for (const StreamGroupInfo& group : StreamGroups) {
-        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, -1);
         for (int box = 0; box < group.Boxes; ++box) {
             Panel.setTicked(group.Group, box, false);
             if (!Panel.box(group.Group, box).Hint.empty()) Panel.setHint(group.Group, box, {});
@@ -88,10 +88,13 @@ void Jobs::logFileSize(std::uint64_t bytes) {
     Log.log("File size: " + std::to_string(bytes / 1048576) + " Mbytes.");
 }
 
-// Frames become a duration at 23.976 frames per second, whatever the stream's own rate.
-void Jobs::reportFrames() {
+// Frames become a duration at 23.976 frames per second, whatever the stream's own rate. The
+// passes of a run count together, and not at all when one of them was cut short.
+void Jobs::reportFrames(const std::vector<PassOutcome>& passes) {
+    const bool counted = std::none_of(passes.begin(), passes.end(), [](const PassOutcome& pass) { return pass.cutShort(); });
     for (int slot = 0; slot < 2; ++slot) {
-        const std::int32_t frames = Eng.State.FrameCount[slot];
+        std::int32_t frames = 0;
+        for (const PassOutcome& pass : passes) frames += counted ? pass.FrameCount[slot] : 0;
         if (frames <= 0) continue;
         const double days = frames / FramesPerSecond / SecondsPerDay;
         Log.log(std::to_string(frames) + " frames (" + Format.duration(days) + " s) count in video stream " +
@@ -107,20 +110,16 @@ void Jobs::logDone() {
     for (std::string& note : outcomeNotes(Summary)) Notes.push_back(std::move(note));
 }
 
-void Jobs::finishRun() {
+void Jobs::finishRun(const std::vector<PassOutcome>& passes) {
     logDone();
-    reportFrames();
-}
-
-PassResult Jobs::passResult() const {
-    return PassResult{Eng.State.Streams, Eng.State.Cancelled, Options.countFrames()};
+    reportFrames(passes);
 }
 
 // The boxes of video slots 0 and 1 and of the audio and subpicture slots 0 to 15 follow the
 // tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
 void Jobs::showFoundStreams() {
     for (const StreamGroupInfo& group : StreamGroups) {
-        const std::int32_t* table = Eng.State.slotTable(group.Group);
+        const std::int32_t* table = Eng.state().slotTable(group.Group);
         for (int slot = 0; slot < group.Outputs; ++slot) {
             const std::int32_t code = table[slot];
             Panel.setEnabled(group.Group, slot, code >= 0);

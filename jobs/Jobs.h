@@ -71,11 +71,13 @@ public:
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
     void cancel() {
-        Eng.State.Cancelled = true;
+        Control.requestStop();
         CancelCommanded = true;
     }
+    // Whether the running pass writes files (a demux or rebuild pass): its Cancel asks first.
+    bool passWrites() const { return Control.passWrites(); }
 
-    const EngineState& state() const { return Eng.State; }
+    const EngineState& state() const { return Eng.state(); }
     // What the last run that reached its end found and wrote, and whether Cancel stopped it.
     const RunSummary& summary() const { return Summary; }
     // What the last run left behind that its log does not say (RunNotes.h): the output folder
@@ -113,10 +115,9 @@ private:
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
     void showFoundStreams();
     void logFileSize(std::uint64_t bytes);
-    void reportFrames();
-    void finishRun();
+    void reportFrames(const std::vector<PassOutcome>& passes);
+    void finishRun(const std::vector<PassOutcome>& passes);
     void logDone();
-    PassResult passResult() const;
     bool continuesIntoSecondEvo(const std::string& sourcePath) const;
 
     MessageLog& Log;
@@ -136,7 +137,7 @@ private:
     // The detection run's pass, for the summary of a demux run of the same source.
     // Cancel was commanded during the current run (the fast check's stop is no Cancel).
     bool CancelCommanded = false;
-    std::optional<PassResult> Detection;
+    std::optional<PassOutcome> Detection;
     std::string DetectionSource;
     RunSummary Summary;
     RunNotes Notes;

@@ -37,7 +37,7 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
     for (const PlaylistTrack& track : tracks)
         if (track.HasBox) named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
     for (const StreamGroupInfo& group : StreamGroups) {
-        const std::int32_t* table = Eng.State.slotTable(group.Group);
+        const std::int32_t* table = Eng.state().slotTable(group.Group);
         for (int box = 0; box < group.Boxes; ++box) {
             const PlaylistTrack* track = named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)];
             const bool detected = box < group.Outputs && table[box] >= 0;

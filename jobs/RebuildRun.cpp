@@ -33,7 +33,7 @@ void Jobs::runRebuild() {
     const std::string partName = partialCopyName(copyName);
     // Which streams are filtered comes from the tables of the last engine pass and the boxes.
     Renumbering numbering;
-    reserveUnchangedIds(Eng.State, numbering);
+    reserveUnchangedIds(Eng.state(), numbering);
     const bool nameTest = namesFirstOfPair(names.EVOname);
     CancelCommanded = false;
 
@@ -63,20 +63,21 @@ void Jobs::runRebuild() {
     auto leftIncomplete = [this](const WrittenOutput& part) {
         Log.log("Incomplete copy left as " + part.Path + " (" + std::to_string(part.Bytes) + " bytes).");
     };
+    PassEnd end = PassEnd::Completed;
     try {
         Log.showState(PassState::WritingEvo);
-        const RebuildHost host{Log, Control, Eng.State, Panel, Format};
-        Rebuild(host, *source, counted, numbering);
-        if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
+        const RebuildHost host{Log, Control, Eng.state(), Panel, Format};
+        end = Rebuild(host, *source, counted, numbering);
+        if (end != PassEnd::Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
             const std::string second = SecondEvo(sourcePath);
             source.reset();
             source = std::make_unique<SourceFile>(second);
             Log.log("Continue on " + fileNamePart(second));
-            Rebuild(host, *source, counted, numbering);
+            end = Rebuild(host, *source, counted, numbering);
         }
         source.reset();
         copy.close();
-        if (!Eng.State.Cancelled) replaceFile(partName, copyName);
+        if (end != PassEnd::Cancelled) replaceFile(partName, copyName);
     } catch (...) {
         source.reset();
         try {
@@ -87,7 +88,7 @@ void Jobs::runRebuild() {
         leftIncomplete(Incomplete.front());
         throw;
     }
-    const bool complete = !Eng.State.Cancelled;
+    const bool complete = end != PassEnd::Cancelled;
     const WrittenOutput written{complete ? copyName : partName, counted.bytes()};
     if (!complete) leftIncomplete(written);
 

@@ -32,7 +32,7 @@ const WrittenOutput* RunSummary::output(const std::string& path) const {
 
 namespace {
 
-const StreamRecord* findIn(const PassResult* pass, const StreamRecord& like) {
+const StreamRecord* findIn(const PassOutcome* pass, const StreamRecord& like) {
     if (!pass) return nullptr;
     for (const StreamRecord& record : pass->Streams)
         if (record.Entry == like.Entry && record.Code == like.Code) return &record;
@@ -61,10 +61,10 @@ StreamSummary fromRecord(const StreamRecord& record, bool detected, const Stream
 }
 
 // Every stream that any of the passes met, in order of first sight: detection first.
-std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassResult* detection,
-                                                      const std::vector<PassResult>& passes) {
+std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassOutcome* detection,
+                                                      const std::vector<PassOutcome>& passes) {
     std::vector<std::pair<StreamRecord, bool>> met;
-    auto add = [&](const PassResult& pass, bool detected) {
+    auto add = [&](const PassOutcome& pass, bool detected) {
         for (const StreamRecord& record : pass.Streams) {
             const bool known = std::any_of(met.begin(), met.end(), [&](const auto& entry) {
                 return entry.first.Entry == record.Entry && entry.first.Code == record.Code;
@@ -73,39 +73,39 @@ std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassResult* detectio
         }
     };
     if (detection) add(*detection, true);
-    for (const PassResult& pass : passes) add(pass, false);
+    for (const PassOutcome& pass : passes) add(pass, false);
     return met;
 }
 
 } // namespace
 
-RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassResult& detection,
+RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
                               const StreamPanel& panel) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
-    summary.CutShort = detection.CutShort;
+    summary.CutShort = detection.cutShort();
     for (const StreamRecord& record : detection.Streams) {
         StreamSummary stream = fromRecord(record, true, panel);
         const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
-        if (counted && detection.CountedFrames && !detection.CutShort) stream.Frames = record.Frames;
-        if (!detection.CutShort) stream.DurationSeconds = record.ptsSpanSeconds();
+        if (counted && detection.CountedFrames && !detection.cutShort()) stream.Frames = record.Frames;
+        if (!detection.cutShort()) stream.DurationSeconds = record.ptsSpanSeconds();
         summary.Streams.push_back(std::move(stream));
     }
     return summary;
 }
 
-RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassResult* detection,
-                          const std::vector<PassResult>& passes, const OutputPaths& outputs,
+RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
+                          const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
                           const StreamPanel& panel) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.Demuxed = true;
-    summary.CutShort = !passes.empty() && passes.back().CutShort;
-    const PassResult* firstFile = passes.empty() ? nullptr : &passes.front();
-    const bool allCounted = !passes.empty() && std::all_of(passes.begin(), passes.end(), [](const PassResult& pass) {
-        return pass.CountedFrames && !pass.CutShort;
+    summary.CutShort = !passes.empty() && passes.back().cutShort();
+    const PassOutcome* firstFile = passes.empty() ? nullptr : &passes.front();
+    const bool allCounted = !passes.empty() && std::all_of(passes.begin(), passes.end(), [](const PassOutcome& pass) {
+        return pass.CountedFrames && !pass.cutShort();
     });
 
     for (const auto& [first, detected] : streamsMet(detection, passes)) {
@@ -118,7 +118,7 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
         bool owner = false, metInDemux = false;
         std::uint32_t frames = 0;
         double seconds = 0;
-        for (const PassResult& pass : passes) {
+        for (const PassOutcome& pass : passes) {
             if (const StreamRecord* own = findIn(&pass, first)) {
                 metInDemux = true;
                 if (!own->SharesSlot) { owner = true; frames += own->Frames; }
@@ -129,7 +129,7 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
         }
         // Each file's time stamps count for themselves: the second file may start again.
         const bool allRanToTheEnd = !passes.empty() && std::none_of(passes.begin(), passes.end(),
-                                                                    [](const PassResult& pass) { return pass.CutShort; });
+                                                                    [](const PassOutcome& pass) { return pass.cutShort(); });
         if (metInDemux && allRanToTheEnd && stream.FirstPts) stream.DurationSeconds = seconds;
         if (!metInDemux) owner = detected && !first.SharesSlot;
         const std::string* output = outputs.of(first.Entry->Group, first.Slot);

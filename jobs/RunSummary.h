@@ -4,6 +4,7 @@
 // the start of the next.
 
 #include "CopyStreams.h"
+#include "EngineState.h"
 #include "StreamPanel.h"
 #include "StreamRecord.h"
 
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace korvath {
-
-// One pass's records, kept after the pass.
-struct PassResult {
-    std::vector<StreamRecord> Streams;
-    bool CutShort = false;      // ended by Cancel or by the fast check: nothing was counted
-    bool CountedFrames = false; // "Count frames" was on
-};
 
 // The output path of each slot that had one in a demux run; empty: none.
 class OutputPaths {
@@ -81,13 +75,13 @@ struct RunSummary {
 };
 
 // After a detection run: its one pass.
-RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassResult& detection,
+RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
                               const StreamPanel& panel);
 
 // After a demux run: the detection run of the same source (null when there was none), the
 // demux passes (first file, then the second), and the outputs.
-RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassResult* detection,
-                          const std::vector<PassResult>& passes, const OutputPaths& outputs,
+RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
+                          const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
                           const StreamPanel& panel);
 
 } // namespace korvath

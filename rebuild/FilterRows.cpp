@@ -4,20 +4,41 @@ namespace korvath {
 
 namespace {
 
-using enum CodeSpace;
-constexpr StreamGroup V = StreamGroup::Video, A = StreamGroup::Audio, S = StreamGroup::Subpicture;
+using enum StreamKind;
+
+// The code table's entry of a kind.
+constexpr const StreamCode& entryOf(StreamKind kind) {
+    for (const StreamCode& entry : CodeTable)
+        if (entry.Kind == kind) return entry;
+    throw "a kind without an entry in the code table"; // stops the build: Rows is constant
+}
+
+// A row over the ids the code table gives a kind, decided on from the first up to last (the
+// table's own last when 0); a renumbered stream takes one of the table's ids of its kind.
+constexpr FilterRow row(StreamKind kind, std::uint8_t last = 0) {
+    const StreamCode& entry = entryOf(kind);
+    return {entry.Space, entry.First, last ? last : entry.Last, entry.Group, entry.First, entry.Last};
+}
+
+// A row over more ids than the code table gives the kind, decided on and taken alike.
+constexpr FilterRow widened(StreamKind kind, std::uint8_t last) {
+    const StreamCode& entry = entryOf(kind);
+    return {entry.Space, entry.First, last, entry.Group, entry.First, last};
+}
 
 // In this order; at most one row holds an id. Dolby Digital Plus is renumbered from 0xC0 to
 // 0xC8 only, subpictures from 0x20 to 0x2F only: the ids above them pass unchanged.
+// MPEG audio differs between the two runs on purpose, and each keeps its rule: the rebuild
+// decides on every MPEG audio stream id of a program stream (0xC0-0xDF, 32 streams), while the
+// read and demux passes take only those of the code table (0xC0-0xCF) and pass the others by.
 constexpr FilterRow Rows[] = {
-    // space,          first last  group out-first out-last
-    {SubStreamId,       0xC0, 0xC8, A,    0xC0,     0xCF}, // Dolby Digital Plus
-    {SubStreamId,       0x88, 0x8F, A,    0x88,     0x8F}, // DTS-HD
-    {SubStreamId,       0x20, 0x2F, S,    0x20,     0x3F}, // subpicture
-    {StreamIdExtension, 0x55, 0x56, V,    0x55,     0x56}, // VC-1
-    {StreamId,          0xE0, 0xE1, V,    0xE0,     0xE1}, // MPEG-2 video
-    {StreamId,          0xE2, 0xE3, V,    0xE2,     0xE3}, // H.264
-    {StreamId,          0xC0, 0xDF, A,    0xC0,     0xDF}, // MPEG audio
+    row(DolbyDigitalPlus, 0xC8),
+    row(DtsHd),
+    row(Subpicture, 0x2F),
+    row(Vc1Video),
+    row(Mpeg2Video),
+    row(H264Video),
+    widened(MpegAudio, 0xDF),
 };
 
 } // namespace

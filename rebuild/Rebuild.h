@@ -2,6 +2,7 @@
 // One pass of the rebuild: copies a source to the copy pack by pack, leaving out the packs of
 // unticked streams, renumbering the kept ones and patching the system header bounds.
 
+#include "BlockPass.h"
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "Formatter.h"
@@ -21,12 +22,12 @@ inline constexpr std::size_t RebuildPackSize = 2048;
 // has completed, so an earlier copy is never lost to a run that fails or is cancelled.
 inline std::string partialCopyName(const std::string& copyName) { return copyName + ".partial"; }
 
-// What the pass reaches besides its source and copy. State gives the slot tables of the last
-// engine pass and the Cancelled and Demuxing flags.
+// What the pass reaches besides its source and copy. Tables are the slot tables and records of
+// the last engine pass; Control takes the front end's Cancel.
 struct RebuildHost {
     MessageLog& Log;
     PassControl& Control;
-    EngineState& State;
+    const EngineState& Tables;
     const StreamSelection& Boxes;
     const Formatter& Format;
 };
@@ -34,8 +35,8 @@ struct RebuildHost {
 // From the source's current position (its start) to its end or to Cancel, which takes effect
 // after the pack in hand. Every 4 MiB a progress line goes to status panel 1 and the front end
 // processes its messages. A FileError from a read or a write ends the pass and reaches the
-// caller; the copy keeps every pack handed to it before the error.
-void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
+// caller; the copy keeps every pack handed to it before the error. Returns how the pass ended.
+PassEnd Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
 
 // Ids the copy carries unchanged that renumbered streams could otherwise take: those of the
 // streams in the slot tables that no row renumbers (Dolby Digital Plus 0xC9-0xCF, subpictures

@@ -114,7 +114,7 @@ std::unique_ptr<Run> runBothPasses() {
         Engine engine(run->ReadLog, control, boxes, options, format);
         SourceFile source(run->Evo.string());
         engine.demux(ReadPass, source);
-        run->ReadState = engine.State;
+        run->ReadState = engine.state();
     }
 
     std::vector<std::unique_ptr<OutputFile>> files;
@@ -138,7 +138,7 @@ std::unique_ptr<Run> runBothPasses() {
     SourceFile source(run->Evo.string());
     engine.demux(DemuxPass, source, outputs);
     for (auto& file : files) file->close();
-    run->DemuxState = engine.State;
+    run->DemuxState = engine.state();
     return run;
 }
 

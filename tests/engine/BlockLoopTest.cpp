@@ -45,7 +45,7 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
         const PassResult result = runPass(ReadPass, source);
         EXPECT_EQ(result.State.AudioStreams[1], 0xC1);
         EXPECT_EQ(result.State.AudioStreams[2], -1);
-        EXPECT_TRUE(result.State.Cancelled);
+        EXPECT_EQ(result.End, PassEnd::StoppedByFastCheck);
         EXPECT_LE(source.position(), lastBlockEnd + BlockReader::MaxReadAhead); // the reading stopped too
     }
     {
@@ -55,7 +55,7 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
         const PassResult result = runPass(ReadPass, source, setup);
         EXPECT_EQ(result.State.AudioStreams[2], 0xC2);
         EXPECT_EQ(result.State.AudioStreams[3], 0xC3);
-        EXPECT_FALSE(result.State.Cancelled);
+        EXPECT_EQ(result.End, PassEnd::Completed);
     }
 }
 
@@ -64,7 +64,7 @@ TEST(FastCheck, DoesNotApplyToTheDemuxPass) {
     MemorySource source = paddedSource(beyond + 2 * BlockSize, {{beyond, audioPack(0xC4)}});
     const PassResult result = runPass(DemuxPass, source);
     EXPECT_EQ(result.State.AudioStreams[4], 0xC4);
-    EXPECT_FALSE(result.State.Cancelled);
+    EXPECT_EQ(result.End, PassEnd::Completed);
 }
 
 TEST(Progress, ALineAndAMessagePumpEvery4MiB) {
@@ -125,15 +125,16 @@ TEST(SystemHeader, ReportedFromTheFirstBlockOfTheReadPass) {
 
 TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     EngineRig rig;
-    rig.Control.OnPump = [&] { rig.Eng.State.Cancelled = true; };
+    rig.Control.OnPump = [&] { rig.Control.requestStop(); };
     PsBuilder video;
     video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
     for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
     MemorySource source = paddedSource(12 * 1048576, packs);
-    rig.Eng.demux(ReadPass, source);
-    EXPECT_TRUE(rig.Eng.State.Cancelled);
-    EXPECT_EQ(rig.Eng.State.FrameCount[0], 0);
+    const PassOutcome outcome = rig.Eng.demux(ReadPass, source);
+    EXPECT_EQ(outcome.End, PassEnd::Cancelled);
+    EXPECT_EQ(rig.Eng.state().FrameCount[0], 0);
+    EXPECT_EQ(outcome.FrameCount[0], 0);
     EXPECT_EQ(rig.Control.Pumps, 1);
     EXPECT_EQ(rig.Control.CancelStates, (std::vector<bool>{true, false}));
     EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::MaxReadAhead); // the reading stopped too
@@ -150,7 +151,7 @@ TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
     } source(whole);
     const PassResult result = runPass(DemuxPass, source);
     EXPECT_EQ(result.Audio[1], Bytes(100, 7));
-    EXPECT_FALSE(result.State.Cancelled);
+    EXPECT_EQ(result.End, PassEnd::Completed);
 }
 
 TEST(Reading, AReadErrorEndsThePassWithTheFileNamed) {

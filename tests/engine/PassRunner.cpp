@@ -21,12 +21,13 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
             if (setup.Boxes.Sub[slot]) outputs.SubOut[slot] = &sub[slot];
         }
     }
-    engine.demux(mode, source, outputs);
+    const PassOutcome outcome = engine.demux(mode, source, outputs);
 
     PassResult result;
     result.Lines = log.Lines;
     result.Status = log.Status;
-    result.State = engine.State;
+    result.State = engine.state();
+    result.End = outcome.End;
     result.Pumps = control.Pumps;
     for (int slot = 0; slot < 2; ++slot) result.Video[slot] = video[slot].Data;
     for (int slot = 0; slot < 16; ++slot) {

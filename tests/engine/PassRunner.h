@@ -17,6 +17,7 @@ struct PassResult {
     std::vector<std::string> Lines;
     std::vector<std::pair<std::string, int>> Status;
     EngineState State;
+    PassEnd End = PassEnd::Completed;
     std::array<Bytes, 2> Video;
     std::array<Bytes, 16> Audio;
     std::array<Bytes, 16> Sub;

@@ -62,7 +62,7 @@ TEST_F(RebuildRunTest, SplitFeatureIntoOneCopyNumberedOn) {
     EXPECT_EQ(harness.Log.Status, status);
     EXPECT_EQ(packLabels(readFile(copy)), (Labels{"FD:55", "BD:C0", "BD:20", "FD:55", "BD:C0", "BD:20", "BD:89"}));
     EXPECT_TRUE(harness.Run.rebuildEnabled());
-    EXPECT_TRUE(harness.Run.state().Demuxing) << "Cancel asks its question during a rebuild";
+    EXPECT_TRUE(harness.Run.passWrites()) << "Cancel asks its question during a rebuild";
 }
 
 TEST_F(RebuildRunTest, WithoutContinuationTheFirstFileOnlyAndASecondRunReplacesTheCopy) {

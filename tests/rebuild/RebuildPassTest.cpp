@@ -20,7 +20,7 @@ TEST(RebuildPass, ProgressEvery4MiBThenMessagesAndCancelAfterThePackInHand) {
     rig.Control.Step = 1.0 / 86400; // each clock reading one second later
     MemorySource source = repeatedPacks(10 * MiB + 4096, {audioPack(0xC0), navPack({})});
     MemorySink copy;
-    Rebuild(rig.Host, source, copy, rig.Numbering);
+    EXPECT_EQ(Rebuild(rig.Host, source, copy, rig.Numbering), PassEnd::Completed);
 
     const std::vector<std::pair<std::string, int>> status = {
         {"Rebuilding FEATURE_1.EVO 4/10 Mbytes, Remaining time: 0:00:01", 1},
@@ -29,15 +29,15 @@ TEST(RebuildPass, ProgressEvery4MiBThenMessagesAndCancelAfterThePackInHand) {
     EXPECT_EQ(rig.Log.Status, status);
     EXPECT_EQ(rig.Control.Pumps, 2);
     EXPECT_EQ(rig.Control.CancelStates, (std::vector<bool>{true, false}));
-    EXPECT_TRUE(rig.State.Demuxing) << "Cancel asks before it stops a rebuild";
+    EXPECT_TRUE(rig.Control.passWrites()) << "Cancel asks before it stops a rebuild";
     EXPECT_EQ(copy.Data.size(), 10 * MiB + 4096);
     EXPECT_LE(source.reads(), 12) << "read in large pieces";
 
     RebuildRig cancelled;
-    cancelled.Control.OnPump = [&cancelled] { cancelled.State.Cancelled = true; };
+    cancelled.Control.OnPump = [&cancelled] { cancelled.Control.requestStop(); };
     MemorySource again = repeatedPacks(10 * MiB, {audioPack(0xC0), navPack({})});
     MemorySink part;
-    Rebuild(cancelled.Host, again, part, cancelled.Numbering);
+    EXPECT_EQ(Rebuild(cancelled.Host, again, part, cancelled.Numbering), PassEnd::Cancelled);
     EXPECT_EQ(part.Data.size(), 4 * MiB);
     EXPECT_EQ(cancelled.Control.Pumps, 1);
     EXPECT_EQ(cancelled.Control.CancelStates, (std::vector<bool>{true, false}));

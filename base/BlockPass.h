@@ -1,0 +1,73 @@
+#pragma once
+// One pass over a source in its logical blocks, as the engine and the rebuild both make it:
+// "Cancel" enabled for its length, every 4 MiB a progress line with its estimate and the front
+// end's messages (where a Cancel comes in), and a stop the front end asked for taken before
+// the next block. What a block does is the caller's.
+
+#include "BlockReader.h"
+#include "EngineHost.h"
+#include "FolderPaths.h"
+#include "Formatter.h"
+#include "PassStatus.h"
+#include "SourceFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvath {
+
+// How a pass ended: at the end of its source, after the block where the read pass's fast check
+// stopped it, or by the stop the front end asked for (Cancel).
+enum class PassEnd : std::uint8_t { Completed, StoppedByFastCheck, Cancelled };
+
+inline constexpr std::uint64_t ProgressInterval = 4194304; // 4 MiB
+
+// What the pass reaches besides its source.
+struct PassHost {
+    MessageLog& Log;
+    PassControl& Control;
+    const Formatter& Format;
+};
+
+// The estimate, in days: elapsed x size / position - elapsed, plus one second; the clock is read
+// twice, once for the estimate and once for the time spent. Asked only after a block was read,
+// so position is never 0.
+PassProgress passProgress(const PassHost& host, PassKind kind, const std::string& name, double start,
+                          std::uint64_t position, std::uint64_t size);
+
+// From the source's current position (its start) to its end, a block of blockSize bytes at a
+// time. step(block, position), position counting the block's bytes too, handles each block and
+// returns false to end the pass after it (the fast check). The outputs that may hold bytes of
+// the blocks (holders) take them before the pass returns. A FileError from a read or from step
+// ends the pass and reaches the caller, "Cancel" left enabled for the caller's error path.
+template <typename Step>
+PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, std::size_t blockSize,
+                     std::vector<ByteSink*> holders, Step&& step) {
+    host.Control.beginPass(kind != PassKind::Reading);
+    const double start = host.Control.now();
+    BlockReader reader(source, blockSize, std::move(holders));
+    const std::uint64_t size = source.size();
+    const std::string name = fileNamePart(source.path());
+    std::uint64_t position = 0;
+    bool goOn = true;
+
+    while (position < size && goOn && !host.Control.stopRequested()) {
+        const BlockReader::Block block = reader.next();
+        if (block.Length == 0) break; // the file ended before its size was reached
+        position += block.Length;
+        if (position % ProgressInterval == 0) {
+            host.Log.showProgress(passProgress(host, kind, name, start, position, size), host.Format);
+            host.Control.processMessages();
+        }
+        goOn = step(block, position);
+    }
+    reader.releaseHeld();
+    host.Control.setCancelEnabled(false);
+    if (host.Control.stopRequested()) return PassEnd::Cancelled;
+    return goOn ? PassEnd::Completed : PassEnd::StoppedByFastCheck;
+}
+
+} // namespace korvath
