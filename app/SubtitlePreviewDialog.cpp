@@ -94,7 +94,7 @@ void TfMain::PreviewSubtitlesClick() {
     const Jobs& run = jobs();
     std::optional<std::uint32_t> timeBase;
     for (const StreamSummary& stream : run.summary().Streams)
-        if (stream.Entry->Group == StreamGroup::Video && stream.Slot == 0 && !stream.SharesSlot) timeBase = stream.FirstPts;
+        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot) timeBase = stream.Record.FirstPts;
     for (int box = 0; box < groupInfo(StreamGroup::Subpicture).Outputs; ++box) {
         const StreamBox& ticked = run.Panel.box(StreamGroup::Subpicture, box);
         if (!ticked.Ticked) continue;

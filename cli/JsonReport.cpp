@@ -60,16 +60,16 @@ nlohmann::ordered_json lpcmJson(const LpcmDetails& lpcm) {
 }
 
 nlohmann::ordered_json detailsJson(const StreamSummary& stream) {
-    if (stream.Vc1) return vc1Json(*stream.Vc1);
-    if (stream.Dolby) return dolbyJson(*stream.Dolby);
-    if (stream.Lpcm) return lpcmJson(*stream.Lpcm);
+    if (stream.Record.Vc1) return vc1Json(*stream.Record.Vc1);
+    if (stream.Record.Dolby) return dolbyJson(*stream.Record.Dolby);
+    if (stream.Record.Lpcm) return lpcmJson(*stream.Record.Lpcm);
     return nullptr;
 }
 
 // The first time stamp of the stream that holds video slot 0.
 std::optional<std::uint32_t> videoSlot0Pts(const RunSummary& summary) {
     for (const StreamSummary& stream : summary.Streams)
-        if (stream.Entry->Group == StreamGroup::Video && stream.Slot == 0 && !stream.SharesSlot) return stream.FirstPts;
+        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot) return stream.Record.FirstPts;
     return std::nullopt;
 }
 
@@ -85,7 +85,7 @@ void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) 
 // What the stream's own headers say, as ffprobe names it; null where the stream does not carry
 // it. Every stream has every field, so a script reads them without testing the kind.
 void addProperties(nlohmann::ordered_json& entry, const StreamSummary& stream) {
-    const StreamProperties& p = stream.Properties;
+    const StreamProperties& p = stream.Record.Properties;
     const auto ratio = [](const std::optional<Ratio>& value, const char* separator) {
         return value ? nlohmann::ordered_json(std::to_string(value->Num) + separator + std::to_string(value->Den))
                      : nlohmann::ordered_json(nullptr);
@@ -142,18 +142,18 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
     nlohmann::ordered_json streams = nlohmann::ordered_json::array();
     for (const StreamSummary& stream : summary.Streams) {
         nlohmann::ordered_json delay = nullptr;
-        if (reference && stream.FirstPts) delay = delayMs(*stream.FirstPts, *reference);
+        if (reference && stream.Record.FirstPts) delay = delayMs(*stream.Record.FirstPts, *reference);
         streams.push_back({
-            {"kind", groupInfo(stream.Entry->Group).Name},
-            {"format", stream.Entry->Format},
-            {"slot", stream.Slot},
-            {"code", stream.Code},
+            {"kind", groupInfo(stream.Record.Entry->Group).Name},
+            {"format", stream.Record.Entry->Format},
+            {"slot", stream.Record.Slot},
+            {"code", stream.Record.Code},
             {"caption", orNull(stream.Caption)},
             {"output", orNull(stream.Output)},
-            {"first_pts", orNull(stream.FirstPts)},
+            {"first_pts", orNull(stream.Record.FirstPts)},
             {"frames", orNull(stream.Frames)},
             {"delay_ms", delay},
-            {"shares_slot", stream.SharesSlot},
+            {"shares_slot", stream.Record.SharesSlot},
             {"detected", stream.Detected},
             {"details", detailsJson(stream)},
         });

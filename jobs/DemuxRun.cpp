@@ -171,25 +171,25 @@ void Jobs::runDemux() {
 
     Log.showState(PassState::WritingStreams);
     std::vector<PassOutcome> passes;
-    passes.push_back(Eng.demux(DemuxPass, files.source(), outputs));
-
-    // A Cancel that came after the first file's last pumping point (or during a first file
-    // shorter than 4 MiB, which has none) is taken here, before the second file is opened.
-    const bool continues = !passes.back().cutShort() && nameTest && continuesIntoSecondEvo(sourcePath);
-    if (continues) Control.processMessages();
-    if (continues && Control.stopRequested()) {
-        passes.back().End = PassEnd::Cancelled; // as for a pass that Cancel ended
-    } else if (continues) {
-        const std::string second = SecondEvo(sourcePath);
-        files.open(second);
-        Log.log("Continue on " + fileNamePart(second));
+    throughFeatureParts(sourcePath, [&](const std::string& path, bool continuation) {
+        if (continuation) {
+            // A Cancel that came after the first file's last pumping point (or during a first
+            // file shorter than 4 MiB, which has none) is taken here, before the second file is
+            // opened.
+            Control.processMessages();
+            if (Control.stopRequested()) {
+                passes.back().End = PassEnd::Cancelled; // as for a pass that Cancel ended
+                return false;
+            }
+            files.open(path);
+            Log.log("Continue on " + fileNamePart(path));
+        }
         passes.push_back(Eng.demux(DemuxPass, files.source(), outputs));
-    }
+        return !passes.back().cutShort();
+    });
     files.closeAll();
 
-    Summary = summariseDemux(sourcePath, size, detection, passes, paths, Panel);
-    Summary.Cancelled = CancelCommanded;
-    Summary.Outputs = files.written();
+    Summary = summariseDemux(sourcePath, size, detection, passes, paths, Panel, CancelCommanded, files.written());
     finishRun(passes);
 }
 

@@ -26,8 +26,7 @@ void Jobs::runDetection() {
 
     DetectionSource = sourcePath;
     showFoundStreams();
-    Summary = summariseDetection(sourcePath, size, *Detection, Panel);
-    Summary.Cancelled = CancelCommanded;
+    Summary = summariseDetection(sourcePath, size, *Detection, Panel, CancelCommanded);
     finishRun({*Detection});
 }
 

@@ -119,6 +119,13 @@ private:
     void finishRun(const std::vector<PassOutcome>& passes);
     void logDone();
     bool continuesIntoSecondEvo(const std::string& sourcePath) const;
+    // The parts of the feature a demux or rebuild run goes through: pass(path, false) for the
+    // source, then, when it returned true and the source continues into a second file (asked
+    // only now), pass(second path, true).
+    template <typename Pass>
+    void throughFeatureParts(const std::string& sourcePath, Pass&& pass) {
+        if (pass(sourcePath, false) && continuesIntoSecondEvo(sourcePath)) pass(SecondEvo(sourcePath), true);
+    }
 
     MessageLog& Log;
     PassControl& Control;

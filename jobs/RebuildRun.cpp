@@ -34,7 +34,6 @@ void Jobs::runRebuild() {
     // Which streams are filtered comes from the tables of the last engine pass and the boxes.
     Renumbering numbering;
     reserveUnchangedIds(Eng.state(), numbering);
-    const bool nameTest = namesFirstOfPair(names.EVOname);
     CancelCommanded = false;
 
     Log.log("Opening file " + names.EVOname);
@@ -43,7 +42,7 @@ void Jobs::runRebuild() {
     const std::uint64_t size = source->size();
     logFileSize(size);
     requirePackedSource(sourcePath);
-    if (nameTest && continuesIntoSecondEvo(sourcePath)) requirePackedSource(SecondEvo(sourcePath));
+    if (continuesIntoSecondEvo(sourcePath)) requirePackedSource(SecondEvo(sourcePath));
     RunInputs inputs;
     inputs.add(sourcePath);
     inputs.add(SecondEvo(sourcePath));
@@ -67,14 +66,15 @@ void Jobs::runRebuild() {
     try {
         Log.showState(PassState::WritingEvo);
         const RebuildHost host{Log, Control, Eng.state(), Panel, Format};
-        end = Rebuild(host, *source, counted, numbering);
-        if (end != PassEnd::Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
-            const std::string second = SecondEvo(sourcePath);
-            source.reset();
-            source = std::make_unique<SourceFile>(second);
-            Log.log("Continue on " + fileNamePart(second));
+        throughFeatureParts(sourcePath, [&](const std::string& path, bool continuation) {
+            if (continuation) {
+                source.reset();
+                source = std::make_unique<SourceFile>(path);
+                Log.log("Continue on " + fileNamePart(path));
+            }
             end = Rebuild(host, *source, counted, numbering);
-        }
+            return end != PassEnd::Cancelled;
+        });
         source.reset();
         copy.close();
         if (end != PassEnd::Cancelled) replaceFile(partName, copyName);
@@ -92,15 +92,7 @@ void Jobs::runRebuild() {
     const WrittenOutput written{complete ? copyName : partName, counted.bytes()};
     if (!complete) leftIncomplete(written);
 
-    // The streams stay those of the last engine pass, which chose what was kept; their own
-    // outputs belong to an earlier demux run.
-    Summary.Source = sourcePath;
-    Summary.Size = size;
-    Summary.Demuxed = false;
-    for (StreamSummary& stream : Summary.Streams) stream.Output.reset();
-    Summary.Cancelled = CancelCommanded;
-    Summary.Outputs = {written};
-    Summary.Copy = RebuiltCopy{written.Path, written.Bytes, numbering.Streams.all()};
+    Summary = summariseRebuild(sourcePath, size, Summary, CancelCommanded, written, numbering.Streams.all());
     logDone();
 }
 

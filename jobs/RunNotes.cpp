@@ -26,10 +26,11 @@ std::string noProgramStreamNote(const std::string& source) {
 RunNotes undetectedStreamNotes(const RunSummary& summary) {
     RunNotes notes;
     for (const StreamSummary& stream : summary.Streams) {
-        const bool couldHaveOutput = stream.Entry->Demuxable && stream.Entry->SlotName && !stream.SharesSlot &&
-                                     stream.Slot < groupInfo(stream.Entry->Group).Outputs;
+        const StreamRecord& record = stream.Record;
+        const bool couldHaveOutput = record.Entry->Demuxable && record.Entry->SlotName && !record.SharesSlot &&
+                                     record.Slot < groupInfo(record.Entry->Group).Outputs;
         if (stream.Detected || stream.Output || !couldHaveOutput) continue;
-        notes.push_back(std::string(stream.Entry->SightText) + std::to_string(stream.Slot) +
+        notes.push_back(std::string(record.Entry->SightText) + std::to_string(record.Slot) +
                         " was not found by the detection run and has no output; use --no-fast-check to demux it");
     }
     return notes;

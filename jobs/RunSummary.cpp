@@ -45,16 +45,8 @@ bool hasBox(const StreamRecord& record) {
 
 StreamSummary fromRecord(const StreamRecord& record, bool detected, const StreamPanel& panel) {
     StreamSummary stream;
-    stream.Entry = record.Entry;
-    stream.Code = record.Code;
-    stream.Slot = record.Slot;
-    stream.FirstPts = record.FirstPts;
-    stream.SharesSlot = record.SharesSlot;
+    stream.Record = record;
     stream.Detected = detected;
-    stream.Vc1 = record.Vc1;
-    stream.Dolby = record.Dolby;
-    stream.Lpcm = record.Lpcm;
-    stream.Properties = record.Properties;
     if (detected && !record.SharesSlot && hasBox(record))
         stream.Caption = panel.box(record.Entry->Group, record.Slot).Caption;
     return stream;
@@ -80,11 +72,12 @@ std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassOutcome* detecti
 } // namespace
 
 RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
-                              const StreamPanel& panel) {
+                              const StreamPanel& panel, bool cancelled) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.CutShort = detection.cutShort();
+    summary.Cancelled = cancelled;
     for (const StreamRecord& record : detection.Streams) {
         StreamSummary stream = fromRecord(record, true, panel);
         const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
@@ -97,11 +90,13 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
 
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
                           const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
-                          const StreamPanel& panel) {
+                          const StreamPanel& panel, bool cancelled, std::vector<WrittenOutput> written) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.Demuxed = true;
+    summary.Cancelled = cancelled;
+    summary.Outputs = std::move(written);
     summary.CutShort = !passes.empty() && passes.back().cutShort();
     const PassOutcome* firstFile = passes.empty() ? nullptr : &passes.front();
     const bool allCounted = !passes.empty() && std::all_of(passes.begin(), passes.end(), [](const PassOutcome& pass) {
@@ -110,8 +105,8 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
 
     for (const auto& [first, detected] : streamsMet(detection, passes)) {
         StreamSummary stream = fromRecord(first, detected, panel);
-        if (!stream.FirstPts)
-            if (const StreamRecord* own = findIn(firstFile, first)) stream.FirstPts = own->FirstPts;
+        if (!stream.Record.FirstPts)
+            if (const StreamRecord* own = findIn(firstFile, first)) stream.Record.FirstPts = own->FirstPts;
 
         // The slot's output carries this stream when the demux passes gave it the slot (or,
         // when they never met it, the detection run did).
@@ -123,14 +118,14 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
                 metInDemux = true;
                 if (!own->SharesSlot) { owner = true; frames += own->Frames; }
                 // A header the detection run did not reach, as the demux passes found it.
-                if (stream.Properties == StreamProperties{}) stream.Properties = own->Properties;
+                if (stream.Record.Properties == StreamProperties{}) stream.Record.Properties = own->Properties;
                 seconds += own->ptsSpanSeconds().value_or(0);
             }
         }
         // Each file's time stamps count for themselves: the second file may start again.
         const bool allRanToTheEnd = !passes.empty() && std::none_of(passes.begin(), passes.end(),
                                                                     [](const PassOutcome& pass) { return pass.cutShort(); });
-        if (metInDemux && allRanToTheEnd && stream.FirstPts) stream.DurationSeconds = seconds;
+        if (metInDemux && allRanToTheEnd && stream.Record.FirstPts) stream.DurationSeconds = seconds;
         if (!metInDemux) owner = detected && !first.SharesSlot;
         const std::string* output = outputs.of(first.Entry->Group, first.Slot);
         if (output && owner && first.Entry->Demuxable) stream.Output = *output;
@@ -138,6 +133,20 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
         if (stream.Output && first.Entry->Group == StreamGroup::Video && allCounted) stream.Frames = frames;
         summary.Streams.push_back(std::move(stream));
     }
+    return summary;
+}
+
+RunSummary summariseRebuild(const std::string& source, std::uint64_t size, const RunSummary& before,
+                            bool cancelled, const WrittenOutput& copy, std::vector<CopyStream> copyStreams) {
+    RunSummary summary;
+    summary.Source = source;
+    summary.Size = size;
+    summary.CutShort = before.CutShort;
+    summary.Streams = before.Streams;
+    for (StreamSummary& stream : summary.Streams) stream.Output.reset();
+    summary.Cancelled = cancelled;
+    summary.Outputs = {copy};
+    summary.Copy = RebuiltCopy{copy.Path, copy.Bytes, std::move(copyStreams)};
     return summary;
 }
 

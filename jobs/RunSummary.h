@@ -25,20 +25,15 @@ private:
     std::string Paths[StreamGroups.size()][MaxGroupOutputs];
 };
 
+// One stream of a run: the record of the first pass that met it (the detection run's when it
+// found the stream; its first PTS and header from the first file when that run lacked them),
+// and what the run itself adds.
 struct StreamSummary {
-    const StreamCode* Entry = nullptr; // kind, group and format name
-    std::uint8_t Code = 0;
-    int Slot = 0;
-    std::optional<std::string> Caption;   // the caption of the box that stands for this stream
-    std::optional<std::string> Output;    // the file its payload went to
-    std::optional<std::uint32_t> FirstPts; // from the first file
-    std::optional<std::uint32_t> Frames;  // empty unless counted by passes that ran to their end
-    bool SharesSlot = false;              // another code held its slot: not demuxed
-    bool Detected = false;                // found by the detection run
-    std::optional<Vc1Details> Vc1;
-    std::optional<DolbyHeader> Dolby;
-    std::optional<LpcmDetails> Lpcm;
-    StreamProperties Properties;          // from the stream's own headers
+    StreamRecord Record;
+    bool Detected = false;                 // found by the detection run
+    std::optional<std::string> Caption;    // the caption of the box that stands for this stream
+    std::optional<std::string> Output;     // the file its payload went to
+    std::optional<std::uint32_t> Frames;   // empty unless counted by passes that ran to their end
     std::optional<double> DurationSeconds; // earliest to latest time stamp, of passes that ran to their end
 };
 
@@ -74,14 +69,22 @@ struct RunSummary {
     const WrittenOutput* output(const std::string& path) const;
 };
 
+// Each run's summary comes from one of these; cancelled: the Cancel command stopped the run.
+
 // After a detection run: its one pass.
 RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
-                              const StreamPanel& panel);
+                              const StreamPanel& panel, bool cancelled);
 
 // After a demux run: the detection run of the same source (null when there was none), the
-// demux passes (first file, then the second), and the outputs.
+// demux passes (first file, then the second), the output of each slot and what each received.
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
                           const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
-                          const StreamPanel& panel);
+                          const StreamPanel& panel, bool cancelled, std::vector<WrittenOutput> written);
+
+// After a rebuild run: the streams, and whether their facts are cut short, stay those of the run
+// before (the last engine pass chose what the copy keeps), without the outputs that run wrote;
+// the one output is the copy.
+RunSummary summariseRebuild(const std::string& source, std::uint64_t size, const RunSummary& before,
+                            bool cancelled, const WrittenOutput& copy, std::vector<CopyStream> copyStreams);
 
 } // namespace korvath

@@ -62,7 +62,7 @@ inline std::map<std::pair<StreamGroup, int>, Bytes> demuxEveryStream(const std::
     harness.Run.runDemux();
     std::map<std::pair<StreamGroup, int>, Bytes> outputs;
     for (const StreamSummary& stream : harness.Run.summary().Streams)
-        if (stream.Output) outputs[{stream.Entry->Group, stream.Slot}] = readFile(*stream.Output);
+        if (stream.Output) outputs[{stream.Record.Entry->Group, stream.Record.Slot}] = readFile(*stream.Output);
     return outputs;
 }
 

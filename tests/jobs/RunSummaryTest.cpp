@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 const StreamSummary* findStream(const RunSummary& summary, StreamKind kind, std::uint8_t code) {
     for (const StreamSummary& stream : summary.Streams)
-        if (stream.Entry->Kind == kind && stream.Code == code) return &stream;
+        if (stream.Record.Entry->Kind == kind && stream.Record.Code == code) return &stream;
     return nullptr;
 }
 
@@ -62,18 +62,18 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         const StreamSummary& stream = summary.Streams[i];
         const Expected& want = expected[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(stream.Entry->Kind, want.Kind);
-        EXPECT_EQ(stream.Code, want.Code);
-        EXPECT_EQ(stream.Slot, want.Slot);
+        EXPECT_EQ(stream.Record.Entry->Kind, want.Kind);
+        EXPECT_EQ(stream.Record.Code, want.Code);
+        EXPECT_EQ(stream.Record.Slot, want.Slot);
         EXPECT_EQ(stream.Caption, want.Caption);
         EXPECT_EQ(stream.Output, want.OutputName ? std::optional((folder.path() / *want.OutputName).string())
                                                  : std::nullopt);
         // A slot sharer's payload is never handed on, so the engine keeps no time stamp for it.
         if (!want.SharesSlot) {
-            EXPECT_EQ(stream.FirstPts, want.FirstPts) << "from the first file";
+            EXPECT_EQ(stream.Record.FirstPts, want.FirstPts) << "from the first file";
         }
         EXPECT_EQ(stream.Frames, want.Frames);
-        EXPECT_EQ(stream.SharesSlot, want.SharesSlot);
+        EXPECT_EQ(stream.Record.SharesSlot, want.SharesSlot);
         EXPECT_TRUE(stream.Detected);
     }
 
@@ -113,7 +113,7 @@ TEST(RunSummary, StreamBeyondTheFastCheckLimit) {
         ASSERT_TRUE(late);
         EXPECT_EQ(late->Detected, !fastCheck);
         EXPECT_EQ(late->Output.has_value(), !fastCheck);
-        EXPECT_EQ(late->FirstPts, 0x20000u);
+        EXPECT_EQ(late->Record.FirstPts, 0x20000u);
         EXPECT_EQ(findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55)->Frames, 10u);
     }
 }
