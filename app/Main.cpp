@@ -239,7 +239,7 @@ void TfMain::cbVideoClick(StreamGroup group, int box, bool ticked) {
 }
 
 void TfMain::Resetcbs() {
-    Run->Panel.Resetcbs();
+    Run->Panel.resetBoxes();
 }
 
 void TfMain::boxChanged(StreamGroup group, int box) {

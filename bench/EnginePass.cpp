@@ -90,7 +90,7 @@ PassReport readPass(const std::string& source) {
     const auto start = Clock::now();
     try {
         SourceFile file(source);
-        engine.demux(ReadPass, file);
+        engine.demux(PassMode::Read, file);
     } catch (const FileError& error) {
         report.Error = error.what();
     }
@@ -126,7 +126,7 @@ PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std
             files.push_back(std::make_unique<OutputFile>(path));
             outputs.set(group, slot, files.back().get());
         });
-        engine.demux(DemuxPass, file, outputs);
+        engine.demux(PassMode::Demux, file, outputs);
         for (auto& output : files) output->close();
         for (auto& converter : converters) {
             converter->close();

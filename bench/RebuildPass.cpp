@@ -39,7 +39,7 @@ PassReport rebuildPass(const std::string& source, const std::string& copy) {
     try {
         SourceFile file(source);
         OutputFile out(copy);
-        Rebuild(host, file, out, numbering);
+        rebuildCopy(host, file, out, numbering);
         out.close();
     } catch (const FileError& error) {
         report.Error = error.what();

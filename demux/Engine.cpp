@@ -14,8 +14,8 @@ Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& sel
                const EngineOptions& options, const Formatter& format)
     : Log(log), Control(control), Selection(selection), Options(options), Format(format) {}
 
-PassOutcome Engine::demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs) {
-    const bool readPass = mode == ReadPass;
+PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& outputs) {
+    const bool readPass = mode == PassMode::Read;
     ParserState parserState;
     State.resetTables();
     StreamRegistry registry(State, Log, Options, readPass);

@@ -1,7 +1,6 @@
 #pragma once
-// The program-stream engine: demux(mode) makes one pass over an open source.
-// mode 0 is the read pass (find and report streams), mode 1 the demux pass (also write the
-// payload of every ticked stream to its output).
+// The program-stream engine: demux(mode) makes one pass over an open source, a read pass or a
+// demux pass (PassMode).
 
 #include "EngineHost.h"
 #include "EngineState.h"
@@ -14,8 +13,9 @@
 
 namespace korvath {
 
-inline constexpr std::uint8_t ReadPass = 0;
-inline constexpr std::uint8_t DemuxPass = 1;
+// The read pass finds and reports streams; the demux pass also writes the payload of every
+// ticked stream to its output.
+enum class PassMode : std::uint8_t { Read, Demux };
 
 // The logical block the parser's behaviour is defined on (progress points, chunk boundaries,
 // the system-header report); the physical reads may be larger.
@@ -32,7 +32,7 @@ public:
     // the block beyond the fast check's limit (read pass), or at the stop the front end asked
     // its PassControl for; a FileError from a read or an output ends it early and reaches the
     // caller.
-    PassOutcome demux(std::uint8_t mode, SourceReader& source, const OutputSet& outputs = {});
+    PassOutcome demux(PassMode mode, SourceReader& source, const OutputSet& outputs = {});
 
     // A new source: the slot tables of the one before no longer say which code owns a slot.
     void forgetSlots();

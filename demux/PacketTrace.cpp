@@ -59,7 +59,7 @@ void tracePackets(SourceReader& source, const PacketTrace::LineSink& sink) {
     PacketTrace trace(sink);
     Engine engine(log, control, selection, options, format);
     engine.Observer = &trace;
-    engine.demux(ReadPass, source);
+    engine.demux(PassMode::Read, source);
 }
 
 } // namespace korvath

@@ -117,7 +117,7 @@ void Jobs::runDemux() {
     // The run keeps to the source it started with, whatever the source field does meanwhile.
     const std::string sourcePath = SourcePath;
     const SourceNames names = Names;
-    const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath));
+    const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondPart(sourcePath));
     CancelCommanded = false;
     Incomplete.clear();
     const bool nameTest = namesFirstOfPair(names.EVOname);
@@ -138,7 +138,7 @@ void Jobs::runDemux() {
     const std::uint64_t size = files.source().size();
     logFileSize(size);
     files.readsFrom(sourcePath);
-    if (nameTest) files.readsFrom(SecondEvo(sourcePath));
+    if (nameTest) files.readsFrom(secondPartPath(sourcePath));
 
     // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
     // to a WAV file when asked, for the slots where this source's detection run found it.
@@ -184,7 +184,7 @@ void Jobs::runDemux() {
             files.open(path);
             Log.log("Continue on " + fileNamePart(path));
         }
-        passes.push_back(Eng.demux(DemuxPass, files.source(), outputs));
+        passes.push_back(Eng.demux(PassMode::Demux, files.source(), outputs));
         return !passes.back().cutShort();
     });
     files.closeAll();

@@ -8,7 +8,7 @@ void Jobs::runDetection() {
     const std::string sourcePath = SourcePath;
     const SourceNames names = Names;
     setReadEvoEnabled(false);
-    Panel.Resetcbs();
+    Panel.resetBoxes();
     if (View) View->showStatusPage();
     Detection.reset();
     CancelCommanded = false;
@@ -21,7 +21,7 @@ void Jobs::runDetection() {
         Log.showState(PassState::Reading);
         size = source.size();
         logFileSize(size);
-        Detection = Eng.demux(ReadPass, source);
+        Detection = Eng.demux(PassMode::Read, source);
     }
 
     DetectionSource = sourcePath;

@@ -22,7 +22,7 @@ Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, con
 
 void Jobs::setSource(std::string path) {
     SourcePath = std::move(path);
-    Names = EVOadj(SourcePath);
+    Names = sourceNameParts(SourcePath);
     forgetStreams();
     setReadEvoEnabled(!SourcePath.empty());
 }
@@ -31,7 +31,7 @@ void Jobs::setSource(std::string path) {
 // named DD+), and its tables would steer a rebuild. Also for the same path again: a drive may
 // hold another disc by now.
 void Jobs::forgetStreams() {
-    Panel.Resetcbs();
+    Panel.resetBoxes();
     Eng.forgetSlots();
     for (const StreamGroupInfo& group : StreamGroups) {
         for (int box = 0; box < group.Boxes; ++box) {
@@ -63,7 +63,7 @@ Jobs::RunScope::~RunScope() {
 void Jobs::followCommandRules() {
     setReadEvoEnabled(!SourcePath.empty());
     setReadXplEnabled(fileExists(PlaylistPath));
-    Panel.cbVideoClick();
+    Panel.updateDemuxEnabled();
     if (View) View->commandsChanged();
 }
 
@@ -130,9 +130,9 @@ void Jobs::showFoundStreams() {
 }
 
 // Read afresh at each use: the option and the second file may change between the two tests.
-bool Jobs::continuesIntoSecondEvo(const std::string& sourcePath) const {
+bool Jobs::continuesIntoSecondPart(const std::string& sourcePath) const {
     return Options.continueSecondEvo() && namesFirstOfPair(fileNamePart(sourcePath)) &&
-           fileExists(SecondEvo(sourcePath));
+           fileExists(secondPartPath(sourcePath));
 }
 
 } // namespace korvath

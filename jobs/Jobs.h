@@ -30,7 +30,7 @@ public:
     Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
          JobsView* view = nullptr);
 
-    // The source field (eEVOfile) was given a new text: derives the names (EVOadj) and enables
+    // The source field (eEVOfile) was given a new text: derives the names (sourceNameParts) and enables
     // "Read EVO" when there is a path. The boxes, their slot tables and the detection of the
     // source before are dropped: every box is reset and unticked, so "Demux" and "Rebuild" wait
     // for a Read EVO of this source.
@@ -118,13 +118,13 @@ private:
     void reportFrames(const std::vector<PassOutcome>& passes);
     void finishRun(const std::vector<PassOutcome>& passes);
     void logDone();
-    bool continuesIntoSecondEvo(const std::string& sourcePath) const;
+    bool continuesIntoSecondPart(const std::string& sourcePath) const;
     // The parts of the feature a demux or rebuild run goes through: pass(path, false) for the
     // source, then, when it returned true and the source continues into a second file (asked
     // only now), pass(second path, true).
     template <typename Pass>
     void throughFeatureParts(const std::string& sourcePath, Pass&& pass) {
-        if (pass(sourcePath, false) && continuesIntoSecondEvo(sourcePath)) pass(SecondEvo(sourcePath), true);
+        if (pass(sourcePath, false) && continuesIntoSecondPart(sourcePath)) pass(secondPartPath(sourcePath), true);
     }
 
     MessageLog& Log;

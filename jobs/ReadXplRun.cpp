@@ -61,7 +61,7 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
     const RunScope scope(*this);
     const std::string playlistPath = PlaylistPath;
     const std::string evoBase = Names.EVObase;
-    Panel.Resetcbs();
+    Panel.resetBoxes();
     setReadXplEnabled(false);
     if (View) View->showXplPage();
 

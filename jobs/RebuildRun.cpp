@@ -29,7 +29,7 @@ void Jobs::runRebuild() {
     const std::string sourcePath = SourcePath;
     const SourceNames names = Names;
     const std::string copyName =
-        outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondEvo(sourcePath)) + ".rebuilt.EVO";
+        outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondPart(sourcePath)) + ".rebuilt.EVO";
     const std::string partName = partialCopyName(copyName);
     // Which streams are filtered comes from the tables of the last engine pass and the boxes.
     Renumbering numbering;
@@ -42,10 +42,10 @@ void Jobs::runRebuild() {
     const std::uint64_t size = source->size();
     logFileSize(size);
     requirePackedSource(sourcePath);
-    if (continuesIntoSecondEvo(sourcePath)) requirePackedSource(SecondEvo(sourcePath));
+    if (continuesIntoSecondPart(sourcePath)) requirePackedSource(secondPartPath(sourcePath));
     RunInputs inputs;
     inputs.add(sourcePath);
-    inputs.add(SecondEvo(sourcePath));
+    inputs.add(secondPartPath(sourcePath));
     inputs.refuseAsOutput(partName);
     inputs.refuseAsOutput(copyName);
     // The copy takes its name at the end: a folder of that name is refused now, not after the pass.
@@ -72,7 +72,7 @@ void Jobs::runRebuild() {
                 source = std::make_unique<SourceFile>(path);
                 Log.log("Continue on " + fileNamePart(path));
             }
-            end = Rebuild(host, *source, counted, numbering);
+            end = rebuildCopy(host, *source, counted, numbering);
             return end != PassEnd::Cancelled;
         });
         source.reset();

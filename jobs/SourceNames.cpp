@@ -19,7 +19,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-SourceNames EVOadj(const std::string& sourcePath) {
+SourceNames sourceNameParts(const std::string& sourcePath) {
     SourceNames names;
     names.EVOname = fileNamePart(sourcePath);
     names.EVOdir = folderPart(sourcePath);
@@ -34,7 +34,7 @@ bool namesFirstOfPair(const std::string& evoName) {
 
 // Only the "1" changes: the extension keeps the letter case of the first part's name, which is
 // how a disc copied with lower-case names (feature_1.evo) names its second part.
-std::string SecondEvo(const std::string& sourcePath) {
+std::string secondPartPath(const std::string& sourcePath) {
     if (sourcePath.size() < 5) return "2.EVO";
     std::string second = sourcePath;
     second[second.size() - 5] = '2';

@@ -16,7 +16,7 @@ struct SourceNames {
 };
 
 // The folder and name parts as FolderPaths.h splits them.
-SourceNames EVOadj(const std::string& sourcePath);
+SourceNames sourceNameParts(const std::string& sourcePath);
 
 // True when the source's name ends in "_1.EVO" in any letter case (FEATURE_1.EVO, feature_1.evo,
 // Feature_1.Evo).
@@ -24,6 +24,6 @@ bool namesFirstOfPair(const std::string& evoName);
 
 // The second part of a split feature: the source path with the "1" of its "_1.EVO" replaced by
 // "2", every other character as written (feature_1.evo gives feature_2.evo).
-std::string SecondEvo(const std::string& sourcePath);
+std::string secondPartPath(const std::string& sourcePath);
 
 } // namespace korvath

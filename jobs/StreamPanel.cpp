@@ -57,10 +57,10 @@ void StreamPanel::setTicked(StreamGroup group, int box, bool ticked) {
     if (target.Ticked == ticked) return;
     target.Ticked = ticked;
     changed(group, box);
-    cbVideoClick();
+    updateDemuxEnabled();
 }
 
-void StreamPanel::Resetcbs() {
+void StreamPanel::resetBoxes() {
     for (const StreamGroupInfo& info : StreamGroups) {
         for (int box = 0; box < info.Boxes; ++box) {
             StreamBox& target = mutableBox(info.Group, box);
@@ -71,7 +71,7 @@ void StreamPanel::Resetcbs() {
     }
 }
 
-void StreamPanel::cbVideoClick() {
+void StreamPanel::updateDemuxEnabled() {
     bool anyTicked = false;
     for (const StreamGroupInfo& info : StreamGroups)
         for (const StreamBox& box : boxes(info.Group)) anyTicked = anyTicked || box.Ticked;

@@ -41,13 +41,13 @@ public:
     void setEnabled(StreamGroup group, int box, bool enabled);
     void setCaption(StreamGroup group, int box, std::string caption);
     void setHint(StreamGroup group, int box, std::string hint);
-    // Runs cbVideoClick when the state changes, as a click or a command setting the box does.
+    // Runs updateDemuxEnabled when the state changes, as a click or a command setting the box does.
     void setTicked(StreamGroup group, int box, bool ticked);
 
     // Disables every box and gives it its page's reset caption; the ticks stay.
-    void Resetcbs();
-    // The click handler of all 40 boxes: "Demux" is enabled while any box is ticked.
-    void cbVideoClick();
+    void resetBoxes();
+    // After a click on any of the 40 boxes: "Demux" is enabled while any box is ticked.
+    void updateDemuxEnabled();
 
     bool demuxEnabled() const { return DemuxEnabled; }
     void setDemuxEnabled(bool enabled);

@@ -68,7 +68,7 @@ std::vector<PreviewSubtitle> previewSubtitles(const std::string& source, int slo
     OutputSet outputs;
     outputs.set(StreamGroup::Subpicture, slot, &collector);
     try {
-        engine.demux(DemuxPass, file, outputs);
+        engine.demux(PassMode::Demux, file, outputs);
         collector.finish();
     } catch (const Enough&) {
     }

@@ -193,14 +193,6 @@ void PackFilter::note(CodeSpace space, std::uint8_t id, const Renumbering::Decis
     }
 }
 
-bool PackFilter::VideoDrop(std::uint8_t id) {
-    return dropped(InRange(id, 0x55, 0x56) ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, id);
-}
-
-bool PackFilter::AudioDrop(std::uint8_t id, CodeSpace space) { return dropped(space, id); }
-
-bool PackFilter::SubDrop(std::uint8_t id) { return dropped(CodeSpace::SubStreamId, id); }
-
 // The bounds count the streams the copy holds: those of ticked boxes whose slot the last engine
 // pass filled, and those kept so far that it did not find. Subpictures do not count.
 // header points at the system header's start code: rate_bound ends in byte 8, then

@@ -28,9 +28,7 @@ public:
     // True when a packet of this id is left out: the detection run found the stream and its
     // box is not ticked (or it has no box of its own), or no unique id is left for it. A
     // stream the detection run did not find is kept. A kept id gets its new id on its first packet.
-    bool VideoDrop(std::uint8_t id);
-    bool AudioDrop(std::uint8_t id, CodeSpace space = CodeSpace::SubStreamId);
-    bool SubDrop(std::uint8_t id);
+    bool leavesOut(CodeSpace space, std::uint8_t id) { return dropped(space, id); }
 
     // Packs whose first packet is not where their pack header puts it, or packets cut off
     // before the bytes the filter reads: copied unchanged.

@@ -7,7 +7,7 @@
 
 namespace korvath {
 
-PassEnd Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering) {
+PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering) {
     PackFilter filter(host.Tables, host.Boxes, numbering, host.Log);
     // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
     // take them before the buffer is refilled or freed. The copy is its one holder. The pass

@@ -36,7 +36,7 @@ struct RebuildHost {
 // after the pack in hand. Every 4 MiB a progress line goes to status panel 1 and the front end
 // processes its messages. A FileError from a read or a write ends the pass and reaches the
 // caller; the copy keeps every pack handed to it before the error. Returns how the pass ended.
-PassEnd Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
+PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
 
 // Ids the copy carries unchanged that renumbered streams could otherwise take: those of the
 // streams in the slot tables that no row renumbers (Dolby Digital Plus 0xC9-0xCF, subpictures

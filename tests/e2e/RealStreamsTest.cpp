@@ -113,7 +113,7 @@ std::unique_ptr<Run> runBothPasses() {
     {
         Engine engine(run->ReadLog, control, boxes, options, format);
         SourceFile source(run->Evo.string());
-        engine.demux(ReadPass, source);
+        engine.demux(PassMode::Read, source);
         run->ReadState = engine.state();
     }
 
@@ -136,7 +136,7 @@ std::unique_ptr<Run> runBothPasses() {
     RecordingLog demuxLog;
     Engine engine(demuxLog, control, boxes, options, format);
     SourceFile source(run->Evo.string());
-    engine.demux(DemuxPass, source, outputs);
+    engine.demux(PassMode::Demux, source, outputs);
     for (auto& file : files) file->close();
     run->DemuxState = engine.state();
     return run;

@@ -42,7 +42,7 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
     };
     {
         MemorySource source = paddedSource(1000000000, packs);
-        const PassResult result = runPass(ReadPass, source);
+        const PassResult result = runPass(PassMode::Read, source);
         EXPECT_EQ(result.State.AudioStreams[1], 0xC1);
         EXPECT_EQ(result.State.AudioStreams[2], -1);
         EXPECT_EQ(result.End, PassEnd::StoppedByFastCheck);
@@ -52,7 +52,7 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
         PassSetup setup;
         setup.Options.FastCheck = false;
         MemorySource source = paddedSource(lastBlockEnd + 64 * PackSize, packs);
-        const PassResult result = runPass(ReadPass, source, setup);
+        const PassResult result = runPass(PassMode::Read, source, setup);
         EXPECT_EQ(result.State.AudioStreams[2], 0xC2);
         EXPECT_EQ(result.State.AudioStreams[3], 0xC3);
         EXPECT_EQ(result.End, PassEnd::Completed);
@@ -62,14 +62,14 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
 TEST(FastCheck, DoesNotApplyToTheDemuxPass) {
     constexpr std::uint64_t beyond = (FastCheckLimit / BlockSize + 2) * BlockSize;
     MemorySource source = paddedSource(beyond + 2 * BlockSize, {{beyond, audioPack(0xC4)}});
-    const PassResult result = runPass(DemuxPass, source);
+    const PassResult result = runPass(PassMode::Demux, source);
     EXPECT_EQ(result.State.AudioStreams[4], 0xC4);
     EXPECT_EQ(result.End, PassEnd::Completed);
 }
 
 TEST(Progress, ALineAndAMessagePumpEvery4MiB) {
     MemorySource source = paddedSource(10 * 1048576 + 5000);
-    const PassResult result = runPass(ReadPass, source);
+    const PassResult result = runPass(PassMode::Read, source);
     // The stand-in clock stands still: the estimate is the one second always added.
     const std::vector<std::pair<std::string, int>> expected = {
         {"Reading FEATURE_1.EVO 4/10 Mbytes, Remaining time: 0:00:01", 1},
@@ -79,7 +79,7 @@ TEST(Progress, ALineAndAMessagePumpEvery4MiB) {
     EXPECT_EQ(result.Pumps, 2);
 
     MemorySource again = paddedSource(4 * 1048576);
-    EXPECT_EQ(runPass(DemuxPass, again).Status.at(0).first,
+    EXPECT_EQ(runPass(PassMode::Demux, again).Status.at(0).first,
               "Demuxing FEATURE_1.EVO 4/4 Mbytes, Remaining time: 0:00:01");
 }
 
@@ -87,7 +87,7 @@ TEST(Progress, EstimateScalesTheElapsedTime) {
     EngineRig rig;
     rig.Control.Step = 10.0 / 86400; // each reading of the clock moves it on by 10 seconds
     MemorySource source = paddedSource(16 * 1048576);
-    rig.Eng.demux(ReadPass, source);
+    rig.Eng.demux(PassMode::Read, source);
     // At 4 of 16 MiB: elapsed 10 s, total 40 s, remaining 40 - 20 + 1 = 21 s.
     EXPECT_EQ(rig.Log.Status.at(0).first, "Reading FEATURE_1.EVO 4/16 Mbytes, Remaining time: 0:00:21");
 }
@@ -109,18 +109,18 @@ TEST(SystemHeader, ReportedFromTheFirstBlockOfTheReadPass) {
         PsBuilder b;
         b.packHeader().systemHeader({.VideoBound = c.Video, .AudioBound = c.Audio}).fillPack();
         MemorySource source = paddedSource(BlockSize, {{0, b.bytes()}});
-        EXPECT_EQ(runPass(ReadPass, source).Lines, std::vector<std::string>{c.Line});
+        EXPECT_EQ(runPass(PassMode::Read, source).Lines, std::vector<std::string>{c.Line});
         MemorySource again = paddedSource(BlockSize, {{0, b.bytes()}});
-        EXPECT_TRUE(runPass(DemuxPass, again).Lines.empty());
+        EXPECT_TRUE(runPass(PassMode::Demux, again).Lines.empty());
     }
     PsBuilder shortFile;
     shortFile.packHeader().systemHeader({.VideoBound = 1, .AudioBound = 1}).fillPack();
-    EXPECT_TRUE(runPass(ReadPass, shortFile.bytes()).Lines.empty()); // the first block is not whole
+    EXPECT_TRUE(runPass(PassMode::Read, shortFile.bytes()).Lines.empty()); // the first block is not whole
 
     PsBuilder stuffed; // pack stuffing moves the system header off byte 14
     stuffed.packHeader({.Stuffing = 2}).systemHeader({.VideoBound = 1, .AudioBound = 1}).fillPack();
     MemorySource source = paddedSource(BlockSize, {{0, stuffed.bytes()}});
-    EXPECT_TRUE(runPass(ReadPass, source).Lines.empty());
+    EXPECT_TRUE(runPass(PassMode::Read, source).Lines.empty());
 }
 
 TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
@@ -131,7 +131,7 @@ TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
     for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
     MemorySource source = paddedSource(12 * 1048576, packs);
-    const PassOutcome outcome = rig.Eng.demux(ReadPass, source);
+    const PassOutcome outcome = rig.Eng.demux(PassMode::Read, source);
     EXPECT_EQ(outcome.End, PassEnd::Cancelled);
     EXPECT_EQ(rig.Eng.state().FrameCount[0], 0);
     EXPECT_EQ(outcome.FrameCount[0], 0);
@@ -149,7 +149,7 @@ TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
         std::uint64_t size() const override { return 1 << 30; } // what the file measured at the start
         std::size_t read(std::uint8_t* buffer, std::size_t n) override { return Inner.read(buffer, n); }
     } source(whole);
-    const PassResult result = runPass(DemuxPass, source);
+    const PassResult result = runPass(PassMode::Demux, source);
     EXPECT_EQ(result.Audio[1], Bytes(100, 7));
     EXPECT_EQ(result.End, PassEnd::Completed);
 }
@@ -158,7 +158,7 @@ TEST(Reading, AReadErrorEndsThePassWithTheFileNamed) {
     MemorySource source = paddedSource(8 * 1048576);
     source.failReadAt(5 * 1048576);
     try {
-        runPass(ReadPass, source);
+        runPass(PassMode::Read, source);
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.action(), FileError::Action::Read);
@@ -199,7 +199,7 @@ TEST(Reading, BlocksBeforeABadSectorAreHandledBeforeTheError) {
     MemorySink audio;
     OutputSet outputs;
     outputs.AudioOut[1] = &audio;
-    EXPECT_THROW(rig.Eng.demux(DemuxPass, source, outputs), FileError);
+    EXPECT_THROW(rig.Eng.demux(PassMode::Demux, source, outputs), FileError);
     EXPECT_EQ(audio.Data, Bytes(100, 0x42));
 }
 
@@ -227,7 +227,7 @@ TEST(Writing, OutputsOnDiskGetEveryByteAcrossBufferRefills) {
     outputs.VideoOut[1] = &videoOut;
     outputs.AudioOut[3] = &audioOut;
     MemorySource source(b.take());
-    rig.Eng.demux(DemuxPass, source, outputs);
+    rig.Eng.demux(PassMode::Demux, source, outputs);
     videoOut.close();
     audioOut.close();
     EXPECT_EQ(readFile(folder.file("v.mpv")), video);
@@ -250,7 +250,7 @@ TEST(Writing, AFailedWriteEndsThePassAndKeepsWhatWasWritten) {
         outputs.SubOut[0] = &sub;
         MemorySource source(file);
         try {
-            rig.Eng.demux(DemuxPass, source, outputs);
+            rig.Eng.demux(PassMode::Demux, source, outputs);
             ADD_FAILURE() << "no error from " << c.Failing;
         } catch (const FileError& error) {
             EXPECT_EQ(error.action(), FileError::Action::Write);

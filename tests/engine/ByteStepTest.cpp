@@ -30,7 +30,7 @@ TEST(StartCodes, OnlyRecognisedIdsOpenAPacket) {
         file = join({file, body});
         const bool recognised = (id >= 0xC0 && id <= 0xCF) || (id >= 0xE0 && id <= 0xE3) || id == 0xFD ||
                                 id == 0xBD || id == 0xBC || id == 0xBE || id == 0xBF;
-        const PassResult result = runPass(ReadPass, file);
+        const PassResult result = runPass(PassMode::Read, file);
         EXPECT_EQ(contains(result.Lines, "DD+ audio stream 5 found!"), !recognised) << "stream id " << id;
     }
 }
@@ -39,7 +39,7 @@ TEST(StartCodes, StartCodeInsideSkippedPacketTailIsStillSeen) {
     // The padding's last three bytes and the next byte form a start code: skipped bytes still
     // pass through the shift register.
     const Bytes file = join({PsBuilder().paddingWith({0xAA, 0x00, 0x00, 0x01}).bytes(), {0xE0, 0x00, 0x03, 0x81, 0x00, 0x00}});
-    const PassResult result = runPass(ReadPass, file);
+    const PassResult result = runPass(PassMode::Read, file);
     EXPECT_TRUE(contains(result.Lines, "MPEG-2 video stream 0 found!"));
 }
 
@@ -55,7 +55,7 @@ TEST_P(TimeStamps, PtsAloneAndPtsWithDtsGiveTheLow32Bits) {
     PsBuilder b;
     b.privateAudio(0x80, payloadOf(16, 3), Pts{c.Pts});
     b.pes(0xE0, payloadOf(16, 5), PtsDts{c.Pts, c.Pts > 3000 ? c.Pts - 3000 : 0});
-    const PassResult result = runPass(ReadPass, b.bytes());
+    const PassResult result = runPass(PassMode::Read, b.bytes());
     const std::vector<std::string> expected = {"DD audio stream 0 found!", std::string("   PTS = ") + c.Shown,
                                                "MPEG-2 video stream 0 found!", std::string("   PTS = ") + c.Shown};
     EXPECT_EQ(result.Lines, expected);
@@ -99,12 +99,12 @@ TEST(BlockBoundaries, SplittingAnywhereChangesNothing) {
         // A padding packet fills the first block up to the streams' first split bytes.
         return join({PsBuilder().padding(BlockSize - split - 6).bytes(), streams});
     };
-    for (std::uint8_t mode : {ReadPass, DemuxPass}) {
+    for (PassMode mode : {PassMode::Read, PassMode::Demux}) {
         const PassResult reference = runPass(mode, shifted(0));
         EXPECT_EQ(reference.State.FrameCount[0], 2);
         for (std::size_t split = 1; split < streams.size(); ++split)
             expectSameResult(runPass(mode, shifted(split)), reference,
-                             "mode " + std::to_string(mode) + ", split after byte " + std::to_string(split));
+                             "mode " + std::to_string(static_cast<int>(mode)) + ", split after byte " + std::to_string(split));
     }
 }
 
@@ -147,7 +147,7 @@ TEST(MalformedPackets, TheNextPacketIsReadWhole) {
         PsBuilder b;
         b.raw(c.Packet);
         b.privateAudio(0xC3, good, Pts{5000});
-        const PassResult result = runPass(DemuxPass, b.bytes());
+        const PassResult result = runPass(PassMode::Demux, b.bytes());
         EXPECT_EQ(result.Audio[3], good) << c.Name;
     }
 }
@@ -156,14 +156,14 @@ TEST(MalformedPackets, TheNextPacketIsReadWhole) {
 // the whole file gives.
 TEST(CutFiles, EveryPrefixGivesPrefixesOfTheWholeOutput) {
     const Bytes file = mixedStreams();
-    const PassResult whole = runPass(DemuxPass, file);
+    const PassResult whole = runPass(PassMode::Demux, file);
     const auto isPrefix = [](const Bytes& part, const Bytes& full) {
         return part.size() <= full.size() && std::equal(part.begin(), part.end(), full.begin());
     };
     for (std::size_t cut = 0; cut <= file.size(); ++cut) {
         const Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
-        runPass(ReadPass, prefix);
-        const PassResult part = runPass(DemuxPass, prefix);
+        runPass(PassMode::Read, prefix);
+        const PassResult part = runPass(PassMode::Demux, prefix);
         for (int slot = 0; slot < 2; ++slot) EXPECT_TRUE(isPrefix(part.Video[slot], whole.Video[slot])) << cut;
         for (int slot = 0; slot < 16; ++slot) {
             EXPECT_TRUE(isPrefix(part.Audio[slot], whole.Audio[slot])) << cut;
@@ -190,8 +190,8 @@ TEST(CutFiles, RandomAndMutatedFilesEndNormally) {
             file = fixture;
             for (int i = 0; i < 1 + round % 9; ++i) file[random() % file.size()] = static_cast<std::uint8_t>(random());
         }
-        runPass(ReadPass, file);
-        runPass(DemuxPass, file);
+        runPass(PassMode::Read, file);
+        runPass(PassMode::Demux, file);
     }
 }
 

@@ -134,8 +134,8 @@ void expectSamePass(const PassResult& fast, const PassResult& steps) {
 }
 
 void compareBothWays(const Bytes& file) {
-    for (const std::uint8_t mode : {ReadPass, DemuxPass}) {
-        SCOPED_TRACE(mode == ReadPass ? "read pass" : "demux pass");
+    for (const PassMode mode : {PassMode::Read, PassMode::Demux}) {
+        SCOPED_TRACE(mode == PassMode::Read ? "read pass" : "demux pass");
         PassSetup fast, steps;
         steps.ReadWholeHeaders = false;
         expectSamePass(runPass(mode, file, fast), runPass(mode, file, steps));

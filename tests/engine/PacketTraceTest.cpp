@@ -25,7 +25,7 @@ Lines trace(const Bytes& file, bool readWholeHeaders) {
     rig.Eng.ReadWholeHeaders = readWholeHeaders;
     rig.Eng.Observer = &packetTrace;
     MemorySource source(file);
-    rig.Eng.demux(ReadPass, source);
+    rig.Eng.demux(PassMode::Read, source);
     return lines;
 }
 

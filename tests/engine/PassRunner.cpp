@@ -2,7 +2,7 @@
 
 namespace korvath::test {
 
-PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup) {
+PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup) {
     RecordingLog log;
     CountingControl control;
     Formatter format;
@@ -13,7 +13,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
     std::array<MemorySink, 16> audio;
     std::array<MemorySink, 16> sub;
     OutputSet outputs;
-    if (mode == DemuxPass) {
+    if (mode == PassMode::Demux) {
         for (int slot = 0; slot < 2; ++slot)
             if (setup.Boxes.Video[slot]) outputs.VideoOut[slot] = &video[slot];
         for (int slot = 0; slot < 16; ++slot) {
@@ -37,7 +37,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
     return result;
 }
 
-PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup) {
+PassResult runPass(PassMode mode, const Bytes& file, const PassSetup& setup) {
     MemorySource source(file);
     return runPass(mode, source, setup);
 }

@@ -45,8 +45,8 @@ struct EngineRig {
     Engine Eng{Log, Control, Boxes, Options, Format};
 };
 
-PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& setup = {});
-PassResult runPass(std::uint8_t mode, const Bytes& file, const PassSetup& setup = {});
+PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup = {});
+PassResult runPass(PassMode mode, const Bytes& file, const PassSetup& setup = {});
 
 // n bytes of a deterministic pattern; consecutive bytes always differ, so it holds no start code.
 Bytes payloadOf(std::size_t n, std::uint8_t seed);

@@ -50,9 +50,9 @@ TEST(SubStreamIds, EveryIdHasItsKindSlotLineAndPayload) {
         std::vector<std::string> lines;
         if (!expected.Sight.empty()) lines.push_back(expected.Sight);
         if (expected.PtsLine) lines.push_back("   PTS = 00001234");
-        EXPECT_EQ(runPass(ReadPass, file).Lines, lines) << where;
+        EXPECT_EQ(runPass(PassMode::Read, file).Lines, lines) << where;
 
-        const PassResult demuxed = runPass(DemuxPass, file);
+        const PassResult demuxed = runPass(PassMode::Demux, file);
         Bytes written;
         if (expected.Slot >= 0 && expected.Slot < 16) {
             written = Bytes(body.begin() + static_cast<std::ptrdiff_t>(expected.HeaderBytes), body.end());
@@ -72,7 +72,7 @@ TEST(Subpictures, RecordHeaderBeforeEachUnitOnly) {
     b.subpicture(0x20, first, Pts{0x123});
     b.subpicture(0x20, second); // the rest of the unit, no PTS of its own
     b.subpicture(0x20, third, Pts{0x1A2B3C4D});
-    const PassResult result = runPass(DemuxPass, b.bytes());
+    const PassResult result = runPass(PassMode::Demux, b.bytes());
     EXPECT_EQ(result.Sub[0], join({spHeader(0x123), first, second, spHeader(0x1A2B3C4D), third}));
     EXPECT_EQ(Bytes(result.Sub[0].begin(), result.Sub[0].begin() + 10),
               (Bytes{0x53, 0x50, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
@@ -88,8 +88,8 @@ TEST(PendingPts, OnlyEverHoldsThePtsOfThePacketBeingRead) {
     b.privateAudio(0x82, audio);                      // audio packet without PTS
     const Bytes file = b.bytes();
 
-    EXPECT_EQ(runPass(DemuxPass, file).Sub[1], join({spHeader(0x500), first, second}));
-    const PassResult read = runPass(ReadPass, file);
+    EXPECT_EQ(runPass(PassMode::Demux, file).Sub[1], join({spHeader(0x500), first, second}));
+    const PassResult read = runPass(PassMode::Read, file);
     const std::vector<std::string> expected = {"Subpicture stream 1 found!", "   PTS = 00000500",
                                                "MPEG-2 video stream 0 found!", "   PTS = 00000000",
                                                "DD audio stream 2 found!", "   PTS = 00000000"};
@@ -107,7 +107,7 @@ TEST(PendingPts, AudioReportShowsTheStreamsOwnFirstPts) {
     b.privateAudio(0x81, payloadOf(8, 2), Pts{0x3333});
     const std::vector<std::string> expected = {"DD audio stream 1 found!", "DD audio stream 2 found!",
                                                "   PTS = 00002222", "   PTS = 00001111"};
-    EXPECT_EQ(runPass(ReadPass, b.bytes()).Lines, expected);
+    EXPECT_EQ(runPass(PassMode::Read, b.bytes()).Lines, expected);
 }
 
 // On a DVD, AC-3 0x80, DTS 0x88 and LPCM 0xA0 all fall in audio slot 0: the slot belongs to the
@@ -130,7 +130,7 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
         "LPCM audio stream 0 found!",   "   Shares its slot with an earlier stream: not demuxed",
         "MPEG audio stream 0 found!",   "   Not demuxed",
     };
-    const PassResult read = runPass(ReadPass, file);
+    const PassResult read = runPass(PassMode::Read, file);
     EXPECT_EQ(read.Lines, expected);
     EXPECT_EQ(read.State.AudioStreams[0], 0x80);
     ASSERT_EQ(read.State.Streams.size(), 4u);
@@ -139,7 +139,7 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
     EXPECT_EQ(read.State.Streams[1].FirstPts, 0x200u); // its own time stamp, for a muxer's delay
     EXPECT_EQ(read.State.Streams[3].Entry->Kind, StreamKind::MpegAudio);
 
-    EXPECT_EQ(runPass(DemuxPass, file).Audio[0], join({ac3, ac3}));
+    EXPECT_EQ(runPass(PassMode::Demux, file).Audio[0], join({ac3, ac3}));
 }
 
 TEST(SharedSlots, OnlyTheOwnersFramesAreCounted) {
@@ -149,11 +149,11 @@ TEST(SharedSlots, OnlyTheOwnersFramesAreCounted) {
     b.pes(0xE0, mpeg2Pictures, PtsDts{3000, 0});
     b.vc1(0x55, vc1Frames, PtsDts{6000, 3000}); // VC-1 in the slot MPEG-2 took first
     b.pes(0xE0, mpeg2Pictures);
-    const PassResult read = runPass(ReadPass, b.bytes());
+    const PassResult read = runPass(PassMode::Read, b.bytes());
     EXPECT_EQ(read.State.FrameCount[0], 4);
     EXPECT_EQ(read.Lines[2], "VC-1 video stream 0 found!");
     EXPECT_EQ(read.Lines[3], "   Shares its slot with an earlier stream: not demuxed");
-    EXPECT_EQ(runPass(DemuxPass, b.bytes()).Video[0], join({mpeg2Pictures, mpeg2Pictures}));
+    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Video[0], join({mpeg2Pictures, mpeg2Pictures}));
 }
 
 struct FrameCase {
@@ -171,7 +171,7 @@ TEST(FrameCounting, EachVideoKindCountsItsOwnStartCode) {
         {"VC-1", PsBuilder().vc1(0x56, pictures, PtsDts{1, 0}).bytes(), 1, 1},
     };
     for (const FrameCase& c : cases) {
-        const PassResult result = runPass(ReadPass, c.File);
+        const PassResult result = runPass(PassMode::Read, c.File);
         EXPECT_EQ(result.State.FrameCount[c.Slot], c.Frames) << c.Name;
         EXPECT_EQ(result.State.FrameCount[1 - c.Slot], 0) << c.Name;
     }
@@ -185,7 +185,7 @@ TEST(FrameCounting, DemuxPassCountsTickedVideoSlotsOnly) {
     PassSetup setup;
     setup.Boxes = TickedBoxes{};
     setup.Boxes.Video[1] = true;
-    const PassResult result = runPass(DemuxPass, b.bytes(), setup);
+    const PassResult result = runPass(PassMode::Demux, b.bytes(), setup);
     EXPECT_EQ(result.State.FrameCount[0], 0);
     EXPECT_EQ(result.State.FrameCount[1], 2);
     EXPECT_EQ(result.Video[0], Bytes{});
@@ -200,7 +200,7 @@ TEST(VideoPackets, ExtendedIdWithoutExtensionBelongsToThePreviousVideoStream) {
     b.vc1(0x56, first, PtsDts{3000, 0});
     b.pes(0xFD, second, NoPts{}, noExtension);
     b.vc1(0x57, lost, PtsDts{6000, 3000});        // an extension that is not taken
-    const PassResult result = runPass(DemuxPass, b.bytes());
+    const PassResult result = runPass(PassMode::Demux, b.bytes());
     EXPECT_EQ(result.Video[1], join({first, second}));
     EXPECT_EQ(result.Video[0], Bytes{});
 }
@@ -212,7 +212,7 @@ TEST(StreamRecords, KeepFirstPtsLpcmFormatAndFrames) {
     b.privateAudio(0xA4, payloadOf(40, 1), NoPts{}, lpcm);     // first packet without a PTS
     b.privateAudio(0xA4, payloadOf(40, 2), Pts{0x1C0DE}, lpcm);
     b.vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{0x100000ABC, 0x1000});
-    const PassResult result = runPass(ReadPass, b.bytes());
+    const PassResult result = runPass(PassMode::Read, b.bytes());
     ASSERT_EQ(result.State.Streams.size(), 2u);
     const StreamRecord& audio = result.State.Streams[0];
     EXPECT_EQ(audio.FirstPts, 0x1C0DEu);
@@ -235,7 +235,7 @@ TEST(DetailedInfo, OffLeavesOnlyFirstSightLines) {
     b.subpicture(0x20, payloadOf(10, 1), Pts{3});
     const std::vector<std::string> expected = {"VC-1 video stream 0 found!", "DD+ audio stream 0 found!",
                                                "Subpicture stream 0 found!"};
-    EXPECT_EQ(runPass(ReadPass, b.bytes(), setup).Lines, expected);
+    EXPECT_EQ(runPass(PassMode::Read, b.bytes(), setup).Lines, expected);
 }
 
 TEST(DemuxPass, LogsOnlyTheSubpicturePtsLine) {
@@ -245,7 +245,7 @@ TEST(DemuxPass, LogsOnlyTheSubpicturePtsLine) {
     b.subpicture(0x20, payloadOf(10, 1), Pts{0xABC});
     b.subpicture(0x65, payloadOf(10, 1), Pts{0xDEF});
     const std::vector<std::string> expected = {"   PTS = 00000ABC"};
-    EXPECT_EQ(runPass(DemuxPass, b.bytes()).Lines, expected);
+    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Lines, expected);
 }
 
 } // namespace
@@ -265,7 +265,7 @@ TEST(TimeStamps, SpanRunsFromTheEarliestToTheLatest) {
     b.privateAudio(0x80, payload, Pts{0xFFFFF000u});
     b.privateAudio(0x80, payload, Pts{0x00000800u}); // the 32-bit count wrapped
     b.privateAudio(0x81, payload);                   // never a time stamp
-    const PassResult result = runPass(ReadPass, b.bytes());
+    const PassResult result = runPass(PassMode::Read, b.bytes());
     const StreamRecord* video = result.State.find(CodeSpace::StreamId, 0xE0);
     const StreamRecord* audio = result.State.find(CodeSpace::SubStreamId, 0x80);
     const StreamRecord* silent = result.State.find(CodeSpace::SubStreamId, 0x81);
@@ -284,7 +284,7 @@ TEST(Properties, HeaderSplitOverTwoPacketsIsRead) {
         PsBuilder b;
         b.pes(0xE0, Bytes(header.begin(), header.begin() + static_cast<long>(cut)), PtsDts{3600, 0});
         b.pes(0xE0, Bytes(header.begin() + static_cast<long>(cut), header.end()));
-        for (const std::uint8_t mode : {ReadPass, DemuxPass}) {
+        for (const PassMode mode : {PassMode::Read, PassMode::Demux}) {
             const PassResult result = runPass(mode, b.bytes());
             const StreamRecord* video = result.State.find(CodeSpace::StreamId, 0xE0);
             ASSERT_NE(video, nullptr);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     fuzz::FuzzSource source(input);
     try {
-        engine.demux(DemuxPass, source, outputs);
+        engine.demux(PassMode::Demux, source, outputs);
     } catch (const FileError&) {
         // a failed read or write ends the pass; that is the expected way out
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine engine(log, control, boxes, options, format);
     fuzz::FuzzSource source(input);
     try {
-        engine.demux(ReadPass, source);
+        engine.demux(PassMode::Read, source);
     } catch (const FileError&) {
         // a failed read ends the pass; that is the expected way out
     }

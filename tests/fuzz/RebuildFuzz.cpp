@@ -115,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RebuildHost host{log, control, tables, boxes, format};
     test::MemorySource source(test::Bytes(data, data + size));
     test::MemorySink copy;
-    Rebuild(host, source, copy, passNumbering);
+    rebuildCopy(host, source, copy, passNumbering);
     return 0;
 }

@@ -38,7 +38,7 @@ TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
     };
 #endif
     for (const SourceCase& c : cases) {
-        const SourceNames names = EVOadj(c.Path);
+        const SourceNames names = sourceNameParts(c.Path);
         EXPECT_EQ(names.EVOname, c.Name) << c.Path;
         EXPECT_EQ(names.EVObase, c.Base) << c.Path;
         EXPECT_EQ(names.EVOdir, c.Dir) << c.Path;
@@ -56,7 +56,7 @@ TEST(SourceNames, SecondFileOfASplitFeature) {
     };
     for (const auto& [first, second] : pairs) {
         EXPECT_TRUE(namesFirstOfPair(fileNamePart(first))) << first;
-        EXPECT_EQ(SecondEvo(first), second);
+        EXPECT_EQ(secondPartPath(first), second);
     }
     for (const char* name : {"FEATURE_2.EVO", "FEATURE_1.VOB", "FEATURE1.EVO", "1.EVO", "FEATURE_1.EVO2", ""})
         EXPECT_FALSE(namesFirstOfPair(name)) << name;

@@ -43,7 +43,7 @@ TEST(StreamPanel, ResetKeepsTicksAndDemuxFollowsAnyTickedBox) {
     panel.setTicked(StreamGroup::Subpicture, 15, true);
     EXPECT_TRUE(panel.demuxEnabled());
 
-    panel.Resetcbs();
+    panel.resetBoxes();
     for (StreamGroup group : {StreamGroup::Video, StreamGroup::Audio, StreamGroup::Subpicture})
         for (int box = 0; box < StreamPanel::boxCount(group); ++box) EXPECT_FALSE(panel.box(group, box).Enabled);
     EXPECT_EQ(panel.box(StreamGroup::Video, 7).Caption, "No video stream");

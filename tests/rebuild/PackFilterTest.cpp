@@ -205,10 +205,10 @@ TEST(PackFilter, DropRoutines) {
     rig.subSlot(0, 0x21, true);
     rig.videoSlot(0, 0xE0, false);
     PackFilter filter(rig.State, rig.Boxes, rig.Numbering, rig.Log);
-    EXPECT_TRUE(filter.AudioDrop(0x88));
-    EXPECT_FALSE(filter.SubDrop(0x21));
-    EXPECT_TRUE(filter.VideoDrop(0xE0));
-    EXPECT_FALSE(filter.VideoDrop(0xE1));
+    EXPECT_TRUE(filter.leavesOut(CodeSpace::SubStreamId, 0x88));
+    EXPECT_FALSE(filter.leavesOut(CodeSpace::SubStreamId, 0x21));
+    EXPECT_TRUE(filter.leavesOut(CodeSpace::StreamId, 0xE0));
+    EXPECT_FALSE(filter.leavesOut(CodeSpace::StreamId, 0xE1));
     EXPECT_EQ(rig.Numbering.NewId[0x21], 0x20);
     EXPECT_EQ(rig.Numbering.NewId[0xE1], 0xE0);
     EXPECT_EQ(rig.Numbering.NewId[0x88], 0xFF);

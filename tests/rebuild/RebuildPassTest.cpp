@@ -20,7 +20,7 @@ TEST(RebuildPass, ProgressEvery4MiBThenMessagesAndCancelAfterThePackInHand) {
     rig.Control.Step = 1.0 / 86400; // each clock reading one second later
     MemorySource source = repeatedPacks(10 * MiB + 4096, {audioPack(0xC0), navPack({})});
     MemorySink copy;
-    EXPECT_EQ(Rebuild(rig.Host, source, copy, rig.Numbering), PassEnd::Completed);
+    EXPECT_EQ(rebuildCopy(rig.Host, source, copy, rig.Numbering), PassEnd::Completed);
 
     const std::vector<std::pair<std::string, int>> status = {
         {"Rebuilding FEATURE_1.EVO 4/10 Mbytes, Remaining time: 0:00:01", 1},
@@ -37,7 +37,7 @@ TEST(RebuildPass, ProgressEvery4MiBThenMessagesAndCancelAfterThePackInHand) {
     cancelled.Control.OnPump = [&cancelled] { cancelled.Control.requestStop(); };
     MemorySource again = repeatedPacks(10 * MiB, {audioPack(0xC0), navPack({})});
     MemorySink part;
-    EXPECT_EQ(Rebuild(cancelled.Host, again, part, cancelled.Numbering), PassEnd::Cancelled);
+    EXPECT_EQ(rebuildCopy(cancelled.Host, again, part, cancelled.Numbering), PassEnd::Cancelled);
     EXPECT_EQ(part.Data.size(), 4 * MiB);
     EXPECT_EQ(cancelled.Control.Pumps, 1);
     EXPECT_EQ(cancelled.Control.CancelStates, (std::vector<bool>{true, false}));
@@ -86,7 +86,7 @@ TEST(RebuildPass, ErrorsEndThePass) {
         MemorySource source(concat({audioPack(0xC0), audioPack(0xC0), audioPack(0xC0)}));
         MemorySink copy("/out/FEATURE_1.rebuilt.EVO");
         copy.failAfter(PackSize + 100);
-        EXPECT_THROW(Rebuild(rig.Host, source, copy, rig.Numbering), FileError);
+        EXPECT_THROW(rebuildCopy(rig.Host, source, copy, rig.Numbering), FileError);
         const Bytes pack = audioPack(0xC0);
         EXPECT_EQ(copy.Data, concat({pack, Bytes(pack.begin(), pack.begin() + 100)}));
     }
@@ -95,7 +95,7 @@ TEST(RebuildPass, ErrorsEndThePass) {
         MemorySource source = repeatedPacks(3 * MiB, {audioPack(0xC0)});
         source.failReadAt(2 * MiB + 5);
         MemorySink copy;
-        EXPECT_THROW(Rebuild(rig.Host, source, copy, rig.Numbering), FileError);
+        EXPECT_THROW(rebuildCopy(rig.Host, source, copy, rig.Numbering), FileError);
         EXPECT_EQ(copy.Data.size(), 2 * MiB) << "the packs read before the error are written";
     }
 }

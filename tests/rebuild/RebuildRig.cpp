@@ -81,14 +81,14 @@ std::vector<std::string> RebuildRig::renumberingNotes() const {
 Bytes RebuildRig::run(const Bytes& source, const std::string& path) {
     MemorySource input(source, path);
     MemorySink copy;
-    Rebuild(Host, input, copy, Numbering);
+    rebuildCopy(Host, input, copy, Numbering);
     return copy.Data;
 }
 
 Bytes RebuildRig::run(MemorySource::Filler pattern, std::uint64_t size) {
     MemorySource input({}, size, std::move(pattern), "/discs/HVDVD_TS/FEATURE_1.EVO");
     MemorySink copy;
-    Rebuild(Host, input, copy, Numbering);
+    rebuildCopy(Host, input, copy, Numbering);
     return copy.Data;
 }
 
