@@ -1,65 +1,96 @@
 #include "SubpictureRle.h"
 
-#include "BitReader.h"
-
 namespace korvath {
 
 namespace {
 
-// One run: Length 0 fills the rest of the line.
+// One run: Length 0 fills the rest of the line. Bits is the size of its code.
 struct Run {
     int Length = 0;
     std::uint8_t Colour = 0;
+    unsigned Bits = 0;
 };
 
-// 2-bit: the run length and colour in 4, 8, 12 or 16 bits; a 16-bit code of length 0 fills the line.
-Run twoBitRun(BitReader& in) {
-    std::uint32_t code = in.bits(4);
-    for (int nibbles = 1; nibbles < 4 && code < (1u << (2 * nibbles)); ++nibbles) code = code << 4 | in.bits(4);
-    return {static_cast<int>(code >> 2), static_cast<std::uint8_t>(code & 3)};
+// The 64 bits of data from bit position bit on, most significant bit first; bits past the end of
+// the data read as zeros. One load per run instead of one per bit: the runs are the hot loop of
+// converting a subtitle.
+std::uint64_t bitWindow(const std::uint8_t* data, std::size_t size, std::size_t bit) {
+    const std::size_t byte = bit / 8;
+    std::uint64_t word = 0;
+    if (byte + 8 <= size) {
+        for (std::size_t i = 0; i < 8; ++i) word = word << 8 | data[byte + i];
+    } else {
+        for (std::size_t i = 0; i < 8; ++i) word = word << 8 | (byte + i < size ? data[byte + i] : 0u);
+    }
+    return word << (bit % 8);
+}
+
+// 2-bit: the run length and colour in 4, 8, 12 or 16 bits (a code takes another nibble while its
+// value is below 4, 16, 64); a 16-bit code of length 0 fills the line.
+Run twoBitRun(std::uint64_t window) {
+    const auto code = static_cast<std::uint32_t>(window >> 48);
+    const unsigned bits = code >= 0x4000 ? 4 : code >= 0x1000 ? 8 : code >= 0x0400 ? 12 : 16;
+    const std::uint32_t value = code >> (16 - bits);
+    return {static_cast<int>(value >> 2), static_cast<std::uint8_t>(value & 3), bits};
 }
 
 // 8-bit: a single pixel or a run, a 2- or 8-bit colour, a 3-bit (2-9) or 7-bit (10-136) length;
 // a 7-bit length of 0 fills the line.
-Run eightBitRun(BitReader& in) {
-    const bool run = in.bit() != 0;
-    const bool longColour = in.bit() != 0;
-    const auto colour = static_cast<std::uint8_t>(in.bits(longColour ? 8 : 2));
-    if (!run) return {1, colour};
-    if (in.bit() == 0) return {static_cast<int>(in.bits(3)) + 2, colour};
-    const int length = static_cast<int>(in.bits(7));
-    return {length == 0 ? 0 : length + 9, colour};
+Run eightBitRun(std::uint64_t window) {
+    const bool run = (window >> 63) != 0;
+    const bool longColour = ((window >> 62) & 1) != 0;
+    const unsigned used = longColour ? 10 : 4;
+    const auto colour = static_cast<std::uint8_t>(longColour ? (window >> 54) & 0xFF : (window >> 60) & 3);
+    if (!run) return {1, colour, used};
+    if (((window >> (63 - used)) & 1) == 0) return {static_cast<int>((window >> (60 - used)) & 7) + 2, colour, used + 4};
+    const int length = static_cast<int>((window >> (56 - used)) & 0x7F);
+    return {length == 0 ? 0 : length + 9, colour, used + 8};
 }
 
-std::string decodeField(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine,
-                        SubpictureImage& image) {
-    const bool wide = image.Layout == SubpictureLayout::EightBit;
+template <bool Wide, bool Keep>
+std::string readField(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine, int width,
+                      int height, SubpictureRuns* runs) {
+    const std::size_t endBit = size * 8;
     std::size_t at = start;
-    for (int y = firstLine; y < image.Height; y += 2) {
+    for (int y = firstLine; y < height; y += 2) {
         if (at >= size) return "the pixel data ends before line " + std::to_string(y);
-        BitReader in(unit + at, size - at);
-        std::uint8_t* line = image.Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width);
-        for (int x = 0; x < image.Width;) {
-            const Run run = wide ? eightBitRun(in) : twoBitRun(in);
-            if (in.overrun()) return "the pixel data ends in line " + std::to_string(y);
-            const int length = run.Length == 0 ? image.Width - x : run.Length;
-            if (x + length > image.Width) return "a run crosses the end of line " + std::to_string(y);
-            for (int i = 0; i < length; ++i) line[x + i] = run.Colour;
+        std::size_t bit = at * 8;
+        if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].First = static_cast<std::uint32_t>(runs->Runs.size());
+        for (int x = 0; x < width;) {
+            const std::uint64_t window = bitWindow(unit, size, bit);
+            const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
+            bit += run.Bits;
+            if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
+            const int length = run.Length == 0 ? width - x : run.Length;
+            if (x + length > width) return "a run crosses the end of line " + std::to_string(y);
+            if constexpr (Keep) runs->Runs.push_back({static_cast<std::uint16_t>(length), run.Colour});
             x += length;
         }
-        at += in.bytesUsed();
+        if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].End = static_cast<std::uint32_t>(runs->Runs.size());
+        at = (bit + 7) / 8;
     }
     return {};
 }
 
+template <bool Wide, bool Keep>
+std::string readFields(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
+                       const SubpictureImage& image, SubpictureRuns* runs) {
+    std::string fault = readField<Wide, Keep>(unit, size, fields.Top, 0, image.Width, image.Height, runs);
+    if (fault.empty()) fault = readField<Wide, Keep>(unit, size, fields.Bottom, 1, image.Width, image.Height, runs);
+    return fault;
+}
+
 } // namespace
 
-std::string decodeFields(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
-                         SubpictureImage& image) {
-    image.Pixels.assign(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height), 0);
-    std::string fault = decodeField(unit, size, fields.Top, 0, image);
-    if (fault.empty()) fault = decodeField(unit, size, fields.Bottom, 1, image);
-    return fault;
+std::string readFieldRuns(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
+                          const SubpictureImage& image, SubpictureRuns* runs) {
+    const bool wide = image.Layout == SubpictureLayout::EightBit;
+    if (!runs) return wide ? readFields<true, false>(unit, size, fields, image, runs)
+                           : readFields<false, false>(unit, size, fields, image, runs);
+    runs->Runs.clear();
+    runs->Lines.assign(static_cast<std::size_t>(image.Height), {});
+    return wide ? readFields<true, true>(unit, size, fields, image, runs)
+                : readFields<false, true>(unit, size, fields, image, runs);
 }
 
 } // namespace korvath
