@@ -1,8 +1,21 @@
 #include "SubpictureRle.h"
 
+#include <bit>
+#include <cstring>
+
 namespace korvath {
 
 namespace {
+
+std::uint64_t byteSwapped(std::uint64_t value) {
+#if defined(__GNUC__)
+    return __builtin_bswap64(value);
+#else
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, value >>= 8) swapped = swapped << 8 | (value & 0xFF);
+    return swapped;
+#endif
+}
 
 // One run: Length 0 fills the rest of the line. Bits is the size of its code.
 struct Run {
@@ -12,13 +25,14 @@ struct Run {
 };
 
 // The 64 bits of data from bit position bit on, most significant bit first; bits past the end of
-// the data read as zeros. One load per run instead of one per bit: the runs are the hot loop of
-// converting a subtitle.
+// the data read as zeros. Runs are decoded from this window, refilled when it may hold less than
+// one code: the runs are the hot loop of converting a subtitle.
 std::uint64_t bitWindow(const std::uint8_t* data, std::size_t size, std::size_t bit) {
     const std::size_t byte = bit / 8;
     std::uint64_t word = 0;
     if (byte + 8 <= size) {
-        for (std::size_t i = 0; i < 8; ++i) word = word << 8 | data[byte + i];
+        std::memcpy(&word, data + byte, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = byteSwapped(word);
     } else {
         for (std::size_t i = 0; i < 8; ++i) word = word << 8 | (byte + i < size ? data[byte + i] : 0u);
     }
@@ -29,7 +43,8 @@ std::uint64_t bitWindow(const std::uint8_t* data, std::size_t size, std::size_t 
 // value is below 4, 16, 64); a 16-bit code of length 0 fills the line.
 Run twoBitRun(std::uint64_t window) {
     const auto code = static_cast<std::uint32_t>(window >> 48);
-    const unsigned bits = code >= 0x4000 ? 4 : code >= 0x1000 ? 8 : code >= 0x0400 ? 12 : 16;
+    // Without branches: the lengths of a subtitle's runs follow no pattern a branch predictor learns.
+    const unsigned bits = 4 * (1u + (code < 0x4000) + (code < 0x1000) + (code < 0x0400));
     const std::uint32_t value = code >> (16 - bits);
     return {static_cast<int>(value >> 2), static_cast<std::uint8_t>(value & 3), bits};
 }
@@ -50,15 +65,23 @@ Run eightBitRun(std::uint64_t window) {
 template <bool Wide, bool Keep>
 std::string readField(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine, int width,
                       int height, SubpictureRuns* runs) {
+    constexpr unsigned LongestCode = Wide ? 18 : 16;
     const std::size_t endBit = size * 8;
     std::size_t at = start;
     for (int y = firstLine; y < height; y += 2) {
         if (at >= size) return "the pixel data ends before line " + std::to_string(y);
         std::size_t bit = at * 8;
+        std::uint64_t window = 0;
+        unsigned windowBits = 0;
         if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].First = static_cast<std::uint32_t>(runs->Runs.size());
         for (int x = 0; x < width;) {
-            const std::uint64_t window = bitWindow(unit, size, bit);
+            if (windowBits < LongestCode) {
+                window = bitWindow(unit, size, bit);
+                windowBits = 64 - static_cast<unsigned>(bit % 8);
+            }
             const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
+            window <<= run.Bits;
+            windowBits -= run.Bits;
             bit += run.Bits;
             if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
             const int length = run.Length == 0 ? width - x : run.Length;
