@@ -40,54 +40,55 @@ std::uint64_t bitWindow(const std::uint8_t* data, std::size_t size, std::size_t 
 }
 
 // 2-bit: the run length and colour in 4, 8, 12 or 16 bits (a code takes another nibble while its
-// value is below 4, 16, 64); a 16-bit code of length 0 fills the line.
+// value is below 4, 16, 64); a 16-bit code of length 0 fills the line. Without branches (the
+// lengths of a subtitle's runs follow no pattern a branch predictor learns), and with the code's
+// size taken from the window itself: the next code waits only for that size.
 Run twoBitRun(std::uint64_t window) {
-    const auto code = static_cast<std::uint32_t>(window >> 48);
-    // Without branches: the lengths of a subtitle's runs follow no pattern a branch predictor learns.
-    const unsigned bits = 4 * (1u + (code < 0x4000) + (code < 0x1000) + (code < 0x0400));
-    const std::uint32_t value = code >> (16 - bits);
+    const unsigned bits = 4 * (1u + (window < (std::uint64_t{0x4000} << 48)) + (window < (std::uint64_t{0x1000} << 48)) +
+                               (window < (std::uint64_t{0x0400} << 48)));
+    const auto value = static_cast<std::uint32_t>(window >> (64 - bits));
     return {static_cast<int>(value >> 2), static_cast<std::uint8_t>(value & 3), bits};
 }
 
 // 8-bit: a single pixel or a run, a 2- or 8-bit colour, a 3-bit (2-9) or 7-bit (10-136) length;
-// a 7-bit length of 0 fills the line.
+// a 7-bit length of 0 fills the line. Both colour forms are read from the window at once and the
+// right one picked, without branches, as for the 2-bit codes.
 Run eightBitRun(std::uint64_t window) {
     const bool run = (window >> 63) != 0;
     const bool longColour = ((window >> 62) & 1) != 0;
-    const unsigned used = longColour ? 10 : 4;
+    // After a 2-bit colour the length fields start at bit 59, after an 8-bit one at bit 53.
+    const unsigned at = longColour ? 53 : 59;
     const auto colour = static_cast<std::uint8_t>(longColour ? (window >> 54) & 0xFF : (window >> 60) & 3);
-    if (!run) return {1, colour, used};
-    if (((window >> (63 - used)) & 1) == 0) return {static_cast<int>((window >> (60 - used)) & 7) + 2, colour, used + 4};
-    const int length = static_cast<int>((window >> (56 - used)) & 0x7F);
-    return {length == 0 ? 0 : length + 9, colour, used + 8};
+    const bool longLength = ((window >> at) & 1) != 0;
+    const int shortLength = static_cast<int>((window >> (at - 3)) & 7) + 2;
+    const int coded = static_cast<int>((window >> (at - 7)) & 0x7F);
+    const int length = !run ? 1 : longLength ? (coded == 0 ? 0 : coded + 9) : shortLength;
+    const unsigned bits = (longColour ? 10u : 4u) + (run ? (longLength ? 8u : 4u) : 0u);
+    return {length, colour, bits};
 }
 
 template <bool Wide, bool Keep>
 std::string readField(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine, int width,
                       int height, SubpictureRuns* runs) {
-    constexpr unsigned LongestCode = Wide ? 18 : 16;
     const std::size_t endBit = size * 8;
     std::size_t at = start;
     for (int y = firstLine; y < height; y += 2) {
         if (at >= size) return "the pixel data ends before line " + std::to_string(y);
         std::size_t bit = at * 8;
-        std::uint64_t window = 0;
-        unsigned windowBits = 0;
         if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].First = static_cast<std::uint32_t>(runs->Runs.size());
         for (int x = 0; x < width;) {
-            if (windowBits < LongestCode) {
-                window = bitWindow(unit, size, bit);
-                windowBits = 64 - static_cast<unsigned>(bit % 8);
+            // A window holds at least 57 bits: three codes, then it is loaded again.
+            std::uint64_t window = bitWindow(unit, size, bit);
+            for (int code = 0; code < 3 && x < width; ++code) {
+                const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
+                window <<= run.Bits;
+                bit += run.Bits;
+                if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
+                const int length = run.Length == 0 ? width - x : run.Length;
+                if (x + length > width) return "a run crosses the end of line " + std::to_string(y);
+                if constexpr (Keep) runs->Runs.push_back({static_cast<std::uint16_t>(length), run.Colour});
+                x += length;
             }
-            const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
-            window <<= run.Bits;
-            windowBits -= run.Bits;
-            bit += run.Bits;
-            if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
-            const int length = run.Length == 0 ? width - x : run.Length;
-            if (x + length > width) return "a run crosses the end of line " + std::to_string(y);
-            if constexpr (Keep) runs->Runs.push_back({static_cast<std::uint16_t>(length), run.Colour});
-            x += length;
         }
         if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].End = static_cast<std::uint32_t>(runs->Runs.size());
         at = (bit + 7) / 8;

@@ -25,25 +25,35 @@ void put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-// Writes one run at out (at most 4 bytes per 0x3FFF pixels) and returns the end.
-std::uint8_t* putRun(std::uint8_t* out, int length, std::uint8_t colour) {
+// Writes one run at out and returns the end. Up to 0x3FFF pixels it writes 4 bytes whatever the
+// form and moves on by the form's length, which spares the converter's hot loop its branches;
+// longer runs (wider than any screen) take one code per 0x3FFF pixels.
+std::uint8_t* putLongRun(std::uint8_t* out, int length, std::uint8_t colour);
+
+inline std::uint8_t* putRun(std::uint8_t* out, int length, std::uint8_t colour) {
+    const bool coloured = colour != 0;
+    if (length <= 0x3FFF) {
+        if (coloured && length <= 2) {
+            out[0] = colour;
+            out[1] = colour;
+            return out + length;
+        }
+        const bool wide = length >= 64;
+        const auto flags = static_cast<unsigned>((coloured ? 0x80 : 0) | (wide ? 0x40 : 0));
+        out[0] = 0;
+        out[1] = static_cast<std::uint8_t>(flags | static_cast<unsigned>(wide ? length >> 8 : length));
+        out[2] = wide ? static_cast<std::uint8_t>(length) : colour;
+        out[3] = colour;
+        return out + 2 + static_cast<int>(wide) + static_cast<int>(coloured);
+    }
+    return putLongRun(out, length, colour);
+}
+
+std::uint8_t* putLongRun(std::uint8_t* out, int length, std::uint8_t colour) {
     while (length > 0) {
         const int run = std::min(length, 0x3FFF);
         length -= run;
-        if (colour != 0 && run <= 2) {
-            *out++ = colour;
-            if (run == 2) *out++ = colour;
-            continue;
-        }
-        *out++ = 0;
-        const std::uint8_t flags = static_cast<std::uint8_t>((colour != 0 ? 0x80 : 0) | (run >= 64 ? 0x40 : 0));
-        if (run >= 64) {
-            *out++ = static_cast<std::uint8_t>(flags | run >> 8);
-            *out++ = static_cast<std::uint8_t>(run);
-        } else {
-            *out++ = static_cast<std::uint8_t>(flags | run);
-        }
-        if (colour != 0) *out++ = colour;
+        out = putRun(out, run, colour);
     }
     return out;
 }
@@ -59,10 +69,12 @@ std::size_t encodeRuns(const SubpictureRuns& runs, std::size_t width, const std:
     std::uint8_t* const begin = out.data();
     std::uint8_t* at = begin;
     for (const SubpictureRuns::Line& line : runs.Lines) {
-        for (std::uint32_t i = line.First; i < line.End;) {
-            const std::uint8_t colour = entry[runs.Runs[i].Colour];
-            int length = runs.Runs[i].Length;
-            for (++i; i < line.End && entry[runs.Runs[i].Colour] == colour; ++i) length += runs.Runs[i].Length;
+        const SubpictureRun* run = runs.Runs.data() + line.First;
+        const SubpictureRun* const end = runs.Runs.data() + line.End;
+        while (run < end) {
+            const std::uint8_t colour = entry[run->Colour];
+            int length = run->Length;
+            for (++run; run < end && entry[run->Colour] == colour; ++run) length += run->Length;
             at = putRun(at, length, colour);
         }
         *at++ = 0;
@@ -170,14 +182,23 @@ const std::array<Rgba, 256>& PgsWriter::rgbaOf(const SubpictureImage& image) {
 }
 
 const std::vector<std::uint8_t>& PgsWriter::paletteSegment(const std::array<Rgba, 256>& palette) {
-    if (PaletteFrom && *PaletteFrom == palette) return PaletteBytes;
     // Every entry but 255 is listed, the clear ones too: nothing is left to a decoder's memory.
-    // PGS on a 1080-line screen is read as BT.709.
-    PaletteBytes.assign({0, 0}); // palette id, version
-    for (int i = 0; i < TransparentEntry; ++i) {
-        const Rgba& c = palette[static_cast<std::size_t>(i)];
+    // PGS on a 1080-line screen is read as BT.709. Only the entries that differ from the last
+    // palette's are converted again (moving entry 255 changes one).
+    constexpr std::size_t EntryBytes = 5;
+    PaletteBytes.resize(2 + EntryBytes * TransparentEntry);
+    PaletteBytes[0] = 0; // palette id
+    PaletteBytes[1] = 0; // version
+    for (std::size_t i = 0; i < TransparentEntry; ++i) {
+        const Rgba& c = palette[i];
+        if (PaletteFrom && (*PaletteFrom)[i] == c) continue;
         const YCbCr ycc = yCbCrOf(c, ColourMatrix::Bt709);
-        PaletteBytes.insert(PaletteBytes.end(), {static_cast<std::uint8_t>(i), ycc.Y, ycc.Cr, ycc.Cb, c.A});
+        std::uint8_t* entry = PaletteBytes.data() + 2 + EntryBytes * i;
+        entry[0] = static_cast<std::uint8_t>(i);
+        entry[1] = ycc.Y;
+        entry[2] = ycc.Cr;
+        entry[3] = ycc.Cb;
+        entry[4] = c.A;
     }
     PaletteFrom = palette;
     return PaletteBytes;
