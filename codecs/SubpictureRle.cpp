@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace korvath {
 
@@ -67,41 +68,114 @@ Run eightBitRun(std::uint64_t window) {
     return {length, colour, bits};
 }
 
-template <bool Wide, bool Keep>
-std::string readField(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine, int width,
-                      int height, SubpictureRuns* runs) {
+// One field, line after line, for the fault it holds (empty when none): the one named to the user.
+template <bool Wide>
+std::string fieldFault(const std::uint8_t* unit, std::size_t size, std::size_t start, int firstLine, int width,
+                       int height) {
     const std::size_t endBit = size * 8;
     std::size_t at = start;
     for (int y = firstLine; y < height; y += 2) {
         if (at >= size) return "the pixel data ends before line " + std::to_string(y);
         std::size_t bit = at * 8;
-        if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].First = static_cast<std::uint32_t>(runs->Runs.size());
         for (int x = 0; x < width;) {
-            // A window holds at least 57 bits: three codes, then it is loaded again.
-            std::uint64_t window = bitWindow(unit, size, bit);
-            for (int code = 0; code < 3 && x < width; ++code) {
-                const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
-                window <<= run.Bits;
-                bit += run.Bits;
-                if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
-                const int length = run.Length == 0 ? width - x : run.Length;
-                if (x + length > width) return "a run crosses the end of line " + std::to_string(y);
-                if constexpr (Keep) runs->Runs.push_back({static_cast<std::uint16_t>(length), run.Colour});
-                x += length;
-            }
+            const Run run = Wide ? eightBitRun(bitWindow(unit, size, bit)) : twoBitRun(bitWindow(unit, size, bit));
+            bit += run.Bits;
+            if (bit > endBit) return "the pixel data ends in line " + std::to_string(y);
+            const int length = run.Length == 0 ? width - x : run.Length;
+            if (x + length > width) return "a run crosses the end of line " + std::to_string(y);
+            x += length;
         }
-        if constexpr (Keep) runs->Lines[static_cast<std::size_t>(y)].End = static_cast<std::uint32_t>(runs->Runs.size());
         at = (bit + 7) / 8;
     }
     return {};
 }
 
-template <bool Wide, bool Keep>
-std::string readFields(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
-                       const SubpictureImage& image, SubpictureRuns* runs) {
-    std::string fault = readField<Wide, Keep>(unit, size, fields.Top, 0, image.Width, image.Height, runs);
-    if (fault.empty()) fault = readField<Wide, Keep>(unit, size, fields.Bottom, 1, image.Width, image.Height, runs);
+template <bool Wide>
+std::string fieldsFault(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
+                        const SubpictureImage& image) {
+    std::string fault = fieldFault<Wide>(unit, size, fields.Top, 0, image.Width, image.Height);
+    if (fault.empty()) fault = fieldFault<Wide>(unit, size, fields.Bottom, 1, image.Width, image.Height);
     return fault;
+}
+
+// One field read a window at a time, so that the two fields of a unit can be read side by side:
+// each run's code waits for the one before it, and two independent chains keep the processor
+// busier than one. It notes only that a fault occurred; fieldFault above names it.
+template <bool Wide, bool Keep>
+struct FieldReader {
+    const std::uint8_t* Unit;
+    std::size_t Size;
+    int Width;
+    int Height;
+    std::vector<SubpictureRun>* Out;
+    SubpictureRuns::Line* Lines;
+    int Y;
+    std::size_t Bit = 0;
+    int X = 0;
+    bool Done = false;
+    bool Failed = false;
+
+    void startLine(std::size_t at) {
+        if (Y >= Height) {
+            Done = true;
+        } else if (at >= Size) {
+            Done = Failed = true;
+        } else {
+            Bit = at * 8;
+            X = 0;
+            if constexpr (Keep) Lines[Y].First = static_cast<std::uint32_t>(Out->size());
+        }
+    }
+
+    void step() {
+        std::uint64_t window = bitWindow(Unit, Size, Bit);
+        for (int code = 0; code < 3; ++code) {
+            const Run run = Wide ? eightBitRun(window) : twoBitRun(window);
+            window <<= run.Bits;
+            Bit += run.Bits;
+            const int length = run.Length == 0 ? Width - X : run.Length;
+            if (Bit > Size * 8 || X + length > Width) {
+                Done = Failed = true;
+                return;
+            }
+            if constexpr (Keep) Out->push_back({static_cast<std::uint16_t>(length), run.Colour});
+            X += length;
+            if (X == Width) {
+                if constexpr (Keep) Lines[Y].End = static_cast<std::uint32_t>(Out->size());
+                Y += 2;
+                startLine((Bit + 7) / 8);
+                return;
+            }
+        }
+    }
+};
+
+// Both fields side by side; the bottom field's runs go to runs->Bottom first and follow the top
+// field's at the end. Returns false on a fault (runs then hold no meaning).
+template <bool Wide, bool Keep>
+bool readFieldsTogether(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
+                        const SubpictureImage& image, SubpictureRuns* runs) {
+    SubpictureRuns::Line* lines = Keep ? runs->Lines.data() : nullptr;
+    FieldReader<Wide, Keep> top{unit, size, image.Width, image.Height, Keep ? &runs->Runs : nullptr, lines, 0};
+    FieldReader<Wide, Keep> bottom{unit, size, image.Width, image.Height, Keep ? &runs->Bottom : nullptr, lines, 1};
+    top.startLine(fields.Top);
+    bottom.startLine(fields.Bottom);
+    while (!top.Done && !bottom.Done) {
+        top.step();
+        bottom.step();
+    }
+    while (!top.Done) top.step();
+    while (!bottom.Done) bottom.step();
+    if (top.Failed || bottom.Failed) return false;
+    if constexpr (Keep) {
+        const auto offset = static_cast<std::uint32_t>(runs->Runs.size());
+        runs->Runs.insert(runs->Runs.end(), runs->Bottom.begin(), runs->Bottom.end());
+        for (std::size_t y = 1; y < runs->Lines.size(); y += 2) {
+            runs->Lines[y].First += offset;
+            runs->Lines[y].End += offset;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -109,12 +183,18 @@ std::string readFields(const std::uint8_t* unit, std::size_t size, const Subpict
 std::string readFieldRuns(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
                           const SubpictureImage& image, SubpictureRuns* runs) {
     const bool wide = image.Layout == SubpictureLayout::EightBit;
-    if (!runs) return wide ? readFields<true, false>(unit, size, fields, image, runs)
-                           : readFields<false, false>(unit, size, fields, image, runs);
-    runs->Runs.clear();
-    runs->Lines.assign(static_cast<std::size_t>(image.Height), {});
-    return wide ? readFields<true, true>(unit, size, fields, image, runs)
-                : readFields<false, true>(unit, size, fields, image, runs);
+    if (runs) {
+        runs->Runs.clear();
+        runs->Bottom.clear();
+        runs->Lines.assign(static_cast<std::size_t>(image.Height), {});
+    }
+    const bool read = wide ? (runs ? readFieldsTogether<true, true>(unit, size, fields, image, runs)
+                                   : readFieldsTogether<true, false>(unit, size, fields, image, runs))
+                           : (runs ? readFieldsTogether<false, true>(unit, size, fields, image, runs)
+                                   : readFieldsTogether<false, false>(unit, size, fields, image, runs));
+    if (read) return {};
+    // A damaged unit: read again field after field, for the fault a reader meets first.
+    return wide ? fieldsFault<true>(unit, size, fields, image) : fieldsFault<false>(unit, size, fields, image);
 }
 
 } // namespace korvath

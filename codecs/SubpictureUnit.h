@@ -80,6 +80,7 @@ struct SubpictureRuns {
     };
     std::vector<SubpictureRun> Runs; // in the order of the fields: lines 0, 2, ... then 1, 3, ...
     std::vector<Line> Lines;         // one per line of the image, top to bottom
+    std::vector<SubpictureRun> Bottom; // room for the decoder: the bottom field read alongside the top
 };
 
 // Decodes the unit as decodeSubpictureUnit does, with the same faults, but leaves image.Pixels
