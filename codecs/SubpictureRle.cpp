@@ -26,8 +26,8 @@ struct Run {
 };
 
 // The 64 bits of data from bit position bit on, most significant bit first; bits past the end of
-// the data read as zeros. Runs are decoded from this window, refilled when it may hold less than
-// one code: the runs are the hot loop of converting a subtitle.
+// the data read as zeros. Runs are decoded from this window, loaded again every three codes (it
+// holds at least 57 bits, a code at most 18): the runs are the hot loop of converting a subtitle.
 std::uint64_t bitWindow(const std::uint8_t* data, std::size_t size, std::size_t bit) {
     const std::size_t byte = bit / 8;
     std::uint64_t word = 0;
