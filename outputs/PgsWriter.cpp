@@ -58,29 +58,38 @@ std::uint8_t* putLongRun(std::uint8_t* out, int length, std::uint8_t colour) {
     return out;
 }
 
-// The PGS code of the runs, line by line, each pixel value written as entry[value], into out from
-// its start (grown when too small; never shrunk, so it is reused without clearing). Neighbouring
-// runs of one colour become one run, as in a bitmap. Returns the bytes written.
+// The lines' codes from at on; Mapped: the pixel values go through entry first.
+template <bool Mapped>
+std::uint8_t* encodeLines(const SubpictureRuns& runs, const std::array<std::uint8_t, 256>& entry, std::uint8_t* at) {
+    const auto written = [&entry](const SubpictureRun& run) { return Mapped ? entry[run.Colour] : run.Colour; };
+    for (const SubpictureRuns::Line& line : runs.Lines) {
+        const SubpictureRun* run = runs.Runs.data() + line.First;
+        const SubpictureRun* const end = runs.Runs.data() + line.End;
+        while (run < end) {
+            const std::uint8_t colour = written(*run);
+            int length = run->Length;
+            for (++run; run < end && written(*run) == colour; ++run) length += run->Length;
+            at = putRun(at, length, colour);
+        }
+        *at++ = 0;
+        *at++ = 0;
+    }
+    return at;
+}
+
+// The PGS code of the runs, line by line, each pixel value written as entry[value] (entry moves
+// at most value 255), into out from its start (grown when too small; never shrunk, so it is
+// reused without clearing). Neighbouring runs of one colour become one run, as in a bitmap.
+// Returns the bytes written.
 std::size_t encodeRuns(const SubpictureRuns& runs, std::size_t width, const std::array<std::uint8_t, 256>& entry,
                        std::vector<std::uint8_t>& out) {
     const std::size_t pixels = width * runs.Lines.size();
     const std::size_t bound = 4 * (runs.Runs.size() + pixels / 0x3FFF + 1) + 2 * runs.Lines.size();
     if (out.size() < bound) out.resize(bound);
     std::uint8_t* const begin = out.data();
-    std::uint8_t* at = begin;
-    for (const SubpictureRuns::Line& line : runs.Lines) {
-        const SubpictureRun* run = runs.Runs.data() + line.First;
-        const SubpictureRun* const end = runs.Runs.data() + line.End;
-        while (run < end) {
-            const std::uint8_t colour = entry[run->Colour];
-            int length = run->Length;
-            for (++run; run < end && entry[run->Colour] == colour; ++run) length += run->Length;
-            at = putRun(at, length, colour);
-        }
-        *at++ = 0;
-        *at++ = 0;
-    }
-    return static_cast<std::size_t>(at - begin);
+    const bool mapped = entry[TransparentEntry] != TransparentEntry;
+    std::uint8_t* const end = mapped ? encodeLines<true>(runs, entry, begin) : encodeLines<false>(runs, entry, begin);
+    return static_cast<std::size_t>(end - begin);
 }
 
 // The runs of a bitmap, each as long as its colour lasts (split where a run's length field ends).
