@@ -115,6 +115,7 @@ int run(const BenchOptions& options) {
                 options.Runs, KORVATH_BUILD_TYPE, cli ? cli->c_str() : "none");
     noteLoad("before");
     Rounds rounds(source, workspace.folder(), cli, skipReason);
+    if (options.SubsOnly) rounds.measureSubsOnly();
     try {
         const PassReport found = rounds.warmUp();
         std::printf("The read pass found %s; the demux passes write each of them.\n", found.Found.describe().c_str());

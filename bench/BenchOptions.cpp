@@ -22,6 +22,8 @@ BenchOptions parseOptions(int argc, char** argv) {
     app.add_option("--file", options.Source, "Measure this EVO instead of generating one")->check(CLI::ExistingFile);
     app.add_option("--cli", options.Cli, "The korvath-cli to measure (default: the one in the build folder)");
     app.add_flag("--no-cli", options.SkipCli, "Skip the korvath-cli rows");
+    app.add_flag("--subs-only", options.SubsOnly,
+                 "Measure only the subpicture row (more rounds in the same time; the other rows read SKIPPED)");
     app.add_flag("--show-log", options.ShowLog, "Print the read pass's message log");
     app.add_option("--profile", options.Profile,
                    "Run one pass (read, demux, demux-subs or rebuild) in this process and print its time; for "

@@ -15,6 +15,7 @@ struct BenchOptions {
     std::string Source;   // an existing EVO to measure instead of a generated one
     std::string Cli;      // korvath-cli to run; empty: look in the build folder
     bool SkipCli = false;
+    bool SubsOnly = false; // only the subpicture row
     bool ShowLog = false;
     std::string Profile;  // "read", "demux", "demux-subs" or "rebuild": one pass in this process, for a profiler
 };

@@ -90,6 +90,11 @@ Rounds::Rounds(const Source& source, const std::string& folder, std::optional<st
     emptyFolder(CliFolder);
 }
 
+void Rounds::measureSubsOnly() {
+    for (Measurement* row : {&ReadRow, &DemuxRow, &RebuildRow, &CliDemuxRow, &CliWholeRow})
+        row->Skipped = "skipped (--subs-only)";
+}
+
 PassReport Rounds::warmUp() {
     runDd(Src.Path, "/dev/null");
     primeWrites();
@@ -106,10 +111,10 @@ PassReport Rounds::warmUp() {
 std::string Rounds::runRound(int round) {
     const bool referenceFirst = round % 2 == 0;
     std::string line;
-    if (ReadRow.Problem.empty()) line += readRound(referenceFirst);
-    if (DemuxRow.Problem.empty()) line += demuxRound(referenceFirst);
-    if (RebuildRow.Problem.empty()) line += rebuildRound(referenceFirst);
-    if (Cli && CliWholeRow.Problem.empty()) line += cliRound(referenceFirst);
+    if (ReadRow.Problem.empty() && ReadRow.Skipped.empty()) line += readRound(referenceFirst);
+    if (DemuxRow.Problem.empty() && DemuxRow.Skipped.empty()) line += demuxRound(referenceFirst);
+    if (RebuildRow.Problem.empty() && RebuildRow.Skipped.empty()) line += rebuildRound(referenceFirst);
+    if (Cli && CliWholeRow.Problem.empty() && CliWholeRow.Skipped.empty()) line += cliRound(referenceFirst);
     if (SubsRow.Problem.empty()) line += subsRound(referenceFirst);
     return line;
 }

@@ -35,6 +35,8 @@ class Rounds {
 public:
     // cli: the korvath-cli to run, or none (its rows are then skipped with skipReason).
     Rounds(const Source& source, const std::string& folder, std::optional<std::string> cli, std::string skipReason);
+    // Leaves out every row but the subpicture one.
+    void measureSubsOnly();
 
     // Warms the cache (a read and a copy) and finds the streams to tick with a read pass of its
     // own; returns that pass's report.

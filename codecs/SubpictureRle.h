@@ -11,9 +11,10 @@
 
 namespace korvath {
 
-// Fills image.Pixels (Width x Height, read from image) from the fields. Returns the fault that
-// makes the unit unusable, naming the line: a run past the line's end, or data cut short.
-std::string decodeFields(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
-                         SubpictureImage& image);
+// Reads the runs of both fields (Width x Height, read from image) into runs, or only checks them
+// when runs is null. Returns the fault that makes the unit unusable, naming the line: a run past
+// the line's end, or data cut short.
+std::string readFieldRuns(const std::uint8_t* unit, std::size_t size, const SubpictureFields& fields,
+                          const SubpictureImage& image, SubpictureRuns* runs);
 
 } // namespace korvath

@@ -3,6 +3,8 @@
 #include "SubpictureControl.h"
 #include "SubpictureRle.h"
 
+#include <cstring>
+
 namespace korvath {
 
 namespace {
@@ -24,16 +26,39 @@ std::optional<SubpictureUnitSize> subpictureUnitSize(const std::uint8_t* data, s
 }
 
 SubpictureDecoded decodeSubpictureUnit(const std::uint8_t* unit, std::size_t size) {
-    const std::optional<SubpictureUnitSize> header = subpictureUnitSize(unit, size);
-    if (!header || header->Size == 0 || header->Size > size) return {std::nullopt, "the unit is cut short"};
     SubpictureImage image;
+    SubpictureRuns runs;
+    std::string fault = decodeSubpictureRuns(unit, size, image, &runs);
+    if (!fault.empty()) return {std::nullopt, fault};
+    drawSubpictureRuns(runs, image);
+    return {std::move(image), {}};
+}
+
+std::string decodeSubpictureRuns(const std::uint8_t* unit, std::size_t size, SubpictureImage& image,
+                                 SubpictureRuns* runs) {
+    std::vector<std::uint8_t> pixels = std::move(image.Pixels);
+    pixels.clear();
+    image = SubpictureImage{};
+    image.Pixels = std::move(pixels);
+    const std::optional<SubpictureUnitSize> header = subpictureUnitSize(unit, size);
+    if (!header || header->Size == 0 || header->Size > size) return "the unit is cut short";
     image.Layout = header->Layout;
     SubpictureFields fields;
     std::string fault = readControlSequences(unit, header->Size, image, fields);
-    if (!fault.empty()) return {std::nullopt, fault};
-    fault = decodeFields(unit, header->Size, fields, image);
-    if (!fault.empty()) return {std::nullopt, fault};
-    return {std::move(image), {}};
+    if (!fault.empty()) return fault;
+    return readFieldRuns(unit, header->Size, fields, image, runs);
+}
+
+void drawSubpictureRuns(const SubpictureRuns& runs, SubpictureImage& image) {
+    const auto width = static_cast<std::size_t>(image.Width);
+    image.Pixels.assign(width * static_cast<std::size_t>(image.Height), 0);
+    for (std::size_t y = 0; y < runs.Lines.size(); ++y) {
+        std::uint8_t* pixel = image.Pixels.data() + y * width;
+        for (std::uint32_t i = runs.Lines[y].First; i < runs.Lines[y].End; ++i) {
+            std::memset(pixel, runs.Runs[i].Colour, runs.Runs[i].Length);
+            pixel += runs.Runs[i].Length;
+        }
+    }
 }
 
 } // namespace korvath

@@ -67,4 +67,28 @@ struct SubpictureDecoded {
 // Decodes one whole unit (size bytes as subpictureUnitSize gave). Never reads outside it.
 SubpictureDecoded decodeSubpictureUnit(const std::uint8_t* unit, std::size_t size);
 
+// A unit's pixels as the runs its fields code, before they are drawn: converting to PGS (whose code
+// is run based too) or checking a unit that is copied as it is needs no bitmap.
+struct SubpictureRun {
+    std::uint16_t Length = 0; // pixels; a fill code is resolved to the pixels it fills
+    std::uint8_t Colour = 0;
+};
+struct SubpictureRuns {
+    struct Line {
+        std::uint32_t First = 0; // index in Runs
+        std::uint32_t End = 0;
+    };
+    std::vector<SubpictureRun> Runs; // in the order of the fields: lines 0, 2, ... then 1, 3, ...
+    std::vector<Line> Lines;         // one per line of the image, top to bottom
+    std::vector<SubpictureRun> Bottom; // room for the decoder: the bottom field read alongside the top
+};
+
+// Decodes the unit as decodeSubpictureUnit does, with the same faults, but leaves image.Pixels
+// empty: the runs go into runs, or are only checked when runs is null. image and runs are filled
+// anew; passing the same ones for every unit reuses their memory.
+std::string decodeSubpictureRuns(const std::uint8_t* unit, std::size_t size, SubpictureImage& image,
+                                 SubpictureRuns* runs);
+// Draws the runs into image.Pixels (image.Width x image.Height).
+void drawSubpictureRuns(const SubpictureRuns& runs, SubpictureImage& image);
+
 } // namespace korvath

@@ -3,6 +3,8 @@
 #include "SubpictureColours.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace korvath {
 
@@ -23,28 +25,100 @@ void put16(std::vector<std::uint8_t>& out, unsigned value) {
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void putRun(std::vector<std::uint8_t>& out, int length, std::uint8_t colour) {
+// Writes one run at out and returns the end. Up to 0x3FFF pixels it writes 4 bytes whatever the
+// form and moves on by the form's length, which spares the converter's hot loop its branches;
+// longer runs (wider than any screen) take one code per 0x3FFF pixels.
+std::uint8_t* putLongRun(std::uint8_t* out, int length, std::uint8_t colour);
+
+inline std::uint8_t* putRun(std::uint8_t* out, int length, std::uint8_t colour) {
+    const bool coloured = colour != 0;
+    if (length <= 0x3FFF) {
+        if (coloured && length <= 2) {
+            out[0] = colour;
+            out[1] = colour;
+            return out + length;
+        }
+        const bool wide = length >= 64;
+        const auto flags = static_cast<unsigned>((coloured ? 0x80 : 0) | (wide ? 0x40 : 0));
+        out[0] = 0;
+        out[1] = static_cast<std::uint8_t>(flags | static_cast<unsigned>(wide ? length >> 8 : length));
+        out[2] = wide ? static_cast<std::uint8_t>(length) : colour;
+        out[3] = colour;
+        return out + 2 + static_cast<int>(wide) + static_cast<int>(coloured);
+    }
+    return putLongRun(out, length, colour);
+}
+
+std::uint8_t* putLongRun(std::uint8_t* out, int length, std::uint8_t colour) {
     while (length > 0) {
         const int run = std::min(length, 0x3FFF);
         length -= run;
-        if (colour != 0 && run <= 2) {
-            out.insert(out.end(), static_cast<std::size_t>(run), colour);
-            continue;
+        out = putRun(out, run, colour);
+    }
+    return out;
+}
+
+// The lines' codes from at on; Mapped: the pixel values go through entry first.
+template <bool Mapped>
+std::uint8_t* encodeLines(const SubpictureRuns& runs, const std::array<std::uint8_t, 256>& entry, std::uint8_t* at) {
+    const auto written = [&entry](const SubpictureRun& run) { return Mapped ? entry[run.Colour] : run.Colour; };
+    for (const SubpictureRuns::Line& line : runs.Lines) {
+        const SubpictureRun* run = runs.Runs.data() + line.First;
+        const SubpictureRun* const end = runs.Runs.data() + line.End;
+        while (run < end) {
+            const std::uint8_t colour = written(*run);
+            int length = run->Length;
+            for (++run; run < end && written(*run) == colour; ++run) length += run->Length;
+            at = putRun(at, length, colour);
         }
-        out.push_back(0);
-        const std::uint8_t flags = static_cast<std::uint8_t>((colour != 0 ? 0x80 : 0) | (run >= 64 ? 0x40 : 0));
-        if (run >= 64) put16(out, static_cast<unsigned>(flags << 8 | run));
-        else out.push_back(static_cast<std::uint8_t>(flags | run));
-        if (colour != 0) out.push_back(colour);
+        *at++ = 0;
+        *at++ = 0;
+    }
+    return at;
+}
+
+// The PGS code of the runs, line by line, each pixel value written as entry[value] (entry moves
+// at most value 255), into out from its start (grown when too small; never shrunk, so it is
+// reused without clearing). Neighbouring runs of one colour become one run, as in a bitmap.
+// Returns the bytes written.
+std::size_t encodeRuns(const SubpictureRuns& runs, std::size_t width, const std::array<std::uint8_t, 256>& entry,
+                       std::vector<std::uint8_t>& out) {
+    const std::size_t pixels = width * runs.Lines.size();
+    const std::size_t bound = 4 * (runs.Runs.size() + pixels / 0x3FFF + 1) + 2 * runs.Lines.size();
+    if (out.size() < bound) out.resize(bound);
+    std::uint8_t* const begin = out.data();
+    const bool mapped = entry[TransparentEntry] != TransparentEntry;
+    std::uint8_t* const end = mapped ? encodeLines<true>(runs, entry, begin) : encodeLines<false>(runs, entry, begin);
+    return static_cast<std::size_t>(end - begin);
+}
+
+// The runs of a bitmap, each as long as its colour lasts (split where a run's length field ends).
+void pixelRuns(const std::uint8_t* pixels, int width, int height, SubpictureRuns& runs) {
+    runs.Runs.clear();
+    runs.Lines.clear();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        SubpictureRuns::Line& lineRuns = runs.Lines.emplace_back();
+        lineRuns.First = static_cast<std::uint32_t>(runs.Runs.size());
+        for (int x = 0; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 0xFFFF && line[x + run] == line[x]) ++run;
+            runs.Runs.push_back({static_cast<std::uint16_t>(run), line[x]});
+            x += run;
+        }
+        lineRuns.End = static_cast<std::uint32_t>(runs.Runs.size());
     }
 }
 
-// The pixels with a visible entry 255 moved to an entry the bitmap leaves unused (or the
-// nearest colour when it uses all of them).
-std::vector<std::uint8_t> withoutEntry255(const std::vector<std::uint8_t>& pixels, std::array<Rgba, 256>& palette) {
+// The entry each pixel value is written as: a visible entry 255 is moved to an entry the bitmap
+// leaves unused (or to the nearest colour when it uses all of them).
+std::array<std::uint8_t, 256> entriesWithout255(const SubpictureRuns& runs, std::array<Rgba, 256>& palette) {
+    std::array<std::uint8_t, 256> entry{};
+    for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<std::uint8_t>(i);
+    if (palette[TransparentEntry].A == 0) return entry;
     std::array<bool, 256> used{};
-    for (const std::uint8_t p : pixels) used[p] = true;
-    if (!used[TransparentEntry] || palette[TransparentEntry].A == 0) return pixels;
+    for (const SubpictureRun& run : runs.Runs) used[run.Colour] = true;
+    if (!used[TransparentEntry]) return entry;
     int target = -1;
     for (int i = 0; i < TransparentEntry && target < 0; ++i)
         if (!used[static_cast<std::size_t>(i)]) target = i;
@@ -59,37 +133,33 @@ std::vector<std::uint8_t> withoutEntry255(const std::vector<std::uint8_t>& pixel
     } else {
         palette[static_cast<std::size_t>(target)] = palette[TransparentEntry];
     }
-    std::vector<std::uint8_t> moved = pixels;
-    for (std::uint8_t& p : moved)
-        if (p == TransparentEntry) p = static_cast<std::uint8_t>(target);
-    return moved;
+    entry[TransparentEntry] = static_cast<std::uint8_t>(target);
+    return entry;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> encodePgsRle(const std::uint8_t* pixels, int width, int height) {
+    SubpictureRuns runs;
+    pixelRuns(pixels, width, height, runs);
+    std::array<std::uint8_t, 256> entry{};
+    for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<std::uint8_t>(i);
     std::vector<std::uint8_t> out;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width;) {
-            int run = 1;
-            while (x + run < width && line[x + run] == line[x]) ++run;
-            putRun(out, run, line[x]);
-            x += run;
-        }
-        out.push_back(0);
-        out.push_back(0);
-    }
+    out.resize(encodeRuns(runs, static_cast<std::size_t>(std::max(width, 0)), entry, out));
     return out;
 }
 
-void PgsWriter::segment(std::uint8_t type, std::uint32_t pts, const std::vector<std::uint8_t>& payload) {
-    std::uint8_t header[13] = {'P', 'G',
-                               static_cast<std::uint8_t>(pts >> 24), static_cast<std::uint8_t>(pts >> 16),
-                               static_cast<std::uint8_t>(pts >> 8), static_cast<std::uint8_t>(pts),
-                               0, 0, 0, 0, type,
-                               static_cast<std::uint8_t>(payload.size() >> 8), static_cast<std::uint8_t>(payload.size())};
+void PgsWriter::segmentHeader(std::uint8_t type, std::uint32_t pts, std::size_t payloadSize) {
+    const std::uint8_t header[13] = {'P', 'G',
+                                     static_cast<std::uint8_t>(pts >> 24), static_cast<std::uint8_t>(pts >> 16),
+                                     static_cast<std::uint8_t>(pts >> 8), static_cast<std::uint8_t>(pts),
+                                     0, 0, 0, 0, type,
+                                     static_cast<std::uint8_t>(payloadSize >> 8), static_cast<std::uint8_t>(payloadSize)};
     Out.write(header, sizeof header);
+}
+
+void PgsWriter::segment(std::uint8_t type, std::uint32_t pts, const std::vector<std::uint8_t>& payload) {
+    segmentHeader(type, pts, payload.size());
     if (!payload.empty()) Out.write(payload.data(), payload.size());
 }
 
@@ -105,6 +175,46 @@ void PgsWriter::clear(std::uint32_t pts) {
 }
 
 std::string PgsWriter::show(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop) {
+    pixelRuns(image.Pixels.data(), image.Width, image.Height, PixelRuns);
+    return show(image, PixelRuns, start, stop);
+}
+
+const std::array<Rgba, 256>& PgsWriter::rgbaOf(const SubpictureImage& image) {
+    if (image.Layout != SubpictureLayout::EightBit) {
+        RgbaFrom.reset();
+        Rgba8 = rgbaPalette(image);
+    } else if (!RgbaFrom || std::memcmp(RgbaFrom->data(), image.Palette.data(), sizeof image.Palette) != 0) {
+        Rgba8 = rgbaPalette(image);
+        RgbaFrom = image.Palette;
+    }
+    return Rgba8;
+}
+
+const std::vector<std::uint8_t>& PgsWriter::paletteSegment(const std::array<Rgba, 256>& palette) {
+    // Every entry but 255 is listed, the clear ones too: nothing is left to a decoder's memory.
+    // PGS on a 1080-line screen is read as BT.709. Only the entries that differ from the last
+    // palette's are converted again (moving entry 255 changes one).
+    constexpr std::size_t EntryBytes = 5;
+    PaletteBytes.resize(2 + EntryBytes * TransparentEntry);
+    PaletteBytes[0] = 0; // palette id
+    PaletteBytes[1] = 0; // version
+    for (std::size_t i = 0; i < TransparentEntry; ++i) {
+        const Rgba& c = palette[i];
+        if (PaletteFrom && (*PaletteFrom)[i] == c) continue;
+        const YCbCr ycc = yCbCrOf(c, ColourMatrix::Bt709);
+        std::uint8_t* entry = PaletteBytes.data() + 2 + EntryBytes * i;
+        entry[0] = static_cast<std::uint8_t>(i);
+        entry[1] = ycc.Y;
+        entry[2] = ycc.Cr;
+        entry[3] = ycc.Cb;
+        entry[4] = c.A;
+    }
+    PaletteFrom = palette;
+    return PaletteBytes;
+}
+
+std::string PgsWriter::show(const SubpictureImage& image, const SubpictureRuns& runs, std::uint32_t start,
+                            std::optional<std::uint32_t> stop) {
     if (image.Width > CanvasWidth || image.Height > CanvasHeight || image.X + image.Width > CanvasWidth ||
         image.Y + image.Height > CanvasHeight)
         return "its area does not fit the 1920x1080 screen";
@@ -112,8 +222,8 @@ std::string PgsWriter::show(const SubpictureImage& image, std::uint32_t start, s
     if (PendingClear && *PendingClear <= start) clear(*PendingClear);
     PendingClear.reset();
 
-    std::array<Rgba, 256> palette = rgbaPalette(image);
-    const std::vector<std::uint8_t> pixels = withoutEntry255(image.Pixels, palette);
+    std::array<Rgba, 256> palette = rgbaOf(image);
+    const std::array<std::uint8_t, 256> entry = entriesWithout255(runs, palette);
 
     Segment.clear();
     put16(Segment, CanvasWidth);
@@ -135,19 +245,11 @@ std::string PgsWriter::show(const SubpictureImage& image, std::uint32_t start, s
     put16(Segment, static_cast<unsigned>(image.Height));
     segment(SegmentType::Window, start, Segment);
 
-    // Every entry but 255 is listed, the clear ones too: nothing is left to a decoder's memory.
-    // PGS on a 1080-line screen is read as BT.709.
-    Segment.assign({0, 0}); // palette id, version
-    for (int i = 0; i < TransparentEntry; ++i) {
-        const Rgba& c = palette[static_cast<std::size_t>(i)];
-        const YCbCr ycc = yCbCrOf(c, ColourMatrix::Bt709);
-        Segment.insert(Segment.end(), {static_cast<std::uint8_t>(i), ycc.Y, ycc.Cr, ycc.Cb, c.A});
-    }
-    segment(SegmentType::Palette, start, Segment);
+    segment(SegmentType::Palette, start, paletteSegment(palette));
 
     // The object, split over as many segments as its size needs.
-    const std::vector<std::uint8_t> rle = encodePgsRle(pixels.data(), image.Width, image.Height);
-    const std::size_t objectLength = rle.size() + 4;
+    const std::size_t rleSize = encodeRuns(runs, static_cast<std::size_t>(image.Width), entry, Rle);
+    const std::size_t objectLength = rleSize + 4;
     std::size_t at = 0;
     bool first = true;
     do {
@@ -155,8 +257,8 @@ std::string PgsWriter::show(const SubpictureImage& image, std::uint32_t start, s
         put16(Segment, 0); // object id
         Segment.push_back(0); // version
         const std::size_t room = MaxPayload - (first ? 11 : 4);
-        const std::size_t take = std::min(room, rle.size() - at);
-        const bool last = at + take == rle.size();
+        const std::size_t take = std::min(room, rleSize - at);
+        const bool last = at + take == rleSize;
         Segment.push_back(static_cast<std::uint8_t>((first ? FirstInSequence : 0) | (last ? LastInSequence : 0)));
         if (first) {
             Segment.insert(Segment.end(), {static_cast<std::uint8_t>(objectLength >> 16),
@@ -165,12 +267,12 @@ std::string PgsWriter::show(const SubpictureImage& image, std::uint32_t start, s
             put16(Segment, static_cast<unsigned>(image.Width));
             put16(Segment, static_cast<unsigned>(image.Height));
         }
-        Segment.insert(Segment.end(), rle.begin() + static_cast<std::ptrdiff_t>(at),
-                       rle.begin() + static_cast<std::ptrdiff_t>(at + take));
-        segment(SegmentType::Object, start, Segment);
+        segmentHeader(SegmentType::Object, start, Segment.size() + take);
+        Out.write(Segment.data(), Segment.size());
+        if (take > 0) Out.write(Rle.data() + at, take);
         at += take;
         first = false;
-    } while (at < rle.size());
+    } while (at < rleSize);
     segment(SegmentType::End, start, {});
     PendingClear = stop;
     return {};

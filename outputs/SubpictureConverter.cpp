@@ -6,13 +6,7 @@
 #include "SubtitlePictures.h"
 #include "VobSubWriter.h"
 
-
 namespace korvath {
-
-namespace {
-
-
-} // namespace
 
 SubpictureConverter::SubpictureConverter(SubtitleTarget target, MessageLog& log)
     : Target(std::move(target)), Log(log), Reader(*this) {}
@@ -67,25 +61,28 @@ void SubpictureConverter::skipped(std::uint64_t offset, std::uint64_t bytes, std
 }
 
 void SubpictureConverter::unit(const SpUnit& unit) {
-    const SubpictureDecoded decoded = decodeSubpictureUnit(unit.Data, unit.Size);
-    std::string fault = decoded.Fault;
-    if (decoded.Image) {
-        const SubpictureImage& image = *decoded.Image;
-        const std::uint32_t start = onTimeLine(unit.Pts + image.StartTicks);
+    // A 2-bit unit goes into the VobSub as it is: its runs are only checked. The others are kept
+    // as runs, drawn only for a picture.
+    const std::optional<SubpictureUnitSize> kind = subpictureUnitSize(unit.Data, unit.Size);
+    const bool checkOnly = Target.Form == SubtitleForm::Convert && kind && kind->Layout == SubpictureLayout::TwoBit;
+    std::string fault = decodeSubpictureRuns(unit.Data, unit.Size, Image, checkOnly ? nullptr : &Runs);
+    if (fault.empty()) {
+        const std::uint32_t start = onTimeLine(unit.Pts + Image.StartTicks);
         std::optional<std::uint32_t> stop;
-        if (image.StopTicks) stop = onTimeLine(unit.Pts + *image.StopTicks);
+        if (Image.StopTicks) stop = onTimeLine(unit.Pts + *Image.StopTicks);
         if (Target.Form == SubtitleForm::Png) {
             if (!Pictures) Pictures = std::make_unique<SubtitlePictures>(Target.Stem, Log);
-            fault = Pictures->add(image, start, stop);
-        } else if (image.Layout == SubpictureLayout::EightBit) {
+            drawSubpictureRuns(Runs, Image);
+            fault = Pictures->add(Image, start, stop);
+        } else if (Image.Layout == SubpictureLayout::EightBit) {
             if (!Pgs) Pgs = std::make_unique<PgsWriter>(create(PgsFile, "sup"));
-            fault = Pgs->show(image, start, stop);
+            fault = Pgs->show(Image, Runs, start, stop);
         } else {
             if (!VobSub) {
                 create(IdxFile, "idx");
                 VobSub = std::make_unique<VobSubWriter>(create(SubFile, "sub"), Target.SubStream);
             }
-            VobSub->add(unit.Data, unit.Size, onTimeLine(unit.Pts), image);
+            VobSub->add(unit.Data, unit.Size, onTimeLine(unit.Pts), Image);
         }
     }
     if (!fault.empty()) {

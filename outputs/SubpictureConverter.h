@@ -9,6 +9,7 @@
 #include "EngineHost.h"
 #include "OutputFile.h"
 #include "SpRecordReader.h"
+#include "SubpictureUnit.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<PgsWriter> Pgs;
     std::unique_ptr<VobSubWriter> VobSub;
     std::unique_ptr<SubtitlePictures> Pictures;
+    SubpictureImage Image; // the unit being converted; reused with its memory
+    SubpictureRuns Runs;
     int Written = 0;
     bool Closed = false;
 };
