@@ -25,7 +25,7 @@ bool PayloadRouter::deliver(const ParserState& s, const std::uint8_t* chunk, std
 }
 
 bool PayloadRouter::ownsSlot(const StreamRef& stream) const {
-    return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.Code;
+    return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.key();
 }
 
 void PayloadRouter::notePts(const ParserState& s, int record) {

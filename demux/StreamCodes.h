@@ -13,6 +13,14 @@ namespace korvath {
 
 enum class CodeSpace : std::uint8_t { StreamId, StreamIdExtension, SubStreamId };
 
+// A stream as the pass tells it apart: its code together with the space the code is read in
+// (stream id 0xC0 is MPEG audio, sub-stream id 0xC0 Dolby Digital Plus).
+struct StreamKey {
+    CodeSpace Space = CodeSpace::StreamId;
+    std::uint8_t Code = 0;
+    friend constexpr bool operator==(const StreamKey&, const StreamKey&) = default;
+};
+
 enum class StreamKind : std::uint8_t {
     Mpeg2Video, H264Video, Vc1Video,
     Subpicture, ExtSubpicture,

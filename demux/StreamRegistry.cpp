@@ -27,20 +27,21 @@ StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registe
     record.Slot = entry->slotOf(code);
     index = static_cast<std::int16_t>(State.Streams.size());
 
-    std::int32_t* const slotTable = State.slotTable(entry->Group);
+    SlotOwner& owner = State.slotTable(entry->Group)[record.Slot];
+    const StreamKey key{space, code};
     if (!registersSlot) { // MPEG audio: reported, never demuxed
         if (ReadPass) {
             Log.log(firstSightLine(*entry, code));
             Log.log(NotDemuxedLine);
         }
-    } else if (slotTable[record.Slot] >= 0 && slotTable[record.Slot] != code) {
+    } else if (owner && *owner != key) {
         record.SharesSlot = true;
         if (ReadPass) {
             Log.log(firstSightLine(*entry, code));
             Log.log(SharesSlotLine);
         }
     } else {
-        slotTable[record.Slot] = code;
+        owner = key;
         if (ReadPass) Log.log(firstSightLine(*entry, code));
     }
     State.Streams.push_back(record);
@@ -64,7 +65,7 @@ Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pending
     const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
     if (entry == nullptr || entry->Group != StreamGroup::Subpicture) return {}; // the sub-stream header goes on
 
-    const bool slotWasFree = State.SubStreams[entry->slotOf(id)] < 0;
+    const bool slotWasFree = !State.SubStreams[entry->slotOf(id)];
     Identification found{sight(CodeSpace::SubStreamId, id, true), pkSubpicture};
     // A regular subpicture's time stamp is reported with its slot, and used up in the read pass.
     if (entry->Kind == StreamKind::Subpicture) {
@@ -79,7 +80,7 @@ Identification StreamRegistry::audio(std::uint8_t id, std::uint32_t pendingPts) 
     // Not an audio code of the table: the payload is passed over, never written.
     if (entry == nullptr || entry->Group != StreamGroup::Audio) return {{}, pkIgnore, 0, true};
 
-    const bool slotWasFree = State.AudioStreams[entry->slotOf(id)] < 0;
+    const bool slotWasFree = !State.AudioStreams[entry->slotOf(id)];
     Identification found{sight(CodeSpace::SubStreamId, id, true), pkAudio, entry->ExtraHeaderBytes, true};
     if (slotWasFree) AudioFirstPts[found.Stream.Slot] = pendingPts;
     return found;

@@ -33,7 +33,7 @@ void Jobs::setSource(std::string path) {
 void Jobs::forgetStreams() {
     Panel.Resetcbs();
     for (const StreamGroupInfo& group : StreamGroups) {
-        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, -1);
+        std::fill_n(Eng.State.slotTable(group.Group), group.Slots, std::nullopt);
         for (int box = 0; box < group.Boxes; ++box) {
             Panel.setTicked(group.Group, box, false);
             if (!Panel.box(group.Group, box).Hint.empty()) Panel.setHint(group.Group, box, {});
@@ -120,12 +120,12 @@ PassResult Jobs::passResult() const {
 // tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
 void Jobs::showFoundStreams() {
     for (const StreamGroupInfo& group : StreamGroups) {
-        const std::int32_t* table = Eng.State.slotTable(group.Group);
+        const SlotOwner* table = Eng.State.slotTable(group.Group);
         for (int slot = 0; slot < group.Outputs; ++slot) {
-            const std::int32_t code = table[slot];
-            Panel.setEnabled(group.Group, slot, code >= 0);
-            Panel.setTicked(group.Group, slot, code >= 0);
-            if (code >= 0) Panel.setCaption(group.Group, slot, slotName(group.Group, code) + slotSuffix(group.Group, slot));
+            const SlotOwner& owner = table[slot];
+            Panel.setEnabled(group.Group, slot, owner.has_value());
+            Panel.setTicked(group.Group, slot, owner.has_value());
+            if (owner) Panel.setCaption(group.Group, slot, slotName(*owner) + slotSuffix(group.Group, slot));
         }
     }
 }

@@ -3,14 +3,15 @@
 // and the slot suffix that follows it ("VC-1.stream" + ".0", "DD+.stream" + ".03").
 
 #include "EngineHost.h"
+#include "StreamCodes.h"
 
 #include <cstdint>
 #include <string>
 
 namespace korvath {
 
-// Empty for a code that names no box of the group (the names are asked for occupied slots only).
-std::string slotName(StreamGroup group, std::int32_t code);
+// The box name of a stream's kind ("DD+.stream"); empty for a kind that has no box.
+std::string slotName(StreamKey stream);
 
 // ".0", ".1" for video; ".00" ... ".15" for audio and subpicture.
 std::string slotSuffix(StreamGroup group, int slot);

@@ -57,11 +57,6 @@ bool inSlotTable(StreamGroup group, CodeSpace space) {
     return group == StreamGroup::Video ? space != CodeSpace::SubStreamId : space == CodeSpace::SubStreamId;
 }
 
-CodeSpace tableSpace(StreamGroup group, std::int32_t code) {
-    if (group != StreamGroup::Video) return CodeSpace::SubStreamId;
-    return code == 0x55 || code == 0x56 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId;
-}
-
 int spaceIndex(CodeSpace space) { return static_cast<int>(space); }
 
 } // namespace
@@ -72,8 +67,8 @@ PackFilter::PackFilter(const EngineState& tables, const StreamSelection& boxes, 
     for (const StreamRecord& record : tables.Streams) Detected[spaceIndex(record.Entry->Space)][record.Code] = true;
     for (const StreamGroupInfo& group : StreamGroups)
         for (int slot = 0; slot < group.Slots; ++slot)
-            if (const std::int32_t code = tables.slotTable(group.Group)[slot]; code >= 0 && code <= 0xFF)
-                Detected[spaceIndex(tableSpace(group.Group, code))][code] = true;
+            if (const SlotOwner& owner = tables.slotTable(group.Group)[slot])
+                Detected[spaceIndex(owner->Space)][owner->Code] = true;
 }
 
 // Each packet is decided on its own. A pack goes when it held a packet left out and nothing
@@ -150,9 +145,9 @@ PackFilter::Fate PackFilter::packet(std::uint8_t* p, std::size_t left, bool& odd
 bool PackFilter::chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const {
     if (entry && inSlotTable(entry->Group, space)) {
         const StreamGroupInfo& group = groupInfo(entry->Group);
-        const std::int32_t* table = Tables.slotTable(entry->Group);
+        const SlotOwner* table = Tables.slotTable(entry->Group);
         for (int slot = 0; slot < group.Slots; ++slot)
-            if (table[slot] == id) return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot);
+            if (table[slot] == StreamKey{space, id}) return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot);
     }
     return entry && Detected[spaceIndex(space)][id];
 }
@@ -209,7 +204,7 @@ void PackFilter::patchSystemHeader(std::uint8_t* header) {
     auto held = [this](StreamGroup group) {
         int count = Numbering.Streams.undetectedKept(group);
         for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
-            count += Tables.slotTable(group)[slot] >= 0 && Boxes.isTicked(group, slot);
+            count += Tables.slotTable(group)[slot].has_value() && Boxes.isTicked(group, slot);
         return count;
     };
     const int video = std::min(held(StreamGroup::Video), 0x1F);

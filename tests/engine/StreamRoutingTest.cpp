@@ -132,7 +132,7 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
     };
     const PassResult read = runPass(ReadPass, file);
     EXPECT_EQ(read.Lines, expected);
-    EXPECT_EQ(read.State.AudioStreams[0], 0x80);
+    EXPECT_EQ(read.State.AudioStreams[0], (StreamKey{CodeSpace::SubStreamId, 0x80}));
     ASSERT_EQ(read.State.Streams.size(), 4u);
     EXPECT_FALSE(read.State.Streams[0].SharesSlot);
     EXPECT_TRUE(read.State.Streams[1].SharesSlot);

@@ -42,12 +42,13 @@ TEST(PackFilter, VideoRenumbering) {
         RebuildRig rig;
         rig.videoSlot(0, 0x55, true);
         rig.videoSlot(1, 0xE1, true);
-        rig.State.VideoStreams[1] = -1; // the ids of the case alone were found
+        rig.State.VideoStreams[1] = std::nullopt; // the ids of the case alone were found
         for (const Bytes& pack : c.Packs) {
             const std::string label = packLabel(pack.data());
             const bool vc1 = label.starts_with("FD");
             const int code = vc1 ? std::stoi(label.substr(3), nullptr, 16) : std::stoi(label, nullptr, 16);
-            rig.State.VideoStreams[vc1 ? code - 0x55 : code & 1] = code;
+            rig.State.VideoStreams[vc1 ? code - 0x55 : code & 1] =
+                StreamKey{vc1 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, static_cast<std::uint8_t>(code)};
         }
         EXPECT_EQ(packLabels(rig.run(concat(c.Packs))), c.Expected);
         EXPECT_EQ(rig.Log.Lines, Labels{});
