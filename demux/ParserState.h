@@ -50,7 +50,7 @@ struct ParserState {
     StreamRef Video;
     StreamRef Audio;
     StreamRef Sub;
-    int MpegAudioRecord = -1;
+    StreamRef MpegAudio;
     // The time stamp of the packet being read, whichever kind of header carried it.
     bool PacketHasPts = false;
     std::uint32_t PacketPts = 0;

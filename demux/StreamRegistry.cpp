@@ -6,8 +6,7 @@ namespace korvath {
 
 namespace {
 
-constexpr const char* SharesSlotLine = "   Shares its slot with an earlier stream: not demuxed";
-constexpr const char* NotDemuxedLine = "   Not demuxed";
+constexpr const char* SharesSlotLine = "   Shares its slot with an earlier stream: written to its own file";
 
 } // namespace
 
@@ -16,7 +15,7 @@ StreamRegistry::StreamRegistry(EngineState& state, MessageLog& log, const Engine
     for (auto& space : RecordOf) space.fill(-1);
 }
 
-StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registersSlot) {
+StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code) {
     const StreamCode* entry = findStreamCode(space, code);
     auto& index = RecordOf[static_cast<int>(space)][code];
     if (index >= 0) return {entry, entry->slotOf(code), code, index};
@@ -29,12 +28,7 @@ StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registe
 
     SlotOwner& owner = State.slotTable(entry->Group)[record.Slot];
     const StreamKey key{space, code};
-    if (!registersSlot) { // MPEG audio: reported, never demuxed
-        if (ReadPass) {
-            Log.log(firstSightLine(*entry, code));
-            Log.log(NotDemuxedLine);
-        }
-    } else if (owner && *owner != key) {
+    if (owner && *owner != key) {
         record.SharesSlot = true;
         if (ReadPass) {
             Log.log(firstSightLine(*entry, code));
@@ -49,16 +43,16 @@ StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registe
 }
 
 Identification StreamRegistry::video(std::uint8_t streamId) {
-    return {sight(CodeSpace::StreamId, streamId, true)};
+    return {sight(CodeSpace::StreamId, streamId)};
 }
 
 Identification StreamRegistry::extension(std::uint8_t streamIdExtension) {
     if (findStreamCode(CodeSpace::StreamIdExtension, streamIdExtension) == nullptr) return {{}, pkIgnore};
-    return {sight(CodeSpace::StreamIdExtension, streamIdExtension, true), pkVideo};
+    return {sight(CodeSpace::StreamIdExtension, streamIdExtension), pkVideo};
 }
 
 Identification StreamRegistry::mpegAudio(std::uint8_t streamId) {
-    return {sight(CodeSpace::StreamId, streamId, false), pkMpegAudio};
+    return {sight(CodeSpace::StreamId, streamId), pkMpegAudio};
 }
 
 Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pendingPts) {
@@ -66,7 +60,7 @@ Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pending
     if (entry == nullptr || entry->Group != StreamGroup::Subpicture) return {}; // the sub-stream header goes on
 
     const bool slotWasFree = !State.SubStreams[entry->slotOf(id)];
-    Identification found{sight(CodeSpace::SubStreamId, id, true), pkSubpicture};
+    Identification found{sight(CodeSpace::SubStreamId, id), pkSubpicture};
     // A regular subpicture's time stamp is reported with its slot, and used up in the read pass.
     if (entry->Kind == StreamKind::Subpicture) {
         if (slotWasFree && Options.details()) Log.log(ptsLine(pendingPts));
@@ -81,7 +75,7 @@ Identification StreamRegistry::audio(std::uint8_t id, std::uint32_t pendingPts) 
     if (entry == nullptr || entry->Group != StreamGroup::Audio) return {{}, pkIgnore, 0, true};
 
     const bool slotWasFree = !State.AudioStreams[entry->slotOf(id)];
-    Identification found{sight(CodeSpace::SubStreamId, id, true), pkAudio, entry->ExtraHeaderBytes, true};
+    Identification found{sight(CodeSpace::SubStreamId, id), pkAudio, entry->ExtraHeaderBytes, true};
     if (slotWasFree) AudioFirstPts[found.Stream.Slot] = pendingPts;
     return found;
 }

@@ -126,6 +126,9 @@ void Jobs::showFoundStreams() {
             Panel.setEnabled(group.Group, slot, owner.has_value());
             Panel.setTicked(group.Group, slot, owner.has_value());
             if (owner) Panel.setCaption(group.Group, slot, slotName(*owner) + slotSuffix(group.Group, slot));
+            // A slot that more than one stream shares names them all in its hint.
+            if (std::string hint = sharedSlotHint(Eng.State.Streams, group.Group, slot); !hint.empty())
+                Panel.setHint(group.Group, slot, std::move(hint));
         }
     }
 }

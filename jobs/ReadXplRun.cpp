@@ -49,7 +49,7 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
             } else if (detected) {
                 Panel.setEnabled(group.Group, box, true);
                 Panel.setCaption(group.Group, box, slotName(*table[box]) + slotSuffix(group.Group, box));
-                Panel.setHint(group.Group, box, "");
+                Panel.setHint(group.Group, box, Detection ? sharedSlotHint(Detection->Streams, group.Group, box) : "");
             } else {
                 Panel.setTicked(group.Group, box, false);
             }

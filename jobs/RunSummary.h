@@ -21,14 +21,18 @@ struct PassResult {
     bool CountedFrames = false; // "Count frames" was on
 };
 
-// The output path of each slot that had one in a demux run; empty: none.
+// The output path of each slot that had one in a demux run, and of each stream that had one
+// of its own (a stream sharing its slot); empty: none.
 class OutputPaths {
 public:
     const std::string* of(StreamGroup group, int slot) const;
     void set(StreamGroup group, int slot, std::string path);
+    const std::string* ofStream(StreamKey stream) const;
+    void setStream(StreamKey stream, std::string path);
 
 private:
     std::string Paths[StreamGroups.size()][MaxGroupOutputs];
+    std::vector<std::pair<StreamKey, std::string>> StreamPaths;
 };
 
 struct StreamSummary {
@@ -39,7 +43,7 @@ struct StreamSummary {
     std::optional<std::string> Output;    // the file its payload went to
     std::optional<std::uint32_t> FirstPts; // from the first file
     std::optional<std::uint32_t> Frames;  // empty unless counted by passes that ran to their end
-    bool SharesSlot = false;              // another code held its slot: not demuxed
+    bool SharesSlot = false;              // another code held its slot: written to its own output
     bool Detected = false;                // found by the detection run
     std::optional<Vc1Details> Vc1;
     std::optional<DolbyHeader> Dolby;

@@ -52,11 +52,6 @@ const char* placeName(CodeSpace space) {
     return "Stream";
 }
 
-// The slot tables hold stream ids and extensions for video, sub-stream ids for the others.
-bool inSlotTable(StreamGroup group, CodeSpace space) {
-    return group == StreamGroup::Video ? space != CodeSpace::SubStreamId : space == CodeSpace::SubStreamId;
-}
-
 int spaceIndex(CodeSpace space) { return static_cast<int>(space); }
 
 } // namespace
@@ -139,17 +134,18 @@ PackFilter::Fate PackFilter::packet(std::uint8_t* p, std::size_t left, bool& odd
     return dropped(space, p[idAt]) ? Fate::Dropped : Fate::Kept;
 }
 
-// Whether the user's choice leaves the stream out: the detection run found it and its box is
-// not ticked, or it has no box (it shares another stream's slot, is MPEG audio, or lies in a
-// subpicture slot without a box). A stream the detection run never met was not chosen about.
+// Whether the user's choice leaves the stream out: the detection run found it and the box of its
+// slot is not ticked, or its slot has no box (subpicture slots 16-31). A ticked box keeps every
+// stream of its slot, the one that owns it and those that share it. A stream the detection run
+// never met was not chosen about.
 bool PackFilter::chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const {
-    if (entry && inSlotTable(entry->Group, space)) {
-        const StreamGroupInfo& group = groupInfo(entry->Group);
-        const SlotOwner* table = Tables.slotTable(entry->Group);
-        for (int slot = 0; slot < group.Slots; ++slot)
-            if (table[slot] == StreamKey{space, id}) return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot);
-    }
-    return entry && Detected[spaceIndex(space)][id];
+    if (entry == nullptr) return false;
+    const StreamGroupInfo& group = groupInfo(entry->Group);
+    auto boxLeavesOut = [&](int slot) { return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot); };
+    const SlotOwner* table = Tables.slotTable(entry->Group);
+    for (int slot = 0; slot < group.Slots; ++slot)
+        if (table[slot] == StreamKey{space, id}) return boxLeavesOut(slot);
+    return Detected[spaceIndex(space)][id] && boxLeavesOut(entry->slotOf(id)); // a stream sharing its slot
 }
 
 // Decides on a packet of this id and, when it stays, gives idByte its id in the copy.
@@ -197,7 +193,8 @@ bool PackFilter::AudioDrop(std::uint8_t id, CodeSpace space) { return dropped(sp
 bool PackFilter::SubDrop(std::uint8_t id) { return dropped(CodeSpace::SubStreamId, id); }
 
 // The bounds count the streams the copy holds: those of ticked boxes whose slot the last engine
-// pass filled, and those kept so far that it did not find. Subpictures do not count.
+// pass filled, with the streams that share such a slot, and those kept so far that it did not
+// find. Subpictures do not count.
 // header points at the system header's start code: rate_bound ends in byte 8, then
 // audio_bound (bits 7-2 of byte 9) and video_bound (bits 4-0 of byte 10).
 void PackFilter::patchSystemHeader(std::uint8_t* header) {
@@ -205,6 +202,9 @@ void PackFilter::patchSystemHeader(std::uint8_t* header) {
         int count = Numbering.Streams.undetectedKept(group);
         for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
             count += Tables.slotTable(group)[slot].has_value() && Boxes.isTicked(group, slot);
+        for (const StreamRecord& record : Tables.Streams)
+            count += record.SharesSlot && record.Entry->Group == group && record.Slot < groupInfo(group).Outputs &&
+                     Boxes.isTicked(group, record.Slot);
         return count;
     };
     const int video = std::min(held(StreamGroup::Video), 0x1F);

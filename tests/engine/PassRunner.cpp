@@ -12,6 +12,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
     std::array<MemorySink, 2> video;
     std::array<MemorySink, 16> audio;
     std::array<MemorySink, 16> sub;
+    std::vector<MemorySink> own(setup.OwnOutputs.size());
     OutputSet outputs;
     if (mode == DemuxPass) {
         for (int slot = 0; slot < 2; ++slot)
@@ -20,6 +21,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
             if (setup.Boxes.Audio[slot]) outputs.AudioOut[slot] = &audio[slot];
             if (setup.Boxes.Sub[slot]) outputs.SubOut[slot] = &sub[slot];
         }
+        for (std::size_t i = 0; i < own.size(); ++i) outputs.setStream(setup.OwnOutputs[i], &own[i]);
     }
     engine.demux(mode, source, outputs);
 
@@ -33,6 +35,7 @@ PassResult runPass(std::uint8_t mode, SourceReader& source, const PassSetup& set
         result.Audio[slot] = audio[slot].Data;
         result.Sub[slot] = sub[slot].Data;
     }
+    for (std::size_t i = 0; i < own.size(); ++i) result.Own.emplace_back(setup.OwnOutputs[i], own[i].Data);
     return result;
 }
 
