@@ -98,6 +98,14 @@ bool lpcmInSlot(const PassResult* detection, int slot) {
     return false;
 }
 
+// The stream the detection run found owning a slot; null for none (or no detection run).
+const StreamRecord* slotOwner(const PassResult* detection, StreamGroup group, int slot) {
+    if (detection == nullptr) return nullptr;
+    for (const StreamRecord& record : detection->Streams)
+        if (!record.SharesSlot && record.Entry->Group == group && record.Slot == slot) return &record;
+    return nullptr;
+}
+
 // The streams the detection run found sharing a slot with an earlier one, in order of first sight.
 std::vector<const StreamRecord*> slotSharers(const PassResult* detection, StreamGroup group, int slot) {
     std::vector<const StreamRecord*> sharers;
@@ -192,10 +200,16 @@ void Jobs::runDemux() {
         for (int box = 0; box < group.Outputs; ++box) {
             const StreamBox& panelBox = Panel.box(group.Group, box);
             if (!panelBox.Ticked) continue;
-            create(group.Group, box, panelBox.Caption, group.Group == StreamGroup::Audio && lpcmInSlot(detection, box), nullptr);
-            for (const StreamRecord* sharer : slotSharers(detection, group.Group, box))
-                create(group.Group, box, slotName({sharer->Entry->Space, sharer->Code}) + slotSuffix(group.Group, box),
-                       sharer->Entry->Kind == StreamKind::Lpcm, sharer);
+            const StreamRecord* owner = slotOwner(detection, group.Group, box);
+            if (!owner || Choice.takes({owner->Entry->Space, owner->Code}, group.Group, box))
+                create(group.Group, box, panelBox.Caption, group.Group == StreamGroup::Audio && lpcmInSlot(detection, box),
+                       nullptr);
+            for (const StreamRecord* sharer : slotSharers(detection, group.Group, box)) {
+                const StreamKey key{sharer->Entry->Space, sharer->Code};
+                if (Choice.takes(key, group.Group, box))
+                    create(group.Group, box, slotName(key) + slotSuffix(group.Group, box),
+                           sharer->Entry->Kind == StreamKind::Lpcm, sharer);
+            }
         }
     }
 

@@ -32,6 +32,7 @@ void Jobs::setSource(std::string path) {
 // hold another disc by now.
 void Jobs::forgetStreams() {
     Panel.Resetcbs();
+    Choice.clear();
     for (const StreamGroupInfo& group : StreamGroups) {
         std::fill_n(Eng.State.slotTable(group.Group), group.Slots, std::nullopt);
         for (int box = 0; box < group.Boxes; ++box) {

@@ -65,7 +65,7 @@ void Jobs::runRebuild() {
     };
     try {
         Log.showState(PassState::WritingEvo);
-        const RebuildHost host{Log, Control, Eng.State, Panel, Format};
+        const RebuildHost host{Log, Control, Eng.State, Panel, Format, &Choice};
         Rebuild(host, *source, counted, numbering);
         if (!Eng.State.Cancelled && nameTest && continuesIntoSecondEvo(sourcePath)) {
             const std::string second = SecondEvo(sourcePath);

@@ -57,8 +57,8 @@ int spaceIndex(CodeSpace space) { return static_cast<int>(space); }
 } // namespace
 
 PackFilter::PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering,
-                       MessageLog& log)
-    : Tables(tables), Boxes(boxes), Numbering(numbering), Log(log) {
+                       MessageLog& log, const StreamChoice* choice)
+    : Tables(tables), Boxes(boxes), Choice(choice), Numbering(numbering), Log(log) {
     for (const StreamRecord& record : tables.Streams) Detected[spaceIndex(record.Entry->Space)][record.Code] = true;
     for (const StreamGroupInfo& group : StreamGroups)
         for (int slot = 0; slot < group.Slots; ++slot)
@@ -136,12 +136,15 @@ PackFilter::Fate PackFilter::packet(std::uint8_t* p, std::size_t left, bool& odd
 
 // Whether the user's choice leaves the stream out: the detection run found it and the box of its
 // slot is not ticked, or its slot has no box (subpicture slots 16-31). A ticked box keeps every
-// stream of its slot, the one that owns it and those that share it. A stream the detection run
-// never met was not chosen about.
+// stream of its slot, the one that owns it and those that share it, unless streams of the slot
+// were chosen by id: then only those. A stream the detection run never met was not chosen about.
 bool PackFilter::chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const {
     if (entry == nullptr) return false;
     const StreamGroupInfo& group = groupInfo(entry->Group);
-    auto boxLeavesOut = [&](int slot) { return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot); };
+    auto boxLeavesOut = [&](int slot) {
+        return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot) ||
+               (Choice && !Choice->takes({space, id}, entry->Group, slot));
+    };
     const SlotOwner* table = Tables.slotTable(entry->Group);
     for (int slot = 0; slot < group.Slots; ++slot)
         if (table[slot] == StreamKey{space, id}) return boxLeavesOut(slot);
@@ -200,11 +203,14 @@ bool PackFilter::SubDrop(std::uint8_t id) { return dropped(CodeSpace::SubStreamI
 void PackFilter::patchSystemHeader(std::uint8_t* header) {
     auto held = [this](StreamGroup group) {
         int count = Numbering.Streams.undetectedKept(group);
+        auto kept = [&](StreamKey stream, int slot) {
+            return Boxes.isTicked(group, slot) && (!Choice || Choice->takes(stream, group, slot));
+        };
         for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
-            count += Tables.slotTable(group)[slot].has_value() && Boxes.isTicked(group, slot);
+            if (const SlotOwner& owner = Tables.slotTable(group)[slot]) count += kept(*owner, slot);
         for (const StreamRecord& record : Tables.Streams)
             count += record.SharesSlot && record.Entry->Group == group && record.Slot < groupInfo(group).Outputs &&
-                     Boxes.isTicked(group, record.Slot);
+                     kept({record.Entry->Space, record.Code}, record.Slot);
         return count;
     };
     const int video = std::min(held(StreamGroup::Video), 0x1F);

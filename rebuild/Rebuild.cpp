@@ -30,7 +30,7 @@ void Rebuild(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renu
     host.State.Cancelled = false;
     const double start = host.Control.now();
 
-    PackFilter filter(host.State, host.Boxes, numbering, host.Log);
+    PackFilter filter(host.State, host.Boxes, numbering, host.Log, host.Choice);
     // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
     // take them before the buffer is refilled or freed. The copy is its one holder.
     BlockReader reader(source, RebuildPackSize, {&copy});

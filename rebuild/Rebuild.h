@@ -8,6 +8,7 @@
 #include "OutputFile.h"
 #include "Renumbering.h"
 #include "SourceFile.h"
+#include "StreamChoice.h"
 
 #include <cstddef>
 #include <string>
@@ -29,6 +30,7 @@ struct RebuildHost {
     EngineState& State;
     const StreamSelection& Boxes;
     const Formatter& Format;
+    const StreamChoice* Choice = nullptr; // streams chosen by id within their slots; null: none
 };
 
 // From the source's current position (its start) to its end or to Cancel, which takes effect
