@@ -33,6 +33,11 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         EXPECT_EQ(video->Frames, 10u);
         EXPECT_EQ(video->Caption, "VC-1.stream.0");
         EXPECT_FALSE(video->Output);
+        // The box of the shared slot keeps the first stream's caption; its hint names them all.
+        const StreamBox& shared = harness.Run.Panel.box(StreamGroup::Audio, 0);
+        EXPECT_EQ(shared.Caption, "DD+.stream.00");
+        EXPECT_EQ(shared.Hint, "DD+.stream.00 + DD.stream.00 + DTSHD.stream.00: each written to its own file");
+        EXPECT_EQ(harness.Run.Panel.box(StreamGroup::Audio, 1).Hint, "");
     }
     harness.Run.runDemux();
     const RunSummary& summary = harness.Run.summary();
