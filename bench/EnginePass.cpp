@@ -32,7 +32,7 @@ void forEachSlot(Action action) {
 SlotSet foundSlots(const EngineState& state) {
     SlotSet found;
     forEachSlot([&](StreamGroup group, int slot) {
-        if (state.slotTable(group)[slot] >= 0) found.tick(group, slot);
+        if (state.slotTable(group)[slot]) found.tick(group, slot);
     });
     return found;
 }

@@ -26,7 +26,8 @@ PassReport rebuildPass(const std::string& source, const std::string& copy) {
     for (std::size_t i = 0; i < SyntheticStreams.size(); ++i) {
         const SyntheticStream& stream = SyntheticStreams[i];
         if (stream.Slot < 0) continue;
-        state.slotTable(stream.Group)[stream.Slot] = stream.Code;
+        const CodeSpace space = stream.Kind == SyntheticKind::Vc1 ? CodeSpace::StreamIdExtension : CodeSpace::SubStreamId;
+        state.slotTable(stream.Group)[stream.Slot] = StreamKey{space, stream.Code};
         if (i != DroppedStream) ticked.tick(stream.Group, stream.Slot);
     }
     const Formatter format;

@@ -13,6 +13,7 @@
 #include "SystemLocale.h"
 #include "XplCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -23,12 +24,23 @@ namespace korvath::cli {
 
 namespace {
 
-// Ticks exactly the listed boxes. A listed slot the detection run found empty is refused, as
-// nothing would be written for it.
-void tickListed(StreamPanel& panel, const std::vector<BoxRef>& listed) {
-    for (const BoxRef& box : listed)
+// Ticks exactly the listed boxes; a stream listed by its id ticks its slot's box and, unless the
+// box is listed too, narrows the slot to the streams listed so. A listed slot or stream the
+// detection run did not find is refused, as nothing would be written for it.
+void tickListed(Jobs& jobs, const std::vector<BoxRef>& listed) {
+    StreamPanel& panel = jobs.Panel;
+    for (const BoxRef& box : listed) {
         if (!panel.box(box.Group, box.Box).Enabled)
             throw std::runtime_error(listName(box) + ": the detection run found no stream in this slot");
+        if (box.Stream && !jobs.state().find(box.Stream->Space, box.Stream->Code))
+            throw std::runtime_error(listName(box) + ": the detection run found no such stream");
+    }
+    for (const BoxRef& box : listed) {
+        const bool wholeSlot = std::any_of(listed.begin(), listed.end(), [&](const BoxRef& other) {
+            return !other.Stream && other.Group == box.Group && other.Box == box.Box;
+        });
+        if (box.Stream && !wholeSlot) jobs.Choice.choose(*box.Stream, box.Group, box.Box);
+    }
     for (const StreamGroupInfo& group : StreamGroups) {
         for (int box = 0; box < group.Outputs; ++box) {
             bool ticked = false;
@@ -84,7 +96,7 @@ int runCli(int argc, const char* const* argv) {
                 throw std::runtime_error(noProgramStreamNote(request.Source));
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
-            if (request.Streams) tickListed(jobs.Panel, *request.Streams);
+            if (request.Streams) tickListed(jobs, *request.Streams);
             // Before the output folder is made: the rebuild run would refuse it only then.
             if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
             // The runs would make it too; made here, the note comes before the run's log.

@@ -42,6 +42,26 @@ bool parseEntry(std::string_view entry, BoxRef& box) {
     return false;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const int lower = std::tolower(static_cast<unsigned char>(c));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// A stream by its id, in a slot that has a box: "e0", "bd:88", "fd:55".
+bool parseStreamId(std::string_view entry, BoxRef& box) {
+    CodeSpace space = CodeSpace::StreamId;
+    if (startsWithFolded(entry, "bd:")) space = CodeSpace::SubStreamId;
+    else if (startsWithFolded(entry, "fd:")) space = CodeSpace::StreamIdExtension;
+    const std::string_view hex = space == CodeSpace::StreamId ? entry : entry.substr(3);
+    if (hex.size() != 2 || hexDigit(hex[0]) < 0 || hexDigit(hex[1]) < 0) return false;
+    const auto code = static_cast<std::uint8_t>(hexDigit(hex[0]) * 16 + hexDigit(hex[1]));
+    const StreamCode* stream = findStreamCode(space, code);
+    if (stream == nullptr || stream->slotOf(code) >= groupInfo(stream->Group).Outputs) return false;
+    box = {stream->Group, stream->slotOf(code), StreamKey{space, code}};
+    return true;
+}
+
 } // namespace
 
 std::vector<BoxRef> parseStreamList(const std::string& list) {
@@ -52,8 +72,10 @@ std::vector<BoxRef> parseStreamList(const std::string& list) {
         const std::string_view entry =
             trimmed(std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         BoxRef box{};
-        if (!parseEntry(entry, box))
-            throw std::invalid_argument("\"" + std::string(entry) + "\" is not a stream box (video0, video1, audio00 ... audio15, sub00 ... sub15)");
+        if (!parseEntry(entry, box) && !parseStreamId(entry, box))
+            throw std::invalid_argument("\"" + std::string(entry) +
+                                        "\" is not a stream box (video0, video1, audio00 ... audio15, sub00 ... sub15) "
+                                        "or stream id (e0, c1, bd:88, fd:55)");
         boxes.push_back(box);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -61,6 +83,15 @@ std::vector<BoxRef> parseStreamList(const std::string& list) {
     return boxes;
 }
 
-std::string listName(BoxRef box) { return groupInfo(box.Group).ListName + slotNumber(box.Group, box.Box); }
+std::string listName(BoxRef box) {
+    if (box.Stream) {
+        const char* prefix = box.Stream->Space == CodeSpace::SubStreamId       ? "bd:"
+                             : box.Stream->Space == CodeSpace::StreamIdExtension ? "fd:"
+                                                                                 : "";
+        static constexpr char Hex[] = "0123456789abcdef";
+        return prefix + std::string{Hex[box.Stream->Code >> 4], Hex[box.Stream->Code & 15]};
+    }
+    return groupInfo(box.Group).ListName + slotNumber(box.Group, box.Box);
+}
 
 } // namespace korvath::cli

@@ -48,7 +48,7 @@ PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& 
 }
 
 void Engine::forgetSlots() {
-    for (const StreamGroupInfo& group : StreamGroups) std::fill_n(State.slotTable(group.Group), group.Slots, -1);
+    for (const StreamGroupInfo& group : StreamGroups) std::fill_n(State.slotTable(group.Group), group.Slots, std::nullopt);
 }
 
 // The system header's bounds, when a 14-byte pack header without stuffing puts it at byte 14.

@@ -5,9 +5,9 @@
 namespace korvath {
 
 void EngineState::resetTables() {
-    std::fill(std::begin(VideoStreams), std::end(VideoStreams), -1);
-    std::fill(std::begin(AudioStreams), std::end(AudioStreams), -1);
-    std::fill(std::begin(SubStreams), std::end(SubStreams), -1);
+    std::fill(std::begin(VideoStreams), std::end(VideoStreams), std::nullopt);
+    std::fill(std::begin(AudioStreams), std::end(AudioStreams), std::nullopt);
+    std::fill(std::begin(SubStreams), std::end(SubStreams), std::nullopt);
     std::fill(std::begin(AudioPtsLogged), std::end(AudioPtsLogged), 0);
     std::fill(std::begin(VideoPtsLogged), std::end(VideoPtsLogged), 0);
     FrameCount[0] = 0;
@@ -15,12 +15,12 @@ void EngineState::resetTables() {
     Streams.clear();
 }
 
-std::int32_t* EngineState::slotTable(StreamGroup group) {
-    std::int32_t* const tables[] = {VideoStreams, AudioStreams, SubStreams};
+SlotOwner* EngineState::slotTable(StreamGroup group) {
+    SlotOwner* const tables[] = {VideoStreams, AudioStreams, SubStreams};
     return tables[static_cast<int>(group)];
 }
 
-const std::int32_t* EngineState::slotTable(StreamGroup group) const {
+const SlotOwner* EngineState::slotTable(StreamGroup group) const {
     return const_cast<EngineState*>(this)->slotTable(group);
 }
 

@@ -7,15 +7,19 @@
 #include "StreamRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvath {
 
+// The stream that owns a slot in this pass; empty while none does.
+using SlotOwner = std::optional<StreamKey>;
+
 struct EngineState {
-    // Per slot -1, or the code of the stream that owns the slot in this pass.
-    std::int32_t VideoStreams[16];
-    std::int32_t AudioStreams[16];
-    std::int32_t SubStreams[32];
+    // Per slot, the stream that owns it in this pass.
+    SlotOwner VideoStreams[16];
+    SlotOwner AudioStreams[16];
+    SlotOwner SubStreams[32];
     std::uint8_t AudioPtsLogged[16];
     std::uint8_t VideoPtsLogged[2];
     // Frames counted per video slot in the pass; none when it did not run to its end.
@@ -28,8 +32,8 @@ struct EngineState {
     void resetTables();
 
     // The table of a group: VideoStreams, AudioStreams or SubStreams.
-    std::int32_t* slotTable(StreamGroup group);
-    const std::int32_t* slotTable(StreamGroup group) const;
+    SlotOwner* slotTable(StreamGroup group);
+    const SlotOwner* slotTable(StreamGroup group) const;
 
     // The record of a code, or nullptr when the pass has not met it.
     const StreamRecord* find(CodeSpace space, std::uint8_t code) const;

@@ -2,11 +2,11 @@
 // Everything one pass knows about where it is in the stream. Lives for one call of demux and
 // starts with every field zero, apart from the slots.
 
+#include "StreamCodes.h"
+
 #include <cstdint>
 
 namespace korvath {
-
-struct StreamCode;
 
 // What the current packet's payload is.
 enum PacketKind : std::uint8_t { pkNone, pkVideo, pkAudio, pkIgnore, pkSkipPacket, pkMpegAudio, pkPrivate, pkSubpicture };
@@ -17,6 +17,8 @@ struct StreamRef {
     std::int32_t Slot = -1;
     std::int32_t Code = -1;
     int Record = -1; // index into the pass's stream records
+
+    StreamKey key() const { return {Entry->Space, static_cast<std::uint8_t>(Code)}; }
 };
 
 struct ParserState {
@@ -48,7 +50,7 @@ struct ParserState {
     StreamRef Video;
     StreamRef Audio;
     StreamRef Sub;
-    int MpegAudioRecord = -1;
+    StreamRef MpegAudio;
     // The time stamp of the packet being read, whichever kind of header carried it.
     bool PacketHasPts = false;
     std::uint32_t PacketPts = 0;

@@ -17,15 +17,25 @@ bool PayloadRouter::deliver(const ParserState& s, const std::uint8_t* chunk, std
     case pkVideo: video(s, chunk, length); return false;
     case pkAudio: audio(s, chunk, length); return false;
     case pkSubpicture: return subpicture(s, chunk, length);
-    case pkMpegAudio: // MPEG audio has no slot of its own and is never written
-        if (s.MpegAudioRecord >= 0) notePts(s, s.MpegAudioRecord);
-        return false;
+    case pkMpegAudio: mpegAudio(s, chunk, length); return false;
     default: return false;
     }
 }
 
 bool PayloadRouter::ownsSlot(const StreamRef& stream) const {
-    return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.Code;
+    return State.slotTable(stream.Entry->Group)[stream.Slot] == stream.key();
+}
+
+ByteSink* PayloadRouter::outputOf(const StreamRef& stream) const {
+    const StreamGroup group = stream.Entry->Group;
+    if (ReadPass || !Selection.isTicked(group, stream.Slot)) return nullptr;
+    return ownsSlot(stream) ? Outputs.of(group, stream.Slot) : Outputs.ofStream(stream.key());
+}
+
+void PayloadRouter::writeAudio(ByteSink& out, int record, const std::uint8_t* chunk, std::size_t length) {
+    const StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+    if (stream.Lpcm) out.lpcmFormat(*stream.Lpcm);
+    out.writeHeld(chunk, length);
 }
 
 void PayloadRouter::notePts(const ParserState& s, int record) {
@@ -52,7 +62,10 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
     if (s.Video.Slot < 0) return;
     notePts(s, s.Video.Record);
     searchProperties(s.Video.Record, chunk, length);
-    if (!ownsSlot(s.Video)) return; // a slot sharer: not demuxed
+    if (!ownsSlot(s.Video)) { // a slot sharer: its own output, and no frame count or report
+        if (ByteSink* out = outputOf(s.Video)) out->writeHeld(chunk, length);
+        return;
+    }
     const int slot = s.Video.Slot;
     StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Video.Record)];
     const bool ticked = Selection.isTicked(StreamGroup::Video, slot);
@@ -75,32 +88,30 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
 void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     notePts(s, s.Audio.Record);
     searchProperties(s.Audio.Record, chunk, length);
-    if (!ownsSlot(s.Audio)) return;
     const int slot = s.Audio.Slot;
-    if (ReadPass) {
-        if (Options.details() && !State.AudioPtsLogged[slot]) {
-            State.AudioPtsLogged[slot] = 1;
-            Log.log(ptsLine(Registry.audioFirstPts(slot)));
-            if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
-                reportDolbyHeader(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
-        }
-    } else if (Selection.isTicked(StreamGroup::Audio, slot)) {
-        if (ByteSink* out = Outputs.of(StreamGroup::Audio, slot)) {
-            const StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Audio.Record)];
-            if (record.Lpcm) out->lpcmFormat(*record.Lpcm);
-            out->writeHeld(chunk, length);
-        }
+    // The detail report is the slot owner's; a stream sharing the slot is written all the same.
+    if (ReadPass && ownsSlot(s.Audio) && Options.details() && !State.AudioPtsLogged[slot]) {
+        State.AudioPtsLogged[slot] = 1;
+        Log.log(ptsLine(Registry.audioFirstPts(slot)));
+        if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
+            reportDolbyHeader(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
     }
+    if (ByteSink* out = outputOf(s.Audio)) writeAudio(*out, s.Audio.Record, chunk, length);
+}
+
+// MPEG audio is the whole PES payload: no sub-stream header, no detail report.
+void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    const StreamRef& stream = s.MpegAudio;
+    if (stream.Record < 0) return;
+    notePts(s, stream.Record);
+    searchProperties(stream.Record, chunk, length);
+    if (ReadPass) return;
+    if (ByteSink* out = outputOf(stream)) out->writeHeld(chunk, length);
 }
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     notePts(s, s.Sub.Record);
-    if (!ownsSlot(s.Sub)) return false;
-    const int slot = s.Sub.Slot;
-    // Slots 16-31 have no box and no output.
-    if (ReadPass || slot >= groupInfo(StreamGroup::Subpicture).Outputs || !Selection.isTicked(StreamGroup::Subpicture, slot))
-        return false;
-    ByteSink* out = Outputs.of(StreamGroup::Subpicture, slot);
+    ByteSink* out = outputOf(s.Sub); // none for slots 16-31, which have no box
     if (out == nullptr) return false;
     const bool header = s.PendingPts != 0;
     if (header) writeSpRecordHeader(*out, s.PendingPts);

@@ -31,8 +31,13 @@ private:
     void video(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
     void audio(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
     bool subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
-    // A slot's payload is taken only from the code that owns the slot.
+    void mpegAudio(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
     bool ownsSlot(const StreamRef& stream) const;
+    // Where a stream's payload goes in the demux pass while its slot's box is ticked: the slot's
+    // output for the stream that owns the slot, an output of its own for any other stream of
+    // the slot (one that shares it). Null for none, and always in the read pass.
+    ByteSink* outputOf(const StreamRef& stream) const;
+    void writeAudio(ByteSink& out, int record, const std::uint8_t* chunk, std::size_t length);
     void notePts(const ParserState& s, int record);
     // The stream's header, searched in its first chunks only.
     void searchProperties(int record, const std::uint8_t* chunk, std::size_t length) {

@@ -149,7 +149,7 @@ void PesParser::startPacket(std::uint8_t streamId) {
             s.VideoType = s.Video.Entry->TypeCode;
         }
     } else if (s.PayloadKind == pkMpegAudio) {
-        s.MpegAudioRecord = Registry.mpegAudio(streamId).Stream.Record;
+        s.MpegAudio = Registry.mpegAudio(streamId).Stream;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "H264Sps.h"
 #include "MlpMajorSync.h"
 #include "Mpeg2SequenceHeader.h"
+#include "MpegAudioHeader.h"
 #include "Vc1SequenceHeader.h"
 
 namespace korvath {
@@ -24,6 +25,7 @@ constexpr KindReader Readers[] = {
     {StreamKind::DolbyDigitalPlus, readDolbyHeader},
     {StreamKind::DtsHd, readDtsCoreHeader},
     {StreamKind::Mlp, readMlpMajorSync},
+    {StreamKind::MpegAudio, readMpegAudioHeader},
 };
 
 // Bytes kept after a search that found no beginning of a header: a sync word or start code

@@ -13,6 +13,14 @@ namespace korvath {
 
 enum class CodeSpace : std::uint8_t { StreamId, StreamIdExtension, SubStreamId };
 
+// A stream as the pass tells it apart: its code together with the space the code is read in
+// (stream id 0xC0 is MPEG audio, sub-stream id 0xC0 Dolby Digital Plus).
+struct StreamKey {
+    CodeSpace Space = CodeSpace::StreamId;
+    std::uint8_t Code = 0;
+    friend constexpr bool operator==(const StreamKey&, const StreamKey&) = default;
+};
+
 enum class StreamKind : std::uint8_t {
     Mpeg2Video, H264Video, Vc1Video,
     Subpicture, ExtSubpicture,
@@ -32,9 +40,8 @@ struct StreamCode {
     StreamGroup Group;
     std::uint8_t TypeCode;        // VideoType or AudioType; 0 where neither applies
     std::uint8_t ExtraHeaderBytes; // sub-stream header bytes after the usual three (LPCM 3, MLP 1)
-    bool Demuxable;               // MPEG audio is reported but never written
     const char* SightText;        // first-sight line: SightText + slot + " found!"
-    const char* SlotName;         // the box caption's name part ("DD+.stream"); null: no box
+    const char* SlotName;         // the box caption's name part ("DD+.stream"), also of a shared slot's other outputs
     const char* Format;           // short format name for reports
 
     constexpr int slotOf(std::uint8_t code) const { return code - First; }
@@ -47,25 +54,26 @@ inline constexpr std::uint8_t ExtendedStreamId = 0xFD; // the PES extension hold
 inline constexpr std::uint8_t SkippedStreamIds[] = {0xBC, 0xBE, 0xBF};
 
 // The slot of a code is its distance from the first code of its range. Every code outside the
-// table (video ids 0xE4-0xEF, sub-stream ids 0x00-0x1F, 0xA8-0xAF ...) is not taken.
+// table (video ids 0xE4-0xEF, sub-stream ids 0x00-0x1F, 0xA8-0xAF ...) is not taken. MPEG audio
+// (a DVD's) is read in the stream id space: the sub-stream ids 0xC0-0xCF stay Dolby Digital Plus.
 namespace detail {
 constexpr std::array<StreamCode, 11> makeCodeTable() {
     using enum CodeSpace;
     using enum StreamKind;
     constexpr StreamGroup V = StreamGroup::Video, A = StreamGroup::Audio, S = StreamGroup::Subpicture;
     return {{
-        // space,         first last  kind              group type                extra demux  first-sight text                 box name           format
-        {StreamId,          0xE0, 0xE1, Mpeg2Video,       V, vtMpeg2,            0, true,  "MPEG-2 video stream ",            "MPEG-2.stream",   "MPEG-2"},
-        {StreamId,          0xE2, 0xE3, H264Video,        V, vtH264,             0, true,  "H.264 video stream ",             "H.264.stream",    "H.264"},
-        {StreamIdExtension, 0x55, 0x56, Vc1Video,         V, vtVc1,              0, true,  "VC-1 video stream ",              "VC-1.stream",     "VC-1"},
-        {SubStreamId,       0x20, 0x3F, Subpicture,       S, 0,                  0, true,  "Subpicture stream ",              "Subpicture",      "Subpicture"},
-        {SubStreamId,       0x60, 0x7F, ExtSubpicture,    S, 0,                  0, true,  "Extended subpicture stream ",     "Ext.Subpicture",  "Ext.Subpicture"},
-        {SubStreamId,       0x80, 0x87, DolbyDigital,     A, atDolbyDigital,     0, true,  "DD audio stream ",                "DD.stream",       "DD"},
-        {SubStreamId,       0x88, 0x8F, DtsHd,            A, atDtsHd,            0, true,  "DTS HD audio stream ",            "DTSHD.stream",    "DTS-HD"},
-        {SubStreamId,       0xC0, 0xCF, DolbyDigitalPlus, A, atDolbyDigitalPlus, 0, true,  "DD+ audio stream ",               "DD+.stream",      "DD+"},
-        {SubStreamId,       0xA0, 0xA7, Lpcm,             A, atLpcm,             3, true,  "LPCM audio stream ",              "LPCM.stream",     "LPCM"},
-        {SubStreamId,       0xB0, 0xB7, Mlp,              A, atMlp,              1, true,  "MLP audio stream ",               "MLP.stream",      "MLP"},
-        {StreamId,          0xC0, 0xCF, MpegAudio,        A, 0,                  0, false, "MPEG audio stream ",              nullptr,           "MPEG audio"},
+        // space,         first last  kind              group type                extra  first-sight text                 box name           format
+        {StreamId,          0xE0, 0xE1, Mpeg2Video,       V, vtMpeg2,            0, "MPEG-2 video stream ",            "MPEG-2.stream",   "MPEG-2"},
+        {StreamId,          0xE2, 0xE3, H264Video,        V, vtH264,             0, "H.264 video stream ",             "H.264.stream",    "H.264"},
+        {StreamIdExtension, 0x55, 0x56, Vc1Video,         V, vtVc1,              0, "VC-1 video stream ",              "VC-1.stream",     "VC-1"},
+        {SubStreamId,       0x20, 0x3F, Subpicture,       S, 0,                  0, "Subpicture stream ",              "Subpicture",      "Subpicture"},
+        {SubStreamId,       0x60, 0x7F, ExtSubpicture,    S, 0,                  0, "Extended subpicture stream ",     "Ext.Subpicture",  "Ext.Subpicture"},
+        {SubStreamId,       0x80, 0x87, DolbyDigital,     A, atDolbyDigital,     0, "DD audio stream ",                "DD.stream",       "DD"},
+        {SubStreamId,       0x88, 0x8F, DtsHd,            A, atDtsHd,            0, "DTS HD audio stream ",            "DTSHD.stream",    "DTS-HD"},
+        {SubStreamId,       0xC0, 0xCF, DolbyDigitalPlus, A, atDolbyDigitalPlus, 0, "DD+ audio stream ",               "DD+.stream",      "DD+"},
+        {SubStreamId,       0xA0, 0xA7, Lpcm,             A, atLpcm,             3, "LPCM audio stream ",              "LPCM.stream",     "LPCM"},
+        {SubStreamId,       0xB0, 0xB7, Mlp,              A, atMlp,              1, "MLP audio stream ",               "MLP.stream",      "MLP"},
+        {StreamId,          0xC0, 0xCF, MpegAudio,        A, 0,                  0, "MPEG audio stream ",              "MPA.stream",      "MPEG audio"},
     }};
 }
 } // namespace detail

@@ -17,7 +17,7 @@ struct StreamRecord {
     const StreamCode* Entry = nullptr;
     std::uint8_t Code = 0;
     int Slot = 0;
-    // Registered while its slot already belonged to another code: not demuxed.
+    // Registered while its slot already belonged to another code: written to an output of its own.
     bool SharesSlot = false;
     // PTS of the stream's own first packet that carried one (low 32 bits, 90 kHz).
     std::optional<std::uint32_t> FirstPts;

@@ -6,8 +6,7 @@ namespace korvath {
 
 namespace {
 
-constexpr const char* SharesSlotLine = "   Shares its slot with an earlier stream: not demuxed";
-constexpr const char* NotDemuxedLine = "   Not demuxed";
+constexpr const char* SharesSlotLine = "   Shares its slot with an earlier stream: written to its own file";
 
 } // namespace
 
@@ -16,7 +15,7 @@ StreamRegistry::StreamRegistry(EngineState& state, MessageLog& log, const Engine
     for (auto& space : RecordOf) space.fill(-1);
 }
 
-StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registersSlot) {
+StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code) {
     const StreamCode* entry = findStreamCode(space, code);
     auto& index = RecordOf[static_cast<int>(space)][code];
     if (index >= 0) return {entry, entry->slotOf(code), code, index};
@@ -27,20 +26,16 @@ StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registe
     record.Slot = entry->slotOf(code);
     index = static_cast<std::int16_t>(State.Streams.size());
 
-    std::int32_t* const slotTable = State.slotTable(entry->Group);
-    if (!registersSlot) { // MPEG audio: reported, never demuxed
-        if (ReadPass) {
-            Log.log(firstSightLine(*entry, code));
-            Log.log(NotDemuxedLine);
-        }
-    } else if (slotTable[record.Slot] >= 0 && slotTable[record.Slot] != code) {
+    SlotOwner& owner = State.slotTable(entry->Group)[record.Slot];
+    const StreamKey key{space, code};
+    if (owner && *owner != key) {
         record.SharesSlot = true;
         if (ReadPass) {
             Log.log(firstSightLine(*entry, code));
             Log.log(SharesSlotLine);
         }
     } else {
-        slotTable[record.Slot] = code;
+        owner = key;
         if (ReadPass) Log.log(firstSightLine(*entry, code));
     }
     State.Streams.push_back(record);
@@ -48,24 +43,24 @@ StreamRef StreamRegistry::sight(CodeSpace space, std::uint8_t code, bool registe
 }
 
 Identification StreamRegistry::video(std::uint8_t streamId) {
-    return {sight(CodeSpace::StreamId, streamId, true)};
+    return {sight(CodeSpace::StreamId, streamId)};
 }
 
 Identification StreamRegistry::extension(std::uint8_t streamIdExtension) {
     if (findStreamCode(CodeSpace::StreamIdExtension, streamIdExtension) == nullptr) return {{}, pkIgnore};
-    return {sight(CodeSpace::StreamIdExtension, streamIdExtension, true), pkVideo};
+    return {sight(CodeSpace::StreamIdExtension, streamIdExtension), pkVideo};
 }
 
 Identification StreamRegistry::mpegAudio(std::uint8_t streamId) {
-    return {sight(CodeSpace::StreamId, streamId, false), pkMpegAudio};
+    return {sight(CodeSpace::StreamId, streamId), pkMpegAudio};
 }
 
 Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pendingPts) {
     const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
     if (entry == nullptr || entry->Group != StreamGroup::Subpicture) return {}; // the sub-stream header goes on
 
-    const bool slotWasFree = State.SubStreams[entry->slotOf(id)] < 0;
-    Identification found{sight(CodeSpace::SubStreamId, id, true), pkSubpicture};
+    const bool slotWasFree = !State.SubStreams[entry->slotOf(id)];
+    Identification found{sight(CodeSpace::SubStreamId, id), pkSubpicture};
     // A regular subpicture's time stamp is reported with its slot, and used up in the read pass.
     if (entry->Kind == StreamKind::Subpicture) {
         if (slotWasFree && Options.details()) Log.log(ptsLine(pendingPts));
@@ -79,8 +74,8 @@ Identification StreamRegistry::audio(std::uint8_t id, std::uint32_t pendingPts) 
     // Not an audio code of the table: the payload is passed over, never written.
     if (entry == nullptr || entry->Group != StreamGroup::Audio) return {{}, pkIgnore, 0, true};
 
-    const bool slotWasFree = State.AudioStreams[entry->slotOf(id)] < 0;
-    Identification found{sight(CodeSpace::SubStreamId, id, true), pkAudio, entry->ExtraHeaderBytes, true};
+    const bool slotWasFree = !State.AudioStreams[entry->slotOf(id)];
+    Identification found{sight(CodeSpace::SubStreamId, id), pkAudio, entry->ExtraHeaderBytes, true};
     if (slotWasFree) AudioFirstPts[found.Stream.Slot] = pendingPts;
     return found;
 }

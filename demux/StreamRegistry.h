@@ -37,7 +37,7 @@ public:
 
 private:
     // The stream of a code, a new record on its first sight in the pass.
-    StreamRef sight(CodeSpace space, std::uint8_t code, bool registersSlot);
+    StreamRef sight(CodeSpace space, std::uint8_t code);
 
     EngineState& State;
     MessageLog& Log;

@@ -6,6 +6,7 @@
 #include "LpcmWavFile.h"
 #include "OutputNames.h"
 #include "RunInputs.h"
+#include "SlotNames.h"
 #include "SubpictureConverter.h"
 
 #include <exception>
@@ -97,6 +98,23 @@ bool lpcmInSlot(const PassOutcome* detection, int slot) {
     return false;
 }
 
+// The stream the detection run found owning a slot; null for none (or no detection run).
+const StreamRecord* slotOwner(const PassOutcome* detection, StreamGroup group, int slot) {
+    if (detection == nullptr) return nullptr;
+    for (const StreamRecord& record : detection->Streams)
+        if (!record.SharesSlot && record.Entry->Group == group && record.Slot == slot) return &record;
+    return nullptr;
+}
+
+// The streams the detection run found sharing a slot with an earlier one, in order of first sight.
+std::vector<const StreamRecord*> slotSharers(const PassOutcome* detection, StreamGroup group, int slot) {
+    std::vector<const StreamRecord*> sharers;
+    if (detection == nullptr) return sharers;
+    for (const StreamRecord& record : detection->Streams)
+        if (record.SharesSlot && record.Entry->Group == group && record.Slot == slot) sharers.push_back(&record);
+    return sharers;
+}
+
 constexpr const char* WavExtension = "wav";
 
 // Converted subtitles go on the time line of video stream 0, as a muxer puts the video.
@@ -140,32 +158,56 @@ void Jobs::runDemux() {
     files.readsFrom(sourcePath);
     if (nameTest) files.readsFrom(secondPartPath(sourcePath));
 
-    // One output per ticked box, whether enabled or not; the set is fixed from here on. LPCM goes
-    // to a WAV file when asked, for the slots where this source's detection run found it.
+    // One output per ticked box, whether enabled or not, for the stream that owns its slot, then
+    // one for each other stream the detection run found in the slot, named after its own kind;
+    // the set is fixed from here on. LPCM goes to a WAV file when asked, for the streams where
+    // this source's detection run found it.
     const PassOutcome* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
     makeOutputFolder();
     OutputSet outputs;
     OutputPaths paths;
+    // The output of one stream of a ticked box, under the given caption; the stream is null for
+    // the slot's owner.
+    auto create = [&](StreamGroup group, int box, const std::string& caption, bool lpcm,
+                      const StreamRecord* sharer) {
+        const bool wav = Options.lpcmOutput() == LpcmOutput::Wav && lpcm;
+        ByteSink* out = nullptr;
+        std::string name;
+        if (group == StreamGroup::Subpicture && Options.subsOutput() != SubsOutput::Raw) {
+            // The converted files are made, and logged, as the first unit of their kind arrives.
+            name = base + "." + caption;
+            SubtitleTarget target{name, caption,
+                                  Options.subsOutput() == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
+                                  box, videoTimeBase(detection)};
+            out = &files.create<SubpictureConverter>(name, std::move(target), Log);
+        } else {
+            name = outputName(base, caption, wav ? WavExtension : Options.extension(group));
+            out = wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name);
+            Log.log("Creating " + name);
+        }
+        if (sharer) {
+            const StreamKey key{sharer->Entry->Space, sharer->Code};
+            outputs.setStream(key, out);
+            paths.setStream(key, name);
+        } else {
+            outputs.set(group, box, out);
+            paths.set(group, box, name);
+        }
+    };
     for (const StreamGroupInfo& group : StreamGroups) {
         for (int box = 0; box < group.Outputs; ++box) {
             const StreamBox& panelBox = Panel.box(group.Group, box);
             if (!panelBox.Ticked) continue;
-            const bool wav = Options.lpcmOutput() == LpcmOutput::Wav && group.Group == StreamGroup::Audio &&
-                             lpcmInSlot(detection, box);
-            if (group.Group == StreamGroup::Subpicture && Options.subsOutput() != SubsOutput::Raw) {
-                // The converted files are made, and logged, as the first unit of their kind arrives.
-                const std::string stem = base + "." + panelBox.Caption;
-                SubtitleTarget target{stem, panelBox.Caption,
-                                      Options.subsOutput() == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
-                                      box, videoTimeBase(detection)};
-                outputs.set(group.Group, box, &files.create<SubpictureConverter>(stem, std::move(target), Log));
-                paths.set(group.Group, box, stem);
-                continue;
+            const StreamRecord* owner = slotOwner(detection, group.Group, box);
+            if (!owner || Choice.takes({owner->Entry->Space, owner->Code}, group.Group, box))
+                create(group.Group, box, panelBox.Caption, group.Group == StreamGroup::Audio && lpcmInSlot(detection, box),
+                       nullptr);
+            for (const StreamRecord* sharer : slotSharers(detection, group.Group, box)) {
+                const StreamKey key{sharer->Entry->Space, sharer->Code};
+                if (Choice.takes(key, group.Group, box))
+                    create(group.Group, box, slotName(key) + slotSuffix(group.Group, box),
+                           sharer->Entry->Kind == StreamKind::Lpcm, sharer);
             }
-            const std::string name = outputName(base, panelBox.Caption, wav ? WavExtension : Options.extension(group.Group));
-            outputs.set(group.Group, box, wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name));
-            paths.set(group.Group, box, name);
-            Log.log("Creating " + name);
         }
     }
 

@@ -33,6 +33,7 @@ void Jobs::setSource(std::string path) {
 void Jobs::forgetStreams() {
     Panel.resetBoxes();
     Eng.forgetSlots();
+    Choice.clear();
     for (const StreamGroupInfo& group : StreamGroups) {
         for (int box = 0; box < group.Boxes; ++box) {
             Panel.setTicked(group.Group, box, false);
@@ -119,12 +120,15 @@ void Jobs::finishRun(const std::vector<PassOutcome>& passes) {
 // tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
 void Jobs::showFoundStreams() {
     for (const StreamGroupInfo& group : StreamGroups) {
-        const std::int32_t* table = Eng.state().slotTable(group.Group);
+        const SlotOwner* table = Eng.state().slotTable(group.Group);
         for (int slot = 0; slot < group.Outputs; ++slot) {
-            const std::int32_t code = table[slot];
-            Panel.setEnabled(group.Group, slot, code >= 0);
-            Panel.setTicked(group.Group, slot, code >= 0);
-            if (code >= 0) Panel.setCaption(group.Group, slot, slotName(group.Group, code) + slotSuffix(group.Group, slot));
+            const SlotOwner& owner = table[slot];
+            Panel.setEnabled(group.Group, slot, owner.has_value());
+            Panel.setTicked(group.Group, slot, owner.has_value());
+            if (owner) Panel.setCaption(group.Group, slot, slotName(*owner) + slotSuffix(group.Group, slot));
+            // A slot that more than one stream shares names them all in its hint.
+            if (std::string hint = sharedSlotHint(Eng.state().Streams, group.Group, slot); !hint.empty())
+                Panel.setHint(group.Group, slot, std::move(hint));
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "RunOptions.h"
 #include "RunSummary.h"
 #include "SourceNames.h"
+#include "StreamChoice.h"
 #include "StreamPanel.h"
 #include "XplPage.h"
 
@@ -88,6 +89,9 @@ public:
     const std::vector<WrittenOutput>& incompleteOutputs() const { return Incomplete; }
 
     StreamPanel Panel;
+    // Streams chosen by id within their slots (korvath-cli --streams 0xbd:88): a ticked slot with
+    // such a stream writes, and a rebuild keeps, only those. Cleared with the boxes.
+    StreamChoice Choice;
 
 private:
     // Every run begins and ends through one: the notes of the run before are dropped, and at

@@ -37,10 +37,10 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
     for (const PlaylistTrack& track : tracks)
         if (track.HasBox) named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
     for (const StreamGroupInfo& group : StreamGroups) {
-        const std::int32_t* table = Eng.state().slotTable(group.Group);
+        const SlotOwner* table = Eng.state().slotTable(group.Group);
         for (int box = 0; box < group.Boxes; ++box) {
             const PlaylistTrack* track = named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)];
-            const bool detected = box < group.Outputs && table[box] >= 0;
+            const bool detected = box < group.Outputs && table[box].has_value();
             if (track) {
                 Panel.setEnabled(group.Group, box, true);
                 if (!detected) Panel.setTicked(group.Group, box, true);
@@ -48,8 +48,8 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
                 if (group.Group != StreamGroup::Video) Panel.setHint(group.Group, box, track->Caption);
             } else if (detected) {
                 Panel.setEnabled(group.Group, box, true);
-                Panel.setCaption(group.Group, box, slotName(group.Group, table[box]) + slotSuffix(group.Group, box));
-                Panel.setHint(group.Group, box, "");
+                Panel.setCaption(group.Group, box, slotName(*table[box]) + slotSuffix(group.Group, box));
+                Panel.setHint(group.Group, box, Detection ? sharedSlotHint(Detection->Streams, group.Group, box) : "");
             } else {
                 Panel.setTicked(group.Group, box, false);
             }

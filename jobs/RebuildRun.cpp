@@ -65,7 +65,7 @@ void Jobs::runRebuild() {
     PassEnd end = PassEnd::Completed;
     try {
         Log.showState(PassState::WritingEvo);
-        const RebuildHost host{Log, Control, Eng.state(), Panel, Format};
+        const RebuildHost host{Log, Control, Eng.state(), Panel, Format, &Choice};
         throughFeatureParts(sourcePath, [&](const std::string& path, bool continuation) {
             if (continuation) {
                 source.reset();

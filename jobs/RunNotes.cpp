@@ -21,14 +21,13 @@ std::string noProgramStreamNote(const std::string& source) {
 }
 
 // A stream that first appears beyond the fast check's limit was not ticked, so the demux passes
-// met it without writing it anywhere. Slot sharers, MPEG audio and subpicture slots without a
-// box stay unwritten whatever the options, and are not named here.
+// met it without writing it anywhere. Subpicture slots without a box stay unwritten whatever the
+// options, and are not named here.
 RunNotes undetectedStreamNotes(const RunSummary& summary) {
     RunNotes notes;
     for (const StreamSummary& stream : summary.Streams) {
         const StreamRecord& record = stream.Record;
-        const bool couldHaveOutput = record.Entry->Demuxable && record.Entry->SlotName && !record.SharesSlot &&
-                                     record.Slot < groupInfo(record.Entry->Group).Outputs;
+        const bool couldHaveOutput = record.Slot < groupInfo(record.Entry->Group).Outputs;
         if (stream.Detected || stream.Output || !couldHaveOutput) continue;
         notes.push_back(std::string(record.Entry->SightText) + std::to_string(record.Slot) +
                         " was not found by the detection run and has no output; use --no-fast-check to demux it");

@@ -16,6 +16,14 @@ void OutputPaths::set(StreamGroup group, int slot, std::string path) {
     if (slot >= 0 && slot < groupInfo(group).Outputs) Paths[static_cast<int>(group)][slot] = std::move(path);
 }
 
+const std::string* OutputPaths::ofStream(StreamKey stream) const {
+    for (const auto& [key, path] : StreamPaths)
+        if (key == stream) return &path;
+    return nullptr;
+}
+
+void OutputPaths::setStream(StreamKey stream, std::string path) { StreamPaths.emplace_back(stream, std::move(path)); }
+
 WrittenOutput leftOnDisk(const std::string& path, std::uint64_t given) {
     try {
         return {path, NativeFile::openForReading(path).size()};
@@ -40,7 +48,7 @@ const StreamRecord* findIn(const PassOutcome* pass, const StreamRecord& like) {
 }
 
 bool hasBox(const StreamRecord& record) {
-    return record.Entry->SlotName && record.Slot >= 0 && record.Slot < groupInfo(record.Entry->Group).Outputs;
+    return record.Slot >= 0 && record.Slot < groupInfo(record.Entry->Group).Outputs;
 }
 
 StreamSummary fromRecord(const StreamRecord& record, bool detected, const StreamPanel& panel) {
@@ -127,10 +135,12 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
                                                                     [](const PassOutcome& pass) { return pass.cutShort(); });
         if (metInDemux && allRanToTheEnd && stream.Record.FirstPts) stream.DurationSeconds = seconds;
         if (!metInDemux) owner = detected && !first.SharesSlot;
-        const std::string* output = outputs.of(first.Entry->Group, first.Slot);
-        if (output && owner && first.Entry->Demuxable) stream.Output = *output;
+        // A stream that shared its slot went to an output of its own.
+        const std::string* output = owner ? outputs.of(first.Entry->Group, first.Slot)
+                                          : outputs.ofStream({first.Entry->Space, first.Code});
+        if (output) stream.Output = *output;
 
-        if (stream.Output && first.Entry->Group == StreamGroup::Video && allCounted) stream.Frames = frames;
+        if (stream.Output && owner && first.Entry->Group == StreamGroup::Video && allCounted) stream.Frames = frames;
         summary.Streams.push_back(std::move(stream));
     }
     return summary;

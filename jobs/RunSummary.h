@@ -15,14 +15,18 @@
 
 namespace korvath {
 
-// The output path of each slot that had one in a demux run; empty: none.
+// The output path of each slot that had one in a demux run, and of each stream that had one
+// of its own (a stream sharing its slot); empty: none.
 class OutputPaths {
 public:
     const std::string* of(StreamGroup group, int slot) const;
     void set(StreamGroup group, int slot, std::string path);
+    const std::string* ofStream(StreamKey stream) const;
+    void setStream(StreamKey stream, std::string path);
 
 private:
     std::string Paths[StreamGroups.size()][MaxGroupOutputs];
+    std::vector<std::pair<StreamKey, std::string>> StreamPaths;
 };
 
 // One stream of a run: the record of the first pass that met it (the detection run's when it

@@ -4,18 +4,22 @@
 
 namespace korvath {
 
-// The code table holds the box names; a code is looked up in every space and the entry of
-// the box's group that carries a name wins (stream id 0xC0 is MPEG audio, which has no box;
-// sub-stream id 0xC0 is Dolby Digital Plus).
-std::string slotName(StreamGroup group, std::int32_t code) {
-    if (code < 0 || code > 0xFF) return {};
-    for (CodeSpace space : {CodeSpace::StreamId, CodeSpace::StreamIdExtension, CodeSpace::SubStreamId}) {
-        const StreamCode* entry = findStreamCode(space, static_cast<std::uint8_t>(code));
-        if (entry && entry->Group == group && entry->SlotName) return entry->SlotName;
-    }
-    return {};
+std::string slotName(StreamKey stream) {
+    const StreamCode* entry = findStreamCode(stream.Space, stream.Code);
+    return entry && entry->SlotName ? entry->SlotName : std::string();
 }
 
 std::string slotSuffix(StreamGroup group, int slot) { return "." + slotNumber(group, slot); }
+
+std::string sharedSlotHint(const std::vector<StreamRecord>& streams, StreamGroup group, int slot) {
+    std::string names;
+    int count = 0;
+    for (const StreamRecord& record : streams) {
+        if (record.Entry->Group != group || record.Slot != slot) continue;
+        if (count++ > 0) names += " + ";
+        names += slotName({record.Entry->Space, record.Code}) + slotSuffix(group, slot);
+    }
+    return count > 1 ? names + ": each written to its own file" : std::string();
+}
 
 } // namespace korvath

@@ -52,28 +52,18 @@ const char* placeName(CodeSpace space) {
     return "Stream";
 }
 
-// The slot tables hold stream ids and extensions for video, sub-stream ids for the others.
-bool inSlotTable(StreamGroup group, CodeSpace space) {
-    return group == StreamGroup::Video ? space != CodeSpace::SubStreamId : space == CodeSpace::SubStreamId;
-}
-
-CodeSpace tableSpace(StreamGroup group, std::int32_t code) {
-    if (group != StreamGroup::Video) return CodeSpace::SubStreamId;
-    return code == 0x55 || code == 0x56 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId;
-}
-
 int spaceIndex(CodeSpace space) { return static_cast<int>(space); }
 
 } // namespace
 
 PackFilter::PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering,
-                       MessageLog& log)
-    : Tables(tables), Boxes(boxes), Numbering(numbering), Log(log) {
+                       MessageLog& log, const StreamChoice* choice)
+    : Tables(tables), Boxes(boxes), Choice(choice), Numbering(numbering), Log(log) {
     for (const StreamRecord& record : tables.Streams) Detected[spaceIndex(record.Entry->Space)][record.Code] = true;
     for (const StreamGroupInfo& group : StreamGroups)
         for (int slot = 0; slot < group.Slots; ++slot)
-            if (const std::int32_t code = tables.slotTable(group.Group)[slot]; code >= 0 && code <= 0xFF)
-                Detected[spaceIndex(tableSpace(group.Group, code))][code] = true;
+            if (const SlotOwner& owner = tables.slotTable(group.Group)[slot])
+                Detected[spaceIndex(owner->Space)][owner->Code] = true;
 }
 
 // Each packet is decided on its own. A pack goes when it held a packet left out and nothing
@@ -144,17 +134,21 @@ PackFilter::Fate PackFilter::packet(std::uint8_t* p, std::size_t left, bool& odd
     return dropped(space, p[idAt]) ? Fate::Dropped : Fate::Kept;
 }
 
-// Whether the user's choice leaves the stream out: the detection run found it and its box is
-// not ticked, or it has no box (it shares another stream's slot, is MPEG audio, or lies in a
-// subpicture slot without a box). A stream the detection run never met was not chosen about.
+// Whether the user's choice leaves the stream out: the detection run found it and the box of its
+// slot is not ticked, or its slot has no box (subpicture slots 16-31). A ticked box keeps every
+// stream of its slot, the one that owns it and those that share it, unless streams of the slot
+// were chosen by id: then only those. A stream the detection run never met was not chosen about.
 bool PackFilter::chosenAway(const StreamCode* entry, CodeSpace space, std::uint8_t id) const {
-    if (entry && inSlotTable(entry->Group, space)) {
-        const StreamGroupInfo& group = groupInfo(entry->Group);
-        const std::int32_t* table = Tables.slotTable(entry->Group);
-        for (int slot = 0; slot < group.Slots; ++slot)
-            if (table[slot] == id) return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot);
-    }
-    return entry && Detected[spaceIndex(space)][id];
+    if (entry == nullptr) return false;
+    const StreamGroupInfo& group = groupInfo(entry->Group);
+    auto boxLeavesOut = [&](int slot) {
+        return slot >= group.Outputs || !Boxes.isTicked(entry->Group, slot) ||
+               (Choice && !Choice->takes({space, id}, entry->Group, slot));
+    };
+    const SlotOwner* table = Tables.slotTable(entry->Group);
+    for (int slot = 0; slot < group.Slots; ++slot)
+        if (table[slot] == StreamKey{space, id}) return boxLeavesOut(slot);
+    return Detected[spaceIndex(space)][id] && boxLeavesOut(entry->slotOf(id)); // a stream sharing its slot
 }
 
 // Decides on a packet of this id and, when it stays, gives idByte its id in the copy.
@@ -194,14 +188,21 @@ void PackFilter::note(CodeSpace space, std::uint8_t id, const Renumbering::Decis
 }
 
 // The bounds count the streams the copy holds: those of ticked boxes whose slot the last engine
-// pass filled, and those kept so far that it did not find. Subpictures do not count.
+// pass filled, with the streams that share such a slot, and those kept so far that it did not
+// find. Subpictures do not count.
 // header points at the system header's start code: rate_bound ends in byte 8, then
 // audio_bound (bits 7-2 of byte 9) and video_bound (bits 4-0 of byte 10).
 void PackFilter::patchSystemHeader(std::uint8_t* header) {
     auto held = [this](StreamGroup group) {
         int count = Numbering.Streams.undetectedKept(group);
+        auto kept = [&](StreamKey stream, int slot) {
+            return Boxes.isTicked(group, slot) && (!Choice || Choice->takes(stream, group, slot));
+        };
         for (int slot = 0; slot < groupInfo(group).Outputs; ++slot)
-            count += Tables.slotTable(group)[slot] >= 0 && Boxes.isTicked(group, slot);
+            if (const SlotOwner& owner = Tables.slotTable(group)[slot]) count += kept(*owner, slot);
+        for (const StreamRecord& record : Tables.Streams)
+            count += record.SharesSlot && record.Entry->Group == group && record.Slot < groupInfo(group).Outputs &&
+                     kept({record.Entry->Space, record.Code}, record.Slot);
         return count;
     };
     const int video = std::min(held(StreamGroup::Video), 0x1F);

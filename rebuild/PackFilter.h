@@ -8,6 +8,7 @@
 #include "EngineHost.h"
 #include "EngineState.h"
 #include "Renumbering.h"
+#include "StreamChoice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@ class PackFilter {
 public:
     // The slot tables and the records of what the last engine pass found; the boxes are read
     // at every packet.
-    PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering, MessageLog& log);
+    PackFilter(const EngineState& tables, const StreamSelection& boxes, Renumbering& numbering, MessageLog& log,
+               const StreamChoice* choice = nullptr);
 
     // Whether the block is written. Only a block that begins with a pack start code is.
     bool filter(std::uint8_t* block, std::size_t n);
@@ -44,6 +46,7 @@ private:
 
     const EngineState& Tables;
     const StreamSelection& Boxes;
+    const StreamChoice* Choice;
     Renumbering& Numbering;
     MessageLog& Log;
     bool Detected[3][256] = {}; // per code space and id: found by the last engine pass

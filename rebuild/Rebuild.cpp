@@ -8,7 +8,7 @@
 namespace korvath {
 
 PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering) {
-    PackFilter filter(host.Tables, host.Boxes, numbering, host.Log);
+    PackFilter filter(host.Tables, host.Boxes, numbering, host.Log, host.Choice);
     // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
     // take them before the buffer is refilled or freed. The copy is its one holder. The pass
     // writes a file, so Cancel asks first.
@@ -26,15 +26,13 @@ PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& cop
 }
 
 void reserveUnchangedIds(const EngineState& tables, Renumbering& numbering) {
-    auto reserve = [&numbering](CodeSpace space, std::int32_t code) {
-        if (code < 0 || code > 0xFF) return;
-        const auto id = static_cast<std::uint8_t>(code);
-        if (rowFor(space, id) == nullptr && rowTaking(space, id) != nullptr) numbering.reserve(space, id);
+    auto reserve = [&numbering](const SlotOwner& owner) {
+        if (owner && rowFor(owner->Space, owner->Code) == nullptr && rowTaking(owner->Space, owner->Code) != nullptr)
+            numbering.reserve(owner->Space, owner->Code);
     };
-    for (std::int32_t code : tables.AudioStreams) reserve(CodeSpace::SubStreamId, code);
-    for (std::int32_t code : tables.SubStreams) reserve(CodeSpace::SubStreamId, code);
-    for (std::int32_t code : tables.VideoStreams)
-        reserve(code == 0x55 || code == 0x56 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, code);
+    for (const SlotOwner& owner : tables.AudioStreams) reserve(owner);
+    for (const SlotOwner& owner : tables.SubStreams) reserve(owner);
+    for (const SlotOwner& owner : tables.VideoStreams) reserve(owner);
 }
 
 } // namespace korvath

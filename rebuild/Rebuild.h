@@ -9,6 +9,7 @@
 #include "OutputFile.h"
 #include "Renumbering.h"
 #include "SourceFile.h"
+#include "StreamChoice.h"
 
 #include <cstddef>
 #include <string>
@@ -30,6 +31,7 @@ struct RebuildHost {
     const EngineState& Tables;
     const StreamSelection& Boxes;
     const Formatter& Format;
+    const StreamChoice* Choice = nullptr; // streams chosen by id within their slots; null: none
 };
 
 // From the source's current position (its start) to its end or to Cancel, which takes effect

@@ -8,6 +8,7 @@
 #include "H264Sps.h"
 #include "MlpMajorSync.h"
 #include "Mpeg2SequenceHeader.h"
+#include "MpegAudioHeader.h"
 #include "PropertyScanner.h"
 #include "Vc1SequenceHeader.h"
 
@@ -240,6 +241,17 @@ StreamProperties audio(int channels, int sampleRate, std::optional<std::uint32_t
     return p;
 }
 
+// An MPEG audio frame: its four header bytes (sync, version, layer and no CRC; rate, sample rate
+// and padding; channel mode), then silence up to the length those fields give it.
+Bytes mpegAudioFrame(std::uint8_t versionLayer, std::uint8_t rates, std::uint8_t mode, std::size_t length) {
+    Bytes frame(length, 0x00);
+    frame[0] = 0xFF;
+    frame[1] = versionLayer;
+    frame[2] = rates;
+    frame[3] = mode;
+    return frame;
+}
+
 struct ReaderCase {
     const char* Name;
     HeaderReader Reader;
@@ -257,6 +269,9 @@ std::vector<ReaderCase> readerCases() {
     const Bytes ac3At44 = ac3Frame(1, 1, 2, 0, 140);
     const Bytes eac3 = eac3Frame(319, 1, 7, 1);
     const Bytes dts = dtsFrame();
+    const Bytes mp2 = mpegAudioFrame(0xFD, 0xA4, 0x00, 576);    // MPEG-1 layer II, 192 kbit/s, 48 kHz, stereo
+    const Bytes mp3 = mpegAudioFrame(0xF3, 0x84, 0xC0, 192);    // MPEG-2 layer III, 64 kbit/s, 24 kHz, mono
+    const Bytes mp1 = mpegAudioFrame(0xFF, 0x12, 0x40, 36);     // MPEG-1 layer I, 32 kbit/s, 44.1 kHz, padded
     return {
         {"Mpeg2Interlaced", readMpeg2SequenceHeader, Mpeg2Sequence{1920, 1080, 3, 4, false, true, false}.bytes(),
          video(1920, 1080, Ratio{16, 9}, Ratio{30000, 1001}, true)},
@@ -281,6 +296,9 @@ std::vector<ReaderCase> readerCases() {
         {"TrueHd", readMlpMajorSync, trueHdAccessUnit(0x4F, true, 900), audio(8, 48000, std::nullopt)},
         {"TrueHdSixChannels", readMlpMajorSync, trueHdAccessUnit(0, false, 1000), audio(6, 48000, 3000000)},
         {"Mlp", readMlpMajorSync, mlpAccessUnit(), audio(2, 44100, 2756250)},
+        {"MpegAudioLayer2", readMpegAudioHeader, mp2 + mp2, audio(2, 48000, 192000)},
+        {"MpegAudioLayer3Mpeg2", readMpegAudioHeader, mp3 + mp3, audio(1, 24000, 64000)},
+        {"MpegAudioLayer1", readMpegAudioHeader, mp1 + mp1, audio(2, 44100, 32000)},
     };
 }
 

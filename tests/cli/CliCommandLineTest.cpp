@@ -139,6 +139,13 @@ TEST(CliCommandLine, StreamListNames) {
         {"subpicture1", {}},
         {"video0,", {}},
         {"", {}},
+        // Streams by their ids, each in the slot of its kind: DTS and MPEG audio, MPEG-2 and VC-1.
+        {"bd:88, C1,e0,FD:56", {{StreamGroup::Audio, 0}, {StreamGroup::Audio, 1}, {StreamGroup::Video, 0}, {StreamGroup::Video, 1}}},
+        {"bd:30", {}},  // subpicture slot 16: no box
+        {"bd:10", {}},  // no stream of the code table
+        {"0x88", {}},
+        {"bd:8", {}},
+        {"fd:e0", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.List);

@@ -177,3 +177,59 @@ TEST_F(CliRebuildTest, InterruptStopsThePassAndSaysDone) {
 
 } // namespace
 } // namespace korvath::test
+
+namespace korvath::test {
+namespace {
+
+// AC-3 0x80 and DTS 0x88 share audio slot 0, MPEG audio 0xC1 has slot 1: a box takes every
+// stream of its slot, an id in --streams that stream alone, in the demux run's files and in the
+// rebuild's copy alike.
+TEST(CliStreamIds, AnIdTakesOneStreamOfASharedSlot) {
+    EvoFixture fixture;
+    fixture.audio(0x80, 0x10400).audio(0x88, 0x10500).mpegAudio(0xC1, 0x10600);
+    struct Case {
+        const char* Streams;
+        std::vector<std::pair<std::string, std::uint32_t>> Files; // name after "DISC.", payload key
+        Labels Copy;
+    };
+    const Case cases[] = {
+        {"audio00", {{"DD.stream.00.mpa", EvoFixture::privateKey(0x80)}, {"DTSHD.stream.00.mpa", EvoFixture::privateKey(0x88)}},
+         {"BD:80", "BD:88"}},
+        {"bd:88", {{"DTSHD.stream.00.mpa", EvoFixture::privateKey(0x88)}}, {"BD:88"}},
+        {"BD:80,audio0", {{"DD.stream.00.mpa", EvoFixture::privateKey(0x80)}, {"DTSHD.stream.00.mpa", EvoFixture::privateKey(0x88)}},
+         {"BD:80", "BD:88"}},
+        {"c1", {{"MPA.stream.01.mpa", 0xC1}}, {"C0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Streams);
+        TempFolder folder;
+        const fs::path source = folder.file("DISC.EVO");
+        fixture.write(source);
+        const fs::path out = folder.file("out");
+        const CliResult demux = runCli({"demux", source.string(), "-o", out.string(), "--streams", c.Streams});
+        ASSERT_EQ(demux.ExitCode, 0) << demux.Err;
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(out)) written.push_back(entry.path().filename().string());
+        std::sort(written.begin(), written.end());
+        std::vector<std::string> expected;
+        for (const auto& [name, key] : c.Files) {
+            expected.push_back("DISC." + name);
+            EXPECT_EQ(readFile(out / ("DISC." + name)), fixture.payload(key)) << name;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(written, expected);
+
+        const CliResult rebuild = runCli({"rebuild", source.string(), "-o", out.string(), "--streams", c.Streams});
+        ASSERT_EQ(rebuild.ExitCode, 0) << rebuild.Err;
+        EXPECT_EQ(packLabels(readFile(out / "DISC.rebuilt.EVO")), c.Copy);
+    }
+    // An id the detection run did not find is refused before anything is written.
+    TempFolder folder;
+    fixture.write(folder.file("DISC.EVO"));
+    const CliResult missing = runCli({"demux", folder.file("DISC.EVO").string(), "--streams", "bd:89"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Err.find("bd:89: the detection run found no such stream"), std::string::npos) << missing.Err;
+}
+
+} // namespace
+} // namespace korvath::test

@@ -260,8 +260,9 @@ TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
         {"audio", "DD+", 0, 0xC0, "DD+.stream.00", "SYNC.DD+.stream.00.mpa", 20, nullptr, false},
         {"audio", "LPCM", 1, 0xA1, "LPCM.stream.01", "SYNC.LPCM.stream.01.mpa", -50, nullptr, false},
         {"subpicture", "Subpicture", 0, 0x20, "Subpicture.00", "SYNC.Subpicture.00.sup", 1, nullptr, false},
-        {"audio", "DD", 0, 0x80, nullptr, nullptr, nullptr, nullptr, true},
-        {"audio", "DTS-HD", 0, 0x88, nullptr, nullptr, nullptr, nullptr, true},
+        // Sharing audio slot 0 with DD+: each in a file of its own, named after its kind.
+        {"audio", "DD", 0, 0x80, nullptr, "SYNC.DD.stream.00.mpa", 0, nullptr, true},
+        {"audio", "DTS-HD", 0, 0x88, nullptr, "SYNC.DTSHD.stream.00.mpa", 0, nullptr, true},
     };
 
     const CliResult result =
@@ -282,9 +283,7 @@ TEST_F(CliTest, JsonReportWithDelaysAgainstVideoSlot0) {
         EXPECT_EQ(stream["code"], want.Code);
         EXPECT_EQ(stream["caption"], want.Caption);
         EXPECT_EQ(stream["output"], want.OutputName.is_null() ? json(nullptr) : json((Out / want.OutputName.get<std::string>()).string()));
-        if (!want.SharesSlot) { // the engine keeps no time stamp for a slot sharer
-            EXPECT_EQ(stream["delay_ms"], want.Delay);
-        }
+        EXPECT_EQ(stream["delay_ms"], want.Delay);
         EXPECT_EQ(stream["frames"], want.Frames);
         EXPECT_EQ(stream["shares_slot"], want.SharesSlot);
         EXPECT_EQ(stream["bytes"], want.OutputName.is_null() ? json(nullptr) : json(fs::file_size(Out / want.OutputName.get<std::string>())));

@@ -185,8 +185,8 @@ TEST_P(AudioStream, DemuxedBytesAreTheEncodedStream) {
 
 TEST_P(AudioStream, ReadPassRegistersItsSlot) {
     const StreamCase& c = GetParam();
-    EXPECT_EQ(run().ReadState.AudioStreams[c.Slot], c.Code);
-    EXPECT_EQ(run().DemuxState.AudioStreams[c.Slot], c.Code);
+    EXPECT_EQ(run().ReadState.AudioStreams[c.Slot], (StreamKey{CodeSpace::SubStreamId, c.Code}));
+    EXPECT_EQ(run().DemuxState.AudioStreams[c.Slot], (StreamKey{CodeSpace::SubStreamId, c.Code}));
     const StreamRecord* record = run().ReadState.find(CodeSpace::SubStreamId, c.Code);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->FirstPts, std::optional<std::uint32_t>(90000));
@@ -205,7 +205,7 @@ TEST_P(VideoStream, DemuxedBytesAreTheEncodedStreamAndEveryFrameIsCounted) {
     const auto mismatch = std::mismatch(demuxed.begin(), demuxed.end(), encoded.begin());
     EXPECT_TRUE(demuxed == encoded) << "first difference at byte " << (mismatch.first - demuxed.begin());
 
-    EXPECT_EQ(run().ReadState.VideoStreams[c.Slot], c.Code);
+    EXPECT_EQ(run().ReadState.VideoStreams[c.Slot], (StreamKey{CodeSpace::StreamId, c.Code}));
     EXPECT_EQ(run().ReadState.FrameCount[c.Slot], EncodedStreams::VideoFrames);
     EXPECT_EQ(run().DemuxState.FrameCount[c.Slot], EncodedStreams::VideoFrames);
 
@@ -230,7 +230,7 @@ Bytes withRecords(const std::vector<TimedUnit>& units) {
 
 TEST(Subpictures, OutputIsEachUnitBehindItsRecord) {
     for (const SubpictureCase& c : run().Subpictures) {
-        EXPECT_EQ(run().ReadState.SubStreams[c.Slot], c.Code);
+        EXPECT_EQ(run().ReadState.SubStreams[c.Slot], (StreamKey{CodeSpace::SubStreamId, c.Code}));
         const Bytes expected = withRecords(c.Units);
         const Bytes demuxed = readFile(run().SubOut[static_cast<std::size_t>(c.Slot)]);
         const auto mismatch = std::mismatch(demuxed.begin(), demuxed.end(), expected.begin(), expected.end());

@@ -43,8 +43,8 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
     {
         MemorySource source = paddedSource(1000000000, packs);
         const PassResult result = runPass(PassMode::Read, source);
-        EXPECT_EQ(result.State.AudioStreams[1], 0xC1);
-        EXPECT_EQ(result.State.AudioStreams[2], -1);
+        EXPECT_EQ(result.State.AudioStreams[1], (StreamKey{CodeSpace::SubStreamId, 0xC1}));
+        EXPECT_EQ(result.State.AudioStreams[2], std::nullopt);
         EXPECT_EQ(result.End, PassEnd::StoppedByFastCheck);
         EXPECT_LE(source.position(), lastBlockEnd + BlockReader::MaxReadAhead); // the reading stopped too
     }
@@ -53,8 +53,8 @@ TEST(FastCheck, StopsAfterTheBlockThatEndsBeyond300MB) {
         setup.Options.FastCheck = false;
         MemorySource source = paddedSource(lastBlockEnd + 64 * PackSize, packs);
         const PassResult result = runPass(PassMode::Read, source, setup);
-        EXPECT_EQ(result.State.AudioStreams[2], 0xC2);
-        EXPECT_EQ(result.State.AudioStreams[3], 0xC3);
+        EXPECT_EQ(result.State.AudioStreams[2], (StreamKey{CodeSpace::SubStreamId, 0xC2}));
+        EXPECT_EQ(result.State.AudioStreams[3], (StreamKey{CodeSpace::SubStreamId, 0xC3}));
         EXPECT_EQ(result.End, PassEnd::Completed);
     }
 }
@@ -63,7 +63,7 @@ TEST(FastCheck, DoesNotApplyToTheDemuxPass) {
     constexpr std::uint64_t beyond = (FastCheckLimit / BlockSize + 2) * BlockSize;
     MemorySource source = paddedSource(beyond + 2 * BlockSize, {{beyond, audioPack(0xC4)}});
     const PassResult result = runPass(PassMode::Demux, source);
-    EXPECT_EQ(result.State.AudioStreams[4], 0xC4);
+    EXPECT_EQ(result.State.AudioStreams[4], (StreamKey{CodeSpace::SubStreamId, 0xC4}));
     EXPECT_EQ(result.End, PassEnd::Completed);
 }
 

@@ -12,6 +12,7 @@ PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup) 
     std::array<MemorySink, 2> video;
     std::array<MemorySink, 16> audio;
     std::array<MemorySink, 16> sub;
+    std::vector<MemorySink> own(setup.OwnOutputs.size());
     OutputSet outputs;
     if (mode == PassMode::Demux) {
         for (int slot = 0; slot < 2; ++slot)
@@ -20,6 +21,7 @@ PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup) 
             if (setup.Boxes.Audio[slot]) outputs.AudioOut[slot] = &audio[slot];
             if (setup.Boxes.Sub[slot]) outputs.SubOut[slot] = &sub[slot];
         }
+        for (std::size_t i = 0; i < own.size(); ++i) outputs.setStream(setup.OwnOutputs[i], &own[i]);
     }
     const PassOutcome outcome = engine.demux(mode, source, outputs);
 
@@ -34,6 +36,7 @@ PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup) 
         result.Audio[slot] = audio[slot].Data;
         result.Sub[slot] = sub[slot].Data;
     }
+    for (std::size_t i = 0; i < own.size(); ++i) result.Own.emplace_back(setup.OwnOutputs[i], own[i].Data);
     return result;
 }
 

@@ -21,6 +21,7 @@ struct PassResult {
     std::array<Bytes, 2> Video;
     std::array<Bytes, 16> Audio;
     std::array<Bytes, 16> Sub;
+    std::vector<std::pair<StreamKey, Bytes>> Own; // the outputs of PassSetup::OwnOutputs, in order
     int Pumps = 0;
 };
 
@@ -28,6 +29,7 @@ struct PassSetup {
     FixedOptions Options;
     TickedBoxes Boxes = allTicked();
     bool ReadWholeHeaders = true; // false: the byte steps alone
+    std::vector<StreamKey> OwnOutputs; // streams given an output of their own in the demux pass
     static TickedBoxes allTicked() {
         TickedBoxes boxes;
         boxes.tickAll();

@@ -110,9 +110,9 @@ TEST(PendingPts, AudioReportShowsTheStreamsOwnFirstPts) {
     EXPECT_EQ(runPass(PassMode::Read, b.bytes()).Lines, expected);
 }
 
-// On a DVD, AC-3 0x80, DTS 0x88 and LPCM 0xA0 all fall in audio slot 0: the slot belongs to the
-// first, the others are named and left out; MPEG audio is never written.
-TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
+// On a DVD, AC-3 0x80, DTS 0x88, LPCM 0xA0 and MPEG audio 0xC0 all fall in audio slot 0: the
+// slot's output belongs to the first; each of the others goes to an output of its own.
+TEST(SharedSlots, EachStreamOfASlotIsWrittenToItsOwnOutput) {
     const Bytes ac3 = payloadOf(50, 1);
     PsBuilder b;
     b.privateAudio(0x80, ac3, Pts{0x100});
@@ -126,13 +126,13 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
 
     const std::vector<std::string> expected = {
         "DD audio stream 0 found!",     "   PTS = 00000100",
-        "DTS HD audio stream 0 found!", "   Shares its slot with an earlier stream: not demuxed",
-        "LPCM audio stream 0 found!",   "   Shares its slot with an earlier stream: not demuxed",
-        "MPEG audio stream 0 found!",   "   Not demuxed",
+        "DTS HD audio stream 0 found!", "   Shares its slot with an earlier stream: written to its own file",
+        "LPCM audio stream 0 found!",   "   Shares its slot with an earlier stream: written to its own file",
+        "MPEG audio stream 0 found!",   "   Shares its slot with an earlier stream: written to its own file",
     };
     const PassResult read = runPass(PassMode::Read, file);
     EXPECT_EQ(read.Lines, expected);
-    EXPECT_EQ(read.State.AudioStreams[0], 0x80);
+    EXPECT_EQ(read.State.AudioStreams[0], (StreamKey{CodeSpace::SubStreamId, 0x80}));
     ASSERT_EQ(read.State.Streams.size(), 4u);
     EXPECT_FALSE(read.State.Streams[0].SharesSlot);
     EXPECT_TRUE(read.State.Streams[1].SharesSlot);
@@ -140,6 +140,18 @@ TEST(SharedSlots, OnlyTheOwnerOfASlotIsWritten) {
     EXPECT_EQ(read.State.Streams[3].Entry->Kind, StreamKind::MpegAudio);
 
     EXPECT_EQ(runPass(PassMode::Demux, file).Audio[0], join({ac3, ac3}));
+
+    PassSetup setup;
+    setup.OwnOutputs = {{CodeSpace::SubStreamId, 0x88}, {CodeSpace::StreamId, 0xC0}};
+    const PassResult demux = runPass(PassMode::Demux, file, setup);
+    EXPECT_EQ(demux.Audio[0], join({ac3, ac3}));
+    EXPECT_EQ(demux.Own[0].second, join({payloadOf(50, 2), payloadOf(50, 5)}));
+    EXPECT_EQ(demux.Own[1].second, join({payloadOf(50, 4), payloadOf(50, 6)}));
+    // An unticked slot writes none of its streams.
+    setup.Boxes.Audio[0] = false;
+    const PassResult unticked = runPass(PassMode::Demux, file, setup);
+    EXPECT_TRUE(unticked.Own[0].second.empty());
+    EXPECT_TRUE(unticked.Own[1].second.empty());
 }
 
 TEST(SharedSlots, OnlyTheOwnersFramesAreCounted) {
@@ -152,8 +164,13 @@ TEST(SharedSlots, OnlyTheOwnersFramesAreCounted) {
     const PassResult read = runPass(PassMode::Read, b.bytes());
     EXPECT_EQ(read.State.FrameCount[0], 4);
     EXPECT_EQ(read.Lines[2], "VC-1 video stream 0 found!");
-    EXPECT_EQ(read.Lines[3], "   Shares its slot with an earlier stream: not demuxed");
-    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Video[0], join({mpeg2Pictures, mpeg2Pictures}));
+    EXPECT_EQ(read.Lines[3], "   Shares its slot with an earlier stream: written to its own file");
+    PassSetup setup;
+    setup.OwnOutputs = {{CodeSpace::StreamIdExtension, 0x55}};
+    const PassResult demux = runPass(PassMode::Demux, b.bytes(), setup);
+    EXPECT_EQ(demux.Video[0], join({mpeg2Pictures, mpeg2Pictures}));
+    EXPECT_EQ(demux.Own[0].second, vc1Frames);
+    EXPECT_EQ(demux.State.FrameCount[0], 4);
 }
 
 struct FrameCase {

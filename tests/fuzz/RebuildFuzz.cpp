@@ -71,11 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::CountingControl control;
     test::TickedBoxes boxes;
     EngineState tables;
-    // A table byte of 0xFF leaves its slot empty.
-    for (int slot = 0; slot < 2; ++slot) tables.VideoStreams[slot] = data[slot] == 0xFF ? -1 : data[slot];
+    // A table byte of 0xFF leaves its slot empty; a video byte is a stream_id_extension when
+    // the code table reads it as one (0x55, 0x56), a stream id otherwise.
+    auto owner = [](std::uint8_t code, CodeSpace space) -> SlotOwner {
+        if (code == 0xFF) return std::nullopt;
+        return StreamKey{space, code};
+    };
+    for (int slot = 0; slot < 2; ++slot)
+        tables.VideoStreams[slot] = owner(data[slot], findStreamCode(CodeSpace::StreamIdExtension, data[slot])
+                                                          ? CodeSpace::StreamIdExtension
+                                                          : CodeSpace::StreamId);
     for (int slot = 0; slot < 16; ++slot) {
-        tables.AudioStreams[slot] = data[2 + slot] == 0xFF ? -1 : data[2 + slot];
-        tables.SubStreams[slot] = data[18 + slot] == 0xFF ? -1 : data[18 + slot];
+        tables.AudioStreams[slot] = owner(data[2 + slot], CodeSpace::SubStreamId);
+        tables.SubStreams[slot] = owner(data[18 + slot], CodeSpace::SubStreamId);
     }
     const std::uint8_t* ticks = data + 34;
     for (int slot = 0; slot < 2; ++slot) boxes.Video[slot] = ticks[0] >> slot & 1;

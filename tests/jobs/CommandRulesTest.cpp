@@ -53,7 +53,7 @@ TEST_F(CommandRulesTest, NewSourceWaitsForItsReadEvo) {
                 EXPECT_EQ(state.Caption, group.ResetCaption);
                 EXPECT_EQ(state.Hint, "");
             }
-            for (int slot = 0; slot < group.Slots; ++slot) EXPECT_EQ(harness.Run.state().slotTable(group.Group)[slot], -1);
+            for (int slot = 0; slot < group.Slots; ++slot) EXPECT_EQ(harness.Run.state().slotTable(group.Group)[slot], std::nullopt);
         }
         harness.Run.runDetection();
         EXPECT_EQ(harness.Run.Panel.box(Audio, 0).Caption, "DD.stream.00");

@@ -9,22 +9,23 @@ namespace {
 
 TEST(SlotNames, EveryCodeRangeNamesItsBox) {
     struct Case {
-        StreamGroup Group;
+        CodeSpace Space;
         std::int32_t First, Last;
         const char* Expected;
     };
     const Case cases[] = {
-        {StreamGroup::Video, 0x55, 0x56, "VC-1.stream"},        {StreamGroup::Video, 0xE0, 0xE1, "MPEG-2.stream"},
-        {StreamGroup::Video, 0xE2, 0xE3, "H.264.stream"},       {StreamGroup::Audio, 0x80, 0x87, "DD.stream"},
-        {StreamGroup::Audio, 0x88, 0x8F, "DTSHD.stream"},       {StreamGroup::Audio, 0xA0, 0xA7, "LPCM.stream"},
-        {StreamGroup::Audio, 0xB0, 0xB7, "MLP.stream"},         {StreamGroup::Audio, 0xC0, 0xCF, "DD+.stream"},
-        {StreamGroup::Subpicture, 0x20, 0x2F, "Subpicture"},    {StreamGroup::Subpicture, 0x60, 0x6F, "Ext.Subpicture"},
+        {CodeSpace::StreamIdExtension, 0x55, 0x56, "VC-1.stream"}, {CodeSpace::StreamId, 0xE0, 0xE1, "MPEG-2.stream"},
+        {CodeSpace::StreamId, 0xE2, 0xE3, "H.264.stream"},          {CodeSpace::SubStreamId, 0x80, 0x87, "DD.stream"},
+        {CodeSpace::SubStreamId, 0x88, 0x8F, "DTSHD.stream"},       {CodeSpace::SubStreamId, 0xA0, 0xA7, "LPCM.stream"},
+        {CodeSpace::SubStreamId, 0xB0, 0xB7, "MLP.stream"},         {CodeSpace::SubStreamId, 0xC0, 0xCF, "DD+.stream"},
+        {CodeSpace::SubStreamId, 0x20, 0x2F, "Subpicture"},         {CodeSpace::SubStreamId, 0x60, 0x6F, "Ext.Subpicture"},
     };
     for (const Case& c : cases)
-        for (std::int32_t code = c.First; code <= c.Last; ++code) EXPECT_EQ(slotName(c.Group, code), c.Expected) << code;
+        for (std::int32_t code = c.First; code <= c.Last; ++code)
+            EXPECT_EQ(slotName({c.Space, static_cast<std::uint8_t>(code)}), c.Expected) << code;
     // Sub-stream 0xC0 is Dolby Digital Plus, not the MPEG audio of stream id 0xC0.
-    EXPECT_EQ(slotName(StreamGroup::Audio, 0xC0), "DD+.stream");
-    EXPECT_EQ(slotName(StreamGroup::Audio, -1), "");
+    EXPECT_EQ(slotName({CodeSpace::SubStreamId, 0xC0}), "DD+.stream");
+    EXPECT_EQ(slotName({CodeSpace::SubStreamId, 0x10}), "");
 }
 
 TEST(SlotNames, SuffixHasOneDigitForVideoAndTwoOtherwise) {

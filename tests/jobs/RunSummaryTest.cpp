@@ -33,6 +33,11 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         EXPECT_EQ(video->Frames, 10u);
         EXPECT_EQ(video->Caption, "VC-1.stream.0");
         EXPECT_FALSE(video->Output);
+        // The box of the shared slot keeps the first stream's caption; its hint names them all.
+        const StreamBox& shared = harness.Run.Panel.box(StreamGroup::Audio, 0);
+        EXPECT_EQ(shared.Caption, "DD+.stream.00");
+        EXPECT_EQ(shared.Hint, "DD+.stream.00 + DD.stream.00 + DTSHD.stream.00: each written to its own file");
+        EXPECT_EQ(harness.Run.Panel.box(StreamGroup::Audio, 1).Hint, "");
     }
     harness.Run.runDemux();
     const RunSummary& summary = harness.Run.summary();
@@ -52,10 +57,11 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
     const Expected expected[] = {
         {StreamKind::Vc1Video, 0x55, 0, "VC-1.stream.0", "FEATURE_1_2.VC-1.stream.0.mpv", 0x10000, 25, false},
         {StreamKind::DolbyDigitalPlus, 0xC0, 0, "DD+.stream.00", "FEATURE_1_2.DD+.stream.00.mpa", 0x10400, {}, false},
-        // Dolby Digital 0x80 and DTS 0x88 also map to audio slot 0: only the first code owns it.
-        {StreamKind::DolbyDigital, 0x80, 0, {}, {}, 0x10500, {}, true},
-        {StreamKind::DtsHd, 0x88, 0, {}, {}, 0x10600, {}, true},
-        {StreamKind::MpegAudio, 0xC1, 1, {}, {}, 0x10700, {}, false},
+        // Dolby Digital 0x80 and DTS 0x88 also map to audio slot 0: the first code owns it, the
+        // others go to outputs of their own, named after their kinds.
+        {StreamKind::DolbyDigital, 0x80, 0, {}, "FEATURE_1_2.DD.stream.00.mpa", 0x10500, {}, true},
+        {StreamKind::DtsHd, 0x88, 0, {}, "FEATURE_1_2.DTSHD.stream.00.mpa", 0x10600, {}, true},
+        {StreamKind::MpegAudio, 0xC1, 1, "MPA.stream.01", "FEATURE_1_2.MPA.stream.01.mpa", 0x10700, {}, false},
     };
     ASSERT_EQ(summary.Streams.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -84,7 +90,9 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         created.push_back(fs::path(output.Path).filename().string());
         EXPECT_EQ(output.Bytes, fs::file_size(output.Path)) << output.Path;
     }
-    EXPECT_EQ(created, (std::vector<std::string>{"FEATURE_1_2.VC-1.stream.0.mpv", "FEATURE_1_2.DD+.stream.00.mpa"}));
+    EXPECT_EQ(created, (std::vector<std::string>{"FEATURE_1_2.VC-1.stream.0.mpv", "FEATURE_1_2.DD+.stream.00.mpa",
+                                                 "FEATURE_1_2.DD.stream.00.mpa", "FEATURE_1_2.DTSHD.stream.00.mpa",
+                                                 "FEATURE_1_2.MPA.stream.01.mpa"}));
 }
 
 // A stream that first appears past the fast check's limit is met by the demux pass only.

@@ -96,10 +96,10 @@ TEST_F(ReadXplRun, PublishedPlaylistWithItsFeatureSource) {
     // called, not which streams the source holds.
     const EngineState& state = harness.Run.state();
     for (int slot = 0; slot < 16; ++slot) {
-        EXPECT_EQ(state.VideoStreams[slot], -1);
-        EXPECT_EQ(state.AudioStreams[slot], -1);
+        EXPECT_EQ(state.VideoStreams[slot], std::nullopt);
+        EXPECT_EQ(state.AudioStreams[slot], std::nullopt);
     }
-    for (int slot = 0; slot < 32; ++slot) EXPECT_EQ(state.SubStreams[slot], -1);
+    for (int slot = 0; slot < 32; ++slot) EXPECT_EQ(state.SubStreams[slot], std::nullopt);
 
     // Its 29 chapters at 60000/1001 frames per second.
     ASSERT_TRUE(page.Title);
@@ -140,7 +140,7 @@ TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
             EXPECT_FALSE(harness.Run.Panel.box(group, box).Ticked);
         }
     EXPECT_FALSE(harness.Run.Panel.demuxEnabled());
-    for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(harness.Run.state().AudioStreams[slot], -1);
+    for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(harness.Run.state().AudioStreams[slot], std::nullopt);
 }
 
 bool mkvToolsRun() {

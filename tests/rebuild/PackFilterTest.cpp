@@ -42,12 +42,13 @@ TEST(PackFilter, VideoRenumbering) {
         RebuildRig rig;
         rig.videoSlot(0, 0x55, true);
         rig.videoSlot(1, 0xE1, true);
-        rig.State.VideoStreams[1] = -1; // the ids of the case alone were found
+        rig.State.VideoStreams[1] = std::nullopt; // the ids of the case alone were found
         for (const Bytes& pack : c.Packs) {
             const std::string label = packLabel(pack.data());
             const bool vc1 = label.starts_with("FD");
             const int code = vc1 ? std::stoi(label.substr(3), nullptr, 16) : std::stoi(label, nullptr, 16);
-            rig.State.VideoStreams[vc1 ? code - 0x55 : code & 1] = code;
+            rig.State.VideoStreams[vc1 ? code - 0x55 : code & 1] =
+                StreamKey{vc1 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, static_cast<std::uint8_t>(code)};
         }
         EXPECT_EQ(packLabels(rig.run(concat(c.Packs))), c.Expected);
         EXPECT_EQ(rig.Log.Lines, Labels{});
@@ -82,8 +83,8 @@ TEST(PackFilter, EveryUntickedStreamIsLeftOutWhateverItsKind) {
             }
         }
     }
-    // Streams without a box of their own: subpicture slots 16-31, a stream sharing its slot with
-    // an earlier one, MPEG audio. The detection run found them; nobody ticked them.
+    // A subpicture slot without a box (16-31) and MPEG audio in an unticked slot are left out; a
+    // stream sharing a ticked slot with an earlier one stays beside it, with its own id.
     RebuildRig rig;
     rig.subSlot(16, 0x30, true);
     rig.audioSlot(0, 0xC0, true);
@@ -95,7 +96,7 @@ TEST(PackFilter, EveryUntickedStreamIsLeftOutWhateverItsKind) {
         rig.State.Streams.push_back(record);
     }
     EXPECT_EQ(packLabels(rig.run(concat({subPack(0x30), audioPack(0x80), mpegAudioPack(0xC2), audioPack(0xC0)}))),
-              Labels{"BD:C0"});
+              (Labels{"BD:80", "BD:C0"}));
 }
 
 // A stream the detection run did not find has no box: it is kept, renumbered, said in the log,

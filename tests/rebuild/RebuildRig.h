@@ -36,10 +36,17 @@ struct RebuildRig {
     RebuildHost Host{Log, Control, State, Boxes, Format};
 
     // Slot tables as a detection run leaves them; the box of each slot is ticked or not.
-    void audioSlot(int slot, std::uint8_t code, bool ticked) { State.AudioStreams[slot] = code; Boxes.Audio[slot] = ticked; }
-    void videoSlot(int slot, std::uint8_t code, bool ticked) { State.VideoStreams[slot] = code; Boxes.Video[slot] = ticked; }
+    // Video codes are stream ids, apart from the VC-1 extensions 0x55 and 0x56.
+    static StreamKey videoKey(std::uint8_t code) {
+        return {findStreamCode(CodeSpace::StreamIdExtension, code) ? CodeSpace::StreamIdExtension : CodeSpace::StreamId, code};
+    }
+    void audioSlot(int slot, std::uint8_t code, bool ticked) {
+        State.AudioStreams[slot] = StreamKey{CodeSpace::SubStreamId, code};
+        Boxes.Audio[slot] = ticked;
+    }
+    void videoSlot(int slot, std::uint8_t code, bool ticked) { State.VideoStreams[slot] = videoKey(code); Boxes.Video[slot] = ticked; }
     void subSlot(int slot, std::uint8_t code, bool ticked) {
-        State.SubStreams[slot] = code;
+        State.SubStreams[slot] = StreamKey{CodeSpace::SubStreamId, code};
         if (slot < static_cast<int>(Boxes.Sub.size())) Boxes.Sub[slot] = ticked; // slots 16-31 have no box
     }
 
