@@ -1,0 +1,259 @@
+#include "MkvJob.h"
+
+#include "ChaptersXml.h"
+#include "ChildProcess.h"
+#include "DiscTitles.h"
+#include "FileError.h"
+#include "FolderPaths.h"
+#include "MkvmergeOptions.h"
+#include "MkvmergeOutput.h"
+#include "NativeFile.h"
+#include "OutputFile.h"
+#include "SourceNames.h"
+#include "TrackLanguage.h"
+#include "TrackPlan.h"
+#include "WorkFolder.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace korvath::mkv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Package = "install the Debian package mkvtoolnix (apt install mkvtoolnix)";
+
+void writeText(const std::string& path, const std::string& text) {
+    OutputFile file(path);
+    file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    file.close();
+}
+
+// A title's name as a file name: what a file system refuses becomes "_".
+std::string fileNameFrom(const std::string& name) {
+    std::string out;
+    for (const char c : name) out += std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+    return out;
+}
+
+bool exists(const std::string& path) { return fileExists(path); }
+
+// The playlist gives chapter names no language: they are taken to be in the default audio's.
+std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
+    for (const MuxTrack& track : tracks)
+        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
+    return {};
+}
+
+} // namespace
+
+struct MkvJob::Source {
+    std::string Playlist;
+    std::optional<std::size_t> Title;   // the chosen title, from 1
+    std::optional<XplTitle> Summary;    // its summary, for the output's name
+    std::vector<std::string> Parts;     // the files demuxed one after the other
+};
+
+MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
+    : Log(log), Control(control), Format(format), Run(log, control, Options, format) {
+    Options.Lpcm = LpcmOutput::Wav;
+    Options.Subs = SubsOutput::Convert;
+}
+
+void MkvJob::requireMkvmerge() {
+    std::string version;
+    ChildResult run;
+    try {
+        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; });
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
+    }
+    const std::optional<int> major = mkvmergeMajor(version);
+    if (run.ExitCode != 0 || !major)
+        throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
+    if (*major < OldestMkvmergeMajor)
+        throw std::runtime_error("mkvmerge " + std::to_string(*major) + " is too old (the track flags need " +
+                                 std::to_string(OldestMkvmergeMajor) + " or later): " + Package);
+}
+
+MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
+    const DiscInput disc = locateDisc(request.Input);
+    Source source;
+    source.Playlist = disc.Playlist;
+    if (disc.Playlist.empty()) {
+        if (request.Title) throw std::runtime_error("--title needs a playlist; none was found for \"" + request.Input + "\"");
+        source.Parts = titleSetParts(disc.Source);
+        return source;
+    }
+    const XplPage page = readPlaylistSilently(disc.Playlist);
+    const std::string base = disc.Source.empty() ? std::string() : EVOadj(disc.Source).EVObase;
+    const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
+    source.Title = index + 1;
+    source.Summary = titleSummary(page, index);
+    if (!disc.Source.empty()) {
+        source.Parts = {disc.Source};
+    } else {
+        if (source.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
+        // The demux run goes on from FEATURE_1.EVO into FEATURE_2.EVO itself.
+        source.Parts = {disc.EvoFolder + source.Summary->Files.front()};
+    }
+    return source;
+}
+
+std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& chosen) const {
+    const DiscInput disc = locateDisc(request.Input);
+    if (disc.Playlist.empty()) return {};
+    const XplPage page = readPlaylistSilently(disc.Playlist);
+    chosen = chooseTitle(page, request.Title, disc.Source.empty() || request.Title ? std::string() : EVOadj(disc.Source).EVObase);
+    return playlistTitles(page);
+}
+
+void MkvJob::cancel() {
+    Cancelled = true;
+    Run.cancel();
+}
+
+RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
+                            std::optional<std::size_t> title) {
+    Options.OutputFolder = folder;
+    Run.setSource(source);
+    Run.runDetection();
+    if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
+    if (Cancelled) return Run.summary();
+    if (!playlist.empty()) {
+        Run.setPlaylist(playlist);
+        Run.runReadXpl(title);
+    }
+    if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
+    Run.runDemux();
+    return Run.summary();
+}
+
+MkvResult MkvJob::run(const MkvRequest& request) {
+    requireMkvmerge();
+    Cancelled = false;
+    const Source source = chooseSource(request);
+    MkvResult result;
+    const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
+                                  ? fileNameFrom(source.Summary->Name)
+                                  : EVOadj(source.Parts.front()).EVObase;
+    result.Output = request.Output.empty() ? named + ".mkv" : request.Output;
+    if (fs::is_directory(result.Output)) result.Output = withFolderSeparator(result.Output) + named + ".mkv";
+    const std::string outputFolder = folderPart(result.Output);
+
+    std::vector<std::string> sources = source.Parts;
+    if (source.Parts.size() == 1 && namesFirstOfPair(fileNamePart(source.Parts.front())) && fileExists(SecondEvo(source.Parts.front())))
+        sources.push_back(SecondEvo(source.Parts.front()));
+    const std::uint64_t needed = neededSpace(sources);
+    if (!request.DryRun) checkFreeSpace(outputFolder, needed);
+    result.WorkFolder = workFolderFor(result.Output);
+    makeWorkFolder(result.WorkFolder);
+    const std::string work = withFolderSeparator(result.WorkFolder);
+
+    // Each part into a folder of its own, so equal names of two parts never meet.
+    std::vector<RunSummary> parts;
+    for (std::size_t i = 0; i < source.Parts.size(); ++i) {
+        const std::string folder = source.Parts.size() == 1 ? result.WorkFolder : work + "part" + std::to_string(i + 1);
+        parts.push_back(demuxPart(source.Parts[i], folder, source.Playlist, source.Title));
+        if (Cancelled || parts.back().Cancelled) {
+            result.Cancelled = true;
+            return result;
+        }
+    }
+
+    const XplTitle* title = Run.xpl().Title ? &*Run.xpl().Title : nullptr;
+    std::vector<std::string> notes;
+    result.Plan.Tracks = planTracks(parts, title, exists, notes);
+    for (const std::string& note : notes) Log.log(note);
+    if (result.Plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
+    chooseDefaultTracks(result.Plan.Tracks, request.Languages);
+    if (title) {
+        result.Plan.Title = title->Name;
+        std::vector<MuxChapter> chapters;
+        for (const PlaylistChapter& chapter : title->Chapters) chapters.push_back({chapter.StartMs, chapter.Name});
+        result.Chapters = chapters.size();
+        if (!chapters.empty()) {
+            result.Plan.ChaptersFile = work + "chapters.xml";
+            writeText(result.Plan.ChaptersFile, chaptersXml(chapters, chapterLanguage(result.Plan.Tracks)));
+        }
+    }
+    // mkvmerge writes under a temporary name; the file takes its own only after the check.
+    result.Plan.Output = request.DryRun ? result.Output : result.Output + ".partial";
+    result.OptionsFile = work + "options.json";
+    writeText(result.OptionsFile, mkvmergeOptions(result.Plan).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    Log.log("Writing " + result.OptionsFile);
+    if (request.DryRun) return result;
+
+    std::uint64_t inputBytes = 0;
+    for (const RunSummary& part : parts)
+        for (const WrittenOutput& output : part.Outputs) inputBytes += output.Bytes;
+    mux(result, inputBytes);
+    if (result.Cancelled) return result;
+    check(result);
+    if (!result.Checked) return result;
+    replaceFile(result.Plan.Output, result.Output);
+    if (!request.KeepTemp && removeWorkFolder(result.WorkFolder)) result.WorkFolder.clear();
+    Log.log("Done.");
+    return result;
+}
+
+void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
+    Log.log("Muxing " + result.Output);
+    Log.showState(PassState::WritingStreams);
+    Control.setCancelEnabled(true);
+    const double started = Control.now();
+    std::vector<std::string> messages;
+    const auto onLine = [&](const std::string& line) {
+        if (const std::optional<int> percent = guiProgress(line)) {
+            const double elapsed = Control.now() - started;
+            const double remaining = *percent > 0 ? elapsed * (100 - *percent) / *percent : 0;
+            Log.showProgress({PassKind::Muxing, fileNamePart(result.Output), inputBytes / 100 * static_cast<std::uint64_t>(*percent),
+                              inputBytes, elapsed, remaining},
+                             Format);
+        } else if (line.starts_with("#GUI#warning ") || line.starts_with("#GUI#error ")) {
+            messages.push_back(line.substr(5));
+            Log.log("mkvmerge: " + line.substr(5));
+        }
+    };
+    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + result.OptionsFile}, onLine, [this] {
+        Control.processMessages();
+        return Cancelled;
+    });
+    Control.setCancelEnabled(false);
+    Log.clearProgress();
+    // mkvmerge says 1 for warnings; the file is whole.
+    if (run.Stopped || Cancelled) {
+        std::error_code ignored;
+        fs::remove(result.Plan.Output, ignored);
+        result.Cancelled = true;
+        return;
+    }
+    if (run.ExitCode != 0 && run.ExitCode != 1) {
+        std::error_code ignored;
+        fs::remove(result.Plan.Output, ignored);
+        std::string why = messages.empty() ? run.Errors : messages.back();
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+        throw std::runtime_error("mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" +
+                                 (why.empty() ? std::string() : ": " + why) + "; the work folder \"" + result.WorkFolder +
+                                 "\" is kept");
+    }
+    result.Muxed = true;
+}
+
+void MkvJob::check(MkvResult& result) {
+    Log.log("Checking " + result.Output);
+    std::string text;
+    const ChildResult run = runChild({"mkvmerge", "-J", result.Plan.Output}, [&text](const std::string& line) { text += line + "\n"; });
+    nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
+    if (run.ExitCode != 0 || identified.is_discarded()) {
+        result.Problems.push_back("mkvmerge -J could not identify the file");
+    } else {
+        result.Problems = checkIdentified(identified, result.Plan, result.Chapters);
+    }
+    result.Checked = result.Problems.empty();
+}
+
+} // namespace korvath::mkv
