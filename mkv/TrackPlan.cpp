@@ -5,6 +5,8 @@
 #include "TrackLanguage.h"
 #include "TrackSync.h"
 
+#include <algorithm>
+
 namespace korvath::mkv {
 
 namespace {
@@ -62,8 +64,16 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
     if (parts.empty()) return tracks;
     const RunSummary& first = parts.front();
     const std::optional<std::uint32_t> videoPts = videoFirstPts(first);
-    for (const StreamSummary& stream : first.Streams) {
-        if (!stream.Output) continue;
+    // Video, audio, subtitles, each by its slot: the order players list them in, whatever order
+    // the streams were met in.
+    std::vector<const StreamSummary*> ordered;
+    for (const StreamSummary& stream : first.Streams)
+        if (stream.Output) ordered.push_back(&stream);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const StreamSummary* a, const StreamSummary* b) {
+        return std::pair(a->Entry->Group, a->Slot) < std::pair(b->Entry->Group, b->Slot);
+    });
+    for (const StreamSummary* met : ordered) {
+        const StreamSummary& stream = *met;
         MuxTrack track;
         track.Kind = kindOf(stream.Entry->Group);
         track.Path = muxableFile(stream, first, exists);
