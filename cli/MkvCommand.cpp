@@ -72,22 +72,12 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
         }
         const mkv::MkvResult result = job.run(mkvRequest);
         note(job.jobs().notes());
+        for (const std::string& line : mkv::resultNotes(result)) note(line);
+        if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
         if (result.Cancelled) {
-            note("interrupted: no Matroska file was made" +
-                 (result.WorkFolder.empty() ? std::string() : "; the work folder \"" + result.WorkFolder + "\" is kept"));
-            if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
             const int signal = Interrupts::pending();
             return finish(signal ? 128 + signal : 1);
         }
-        if (request.DryRun) note("dry run: the options file is \"" + result.OptionsFile + "\" (run: mkvmerge @" + result.OptionsFile + ")");
-        else if (result.Checked) note("\"" + result.Output + "\" checked: " + std::to_string(result.Plan.Tracks.size()) +
-                                      " tracks and " + std::to_string(result.Chapters) + " chapters as asked");
-        else {
-            for (const std::string& problem : result.Problems) note("check: " + problem);
-            note("the check failed: the file stays \"" + result.Plan.Output + "\" and the work folder \"" + result.WorkFolder +
-                 "\" is kept");
-        }
-        if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
         if (!request.DryRun && !result.Checked) return finish(1);
     } catch (const std::exception& error) {
         if (bar) bar->clear();

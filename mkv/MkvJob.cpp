@@ -57,6 +57,19 @@ struct MkvJob::Source {
     std::vector<std::string> Parts;     // the files demuxed one after the other
 };
 
+std::vector<std::string> resultNotes(const MkvResult& result) {
+    const std::string kept = result.WorkFolder.empty() ? std::string() : "; the work folder \"" + result.WorkFolder + "\" is kept";
+    if (result.Cancelled) return {"interrupted: no Matroska file was made" + kept};
+    if (!result.Muxed) return {"dry run: the options file is \"" + result.OptionsFile + "\" (run: mkvmerge @" + result.OptionsFile + ")"};
+    if (result.Checked)
+        return {"\"" + result.Output + "\" checked: " + std::to_string(result.Plan.Tracks.size()) + " tracks and " +
+                std::to_string(result.Chapters) + " chapters as asked"};
+    std::vector<std::string> notes;
+    for (const std::string& problem : result.Problems) notes.push_back("check: " + problem);
+    notes.push_back("the check failed: the file stays \"" + result.Plan.Output + "\"" + kept);
+    return notes;
+}
+
 MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
     : Log(log), Control(control), Format(format), Run(log, control, Options, format) {
     Options.Lpcm = LpcmOutput::Wav;
@@ -90,6 +103,15 @@ MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
     const std::string base = disc.Source.empty() ? std::string() : EVOadj(disc.Source).EVObase;
+    // A source no title plays (or a playlist without titles beside it) is made from its
+    // streams as detected, as a source without a playlist is.
+    if (!disc.Source.empty() && !request.Title && !titlePlaying(page.Lines, page.Titles, base)) {
+        Log.log("No title of " + fileNamePart(disc.Playlist) + " plays " + fileNamePart(disc.Source) +
+                ": the streams are named as detected");
+        source.Playlist.clear();
+        source.Parts = titleSetParts(disc.Source);
+        return source;
+    }
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
     source.Title = index + 1;
     source.Summary = titleSummary(page, index);
@@ -107,7 +129,10 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     const DiscInput disc = locateDisc(request.Input);
     if (disc.Playlist.empty()) return {};
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    chosen = chooseTitle(page, request.Title, disc.Source.empty() || request.Title ? std::string() : EVOadj(disc.Source).EVObase);
+    const std::string base = disc.Source.empty() || request.Title ? std::string() : EVOadj(disc.Source).EVObase;
+    // A source no title plays marks none.
+    chosen = !base.empty() && !titlePlaying(page.Lines, page.Titles, base) ? page.Titles.size()
+                                                                           : chooseTitle(page, request.Title, base);
     return playlistTitles(page);
 }
 
@@ -121,8 +146,8 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     Options.OutputFolder = folder;
     Run.setSource(source);
     Run.runDetection();
-    if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (Cancelled) return Run.summary();
+    if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
         Run.setPlaylist(playlist);
         Run.runReadXpl(title);
@@ -133,6 +158,16 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
 }
 
 MkvResult MkvJob::run(const MkvRequest& request) {
+    // However the job ends, the status bar says "Ready" again, as after every run.
+    struct ReadyAtEnd {
+        MessageLog& Log;
+        PassControl& Control;
+        ~ReadyAtEnd() {
+            Control.setCancelEnabled(false);
+            Log.clearProgress();
+            Log.showState(PassState::Ready);
+        }
+    } readyAtEnd{Log, Control};
     requireMkvmerge();
     Cancelled = false;
     const Source source = chooseSource(request);

@@ -36,6 +36,11 @@ struct MkvResult {
     bool Cancelled = false;
 };
 
+// What the command line says on stderr after the job, and the window after "korvath: ": the
+// file checked, or each problem the check found and where the file and the parts stay; after a
+// dry run, the options file; after a Cancel, the work folder kept.
+std::vector<std::string> resultNotes(const MkvResult& result);
+
 class MkvJob {
 public:
     MkvJob(MessageLog& log, PassControl& control, const Formatter& format);

@@ -4,9 +4,8 @@
 #include "CliProcess.h"
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
-#include "HdSpuBuilder.h"
+#include "MkvDisc.h"
 #include "RunTool.h"
-#include "SpuBuilder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,91 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-constexpr std::uint64_t Ticks = 90; // per millisecond
-
-// Audio delays against the video, in milliseconds, per sub-stream.
-struct Delays {
-    int Eac3 = 0, TrueHd = 40, Dts = 120, Lpcm = 64;
-};
-
-Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts) {
-    const Delays delays;
-    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
-    lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
-    lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
-    lpcm.Delay = delays.Lpcm * Ticks;
-    EvoLayout layout;
-    layout.StartPts = startPts;
-    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.TrueHd * Ticks});
-    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.Dts * Ticks});
-    layout.Audio.push_back(lpcm);
-    layout.Subpictures.push_back(
-        {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
-    HdSpuBitmap hd{64, 16, std::vector<std::uint8_t>(64 * 16, 200)};
-    layout.Subpictures.push_back({.SubStreamId = 0x21, .Units = {{startPts + 18000, buildHdSubpictureUnit(hd, {.X = 100, .Y = 900})}}});
-    return packEvo(layout);
-}
-
-// Two titles: a short one, and the feature over both files with named tracks, languages and
-// chapters (one name not ASCII, which mkvmerge must keep under LC_ALL=C).
-constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Playlist xmlns="http://www.dvdforum.org/2005/HDDVDVideo/Playlist" majorVersion="1" minorVersion="0">
-	<MediaAttributeList>
-		<VideoAttributeItem codec="H.264" index="1"/>
-		<AudioAttributeItem codec="DD+" index="1" channels="2"/>
-		<AudioAttributeItem codec="MLP" index="2" channels="2"/>
-		<AudioAttributeItem codec="DTS" index="3" channels="2"/>
-		<AudioAttributeItem codec="LPCM" index="4" channels="2"/>
-		<SubpictureAttributeItem codec="2bitRLC" index="1"/>
-		<SubpictureAttributeItem codec="8bitRLC" index="2"/>
-	</MediaAttributeList>
-	<TitleSet timeBase="25fps">
-		<Title displayName="Trailer" titleDuration="00:00:01:00">
-			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/TRAILER.MAP" titleTimeBegin="00:00:00:00"/>
-		</Title>
-		<Title displayName="Feature" titleDuration="00:00:03:05">
-			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_1.MAP" titleTimeBegin="00:00:00:00">
-				<Video mediaAttr="1" track="1"/>
-				<Audio mediaAttr="1" track="1" description="English" streamNumber="1"/>
-				<Audio mediaAttr="2" track="2" description="Deutsch" streamNumber="2"/>
-				<Audio mediaAttr="3" track="3" description="Original" streamNumber="3"/>
-				<Audio mediaAttr="4" track="4" description="Commentary" streamNumber="4"/>
-				<Subtitle mediaAttr="1" track="1" description="English" streamNumber="1"/>
-				<Subtitle mediaAttr="2" track="2" description="English SDH" streamNumber="2"/>
-			</PrimaryAudioVideoClip>
-			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_2.MAP" titleTimeBegin="00:00:01:15"/>
-			<ChapterList>
-				<Chapter displayName="Opening" titleTimeBegin="00:00:00:00"/>
-				<Chapter displayName="Café Teil 2" titleTimeBegin="00:00:01:15"/>
-			</ChapterList>
-			<TrackNavigationList>
-				<AudioTrack track="1" langcode="en:01"/>
-				<AudioTrack track="2" langcode="de:01"/>
-				<AudioTrack track="3" langcode="en:01"/>
-				<AudioTrack track="4" langcode="en:03"/>
-				<SubtitleTrack track="1" langcode="en:01"/>
-				<SubtitleTrack track="2" langcode="en:01"/>
-			</TrackNavigationList>
-		</Title>
-	</TitleSet>
-</Playlist>
-)";
-
-fs::path writeHdDisc(const fs::path& disc) {
-    fs::create_directories(disc / "HVDVD_TS");
-    fs::create_directories(disc / "ADV_OBJ");
-    const std::string playlist = HdPlaylist;
-    writeFile(disc / "ADV_OBJ" / "VPLST000.XPL", Bytes(playlist.begin(), playlist.end()));
-    const EncodedStreams& streams = encodedStreams();
-    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000));
-    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000));
-    return disc;
-}
 
 bool toolsAvailable() {
     const auto mkvtoolnix = [](const char* tool) {
@@ -139,7 +53,7 @@ void expectDecodable(const fs::path& mkv, const json& tracks) {
 TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeHdDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_TRUE(fs::exists(out));
@@ -161,10 +75,10 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         int DelayMs;
     } expected[] = {
         {"video", "AVC/H.264/MPEG-4p10", "und", "H.264.stream.0", true, nullptr, 0},
-        {"audio", "E-AC-3", "en", "English", false, nullptr, Delays{}.Eac3},
-        {"audio", "TrueHD", "de", "Deutsch", true, nullptr, Delays{}.TrueHd},
-        {"audio", "DTS", "en", "Original", false, "flag_original", Delays{}.Dts},
-        {"audio", "PCM", "en", "Commentary", false, "flag_commentary", Delays{}.Lpcm},
+        {"audio", "E-AC-3", "en", "English", false, nullptr, MkvDiscDelays{}.Eac3},
+        {"audio", "TrueHD", "de", "Deutsch", true, nullptr, MkvDiscDelays{}.TrueHd},
+        {"audio", "DTS", "en", "Original", false, "flag_original", MkvDiscDelays{}.Dts},
+        {"audio", "PCM", "en", "Commentary", false, "flag_commentary", MkvDiscDelays{}.Lpcm},
         {"subtitles", "VobSub", "en", "English", false, nullptr, -1},
         {"subtitles", "HDMV PGS", "en", "English SDH", false, "flag_hearing_impaired", -1},
     };
@@ -196,7 +110,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeHdDisc(folder.file("disc"));
+    const fs::path disc = writeMkvDisc(folder.file("disc"));
 
     const CliResult list = runCli({"mkv", disc.string(), "--list"});
     ASSERT_EQ(list.ExitCode, 0) << list.Err;
@@ -228,7 +142,7 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
 TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeHdDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
@@ -254,7 +168,7 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
         layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
         layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
         layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * Ticks});
+        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
         writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
     }
     const fs::path out = folder.file("dvd.mkv");
