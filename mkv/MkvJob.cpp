@@ -257,6 +257,8 @@ void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
         Control.processMessages();
         return Cancelled;
     });
+    // Ctrl-C at a terminal reaches mkvmerge too, which may end before the interrupt was taken.
+    Control.processMessages();
     Control.setCancelEnabled(false);
     Log.clearProgress();
     // mkvmerge says 1 for warnings; the file is whole.
