@@ -183,9 +183,19 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     if (source.Parts.size() == 1 && namesFirstOfPair(fileNamePart(source.Parts.front())) && fileExists(SecondEvo(source.Parts.front())))
         sources.push_back(SecondEvo(source.Parts.front()));
     const std::uint64_t needed = neededSpace(sources);
-    if (!request.DryRun) checkFreeSpace(outputFolder, needed);
+    checkFreeSpace(outputFolder, needed);
     result.WorkFolder = workFolderFor(result.Output);
     makeWorkFolder(result.WorkFolder);
+    // From here an error keeps the work folder, and says so.
+    try {
+        fillWorkFolder(request, source, result);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + result.WorkFolder + "\" is kept");
+    }
+    return result;
+}
+
+void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result) {
     const std::string work = withFolderSeparator(result.WorkFolder);
 
     // Each part into a folder of its own, so equal names of two parts never meet.
@@ -195,7 +205,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         parts.push_back(demuxPart(source.Parts[i], folder, source.Playlist, source.Title));
         if (Cancelled || parts.back().Cancelled) {
             result.Cancelled = true;
-            return result;
+            return;
         }
     }
 
@@ -220,19 +230,18 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     result.OptionsFile = work + "options.json";
     writeText(result.OptionsFile, mkvmergeOptions(result.Plan).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     Log.log("Writing " + result.OptionsFile);
-    if (request.DryRun) return result;
+    if (request.DryRun) return;
 
     std::uint64_t inputBytes = 0;
     for (const RunSummary& part : parts)
         for (const WrittenOutput& output : part.Outputs) inputBytes += output.Bytes;
     mux(result, inputBytes);
-    if (result.Cancelled) return result;
+    if (result.Cancelled) return;
     check(result);
-    if (!result.Checked) return result;
+    if (!result.Checked) return;
     replaceFile(result.Plan.Output, result.Output);
     if (!request.KeepTemp && removeWorkFolder(result.WorkFolder)) result.WorkFolder.clear();
     Log.log("Done.");
-    return result;
 }
 
 void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
@@ -274,8 +283,7 @@ void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
         std::string why = messages.empty() ? run.Errors : messages.back();
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
         throw std::runtime_error("mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" +
-                                 (why.empty() ? std::string() : ": " + why) + "; the work folder \"" + result.WorkFolder +
-                                 "\" is kept");
+                                 (why.empty() ? std::string() : ": " + why));
     }
     result.Muxed = true;
 }

@@ -69,6 +69,8 @@ private:
     Source chooseSource(const MkvRequest& request) const;
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title);
+    // Demux, plan, options file, mux and check, in the work folder that run() made.
+    void fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result);
     void mux(MkvResult& result, std::uint64_t inputBytes);
     void check(MkvResult& result);
 

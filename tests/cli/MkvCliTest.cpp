@@ -172,8 +172,10 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
         writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
     }
     const fs::path out = folder.file("dvd.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    for (const char* part : {"part1", "part2", "part3"})
+        EXPECT_TRUE(fs::is_directory(folder.file("dvd.mkv.work") / part)) << "kept: " << part;
     const json mkv = identify(out);
     ASSERT_EQ(mkv["tracks"].size(), 3u);
     EXPECT_EQ(mkv["tracks"][0]["codec"], "MPEG-1/2");
