@@ -257,9 +257,14 @@ void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
             Log.showProgress({PassKind::Muxing, fileNamePart(result.Output), inputBytes / 100 * static_cast<std::uint64_t>(*percent),
                               inputBytes, elapsed, remaining},
                              Format);
-        } else if (line.starts_with("#GUI#warning ") || line.starts_with("#GUI#error ")) {
-            messages.push_back(line.substr(5));
-            Log.log("mkvmerge: " + line.substr(5));
+        } else {
+            // "#GUI#warning TEXT", "#GUI#error TEXT": the rest is mkvmerge's own chatter.
+            for (const std::string kind : {"warning", "error"}) {
+                const std::string prefix = "#GUI#" + kind + " ";
+                if (!line.starts_with(prefix)) continue;
+                messages.push_back(line.substr(prefix.size()));
+                Log.log("mkvmerge " + kind + ": " + messages.back());
+            }
         }
     };
     const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + result.OptionsFile}, onLine, [this] {

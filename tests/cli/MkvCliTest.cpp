@@ -9,6 +9,8 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace korvath::test {
@@ -154,6 +156,48 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
     EXPECT_EQ(again.ExitCode, 1);
     EXPECT_NE(again.Err.find("exists"), std::string::npos) << again.Err;
+}
+
+// mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
+// output's name, the work folder kept and named. A stand-in mkvmerge on the PATH plays the part.
+TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), tools = folder.file("tools");
+    fs::create_directories(tools);
+    struct Case {
+        const char* What;
+        const char* Mux;      // the stand-in's answer to a mux
+        const char* Identify; // and to -J
+        std::vector<std::string> Said;
+        bool Partial;         // OUT.mkv.partial stays for a look
+    } cases[] = {
+        {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
+         {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
+        {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
+         "echo '{\"tracks\": [], \"chapters\": []}'",
+         {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
+    };
+    const std::string path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const fs::path out = folder.file(std::string(c.What) + ".mkv");
+        {
+            std::ofstream script(tools / "mkvmerge");
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+                   << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
+        }
+        fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
+        ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+        const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(cli.ExitCode, 1) << cli.Err;
+        for (const std::string& said : c.Said) EXPECT_NE(cli.Err.find(said), std::string::npos) << cli.Err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(fs::exists(out.string() + ".partial"), c.Partial);
+        EXPECT_TRUE(fs::exists(out.string() + ".work"));
+        EXPECT_NE(cli.Err.find(out.string() + ".work"), std::string::npos) << cli.Err;
+    }
 }
 
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
