@@ -178,20 +178,21 @@ void TfMain::bCancelClick() {
 
 // A read pass stops at once; a pass that writes files only when the user says Yes.
 bool TfMain::stopPass() {
-    if (Run->passWrites()) {
+    if (Run->passWrites() || MkvRunning) {
         QMessageBox question(QMessageBox::Question, ApplicationTitle, "Are you sure to stop demuxing?",
                              QMessageBox::Yes | QMessageBox::No);
         question.setDefaultButton(QMessageBox::No);
         if (question.exec() != QMessageBox::Yes) return false;
     }
     Run->cancel();
+    if (MkvRunning) MkvRunning->cancel();
     return true;
 }
 
 // The button that started the job is disabled for its run: holding the focus on the window
 // meanwhile keeps Qt from passing it on to the next field (which would select that field's
 // text); afterwards the focus goes back where it was.
-void TfMain::runJob(const std::function<void()>& job) {
+void TfMain::runJob(const std::function<void()>& job, bool withRunNotes) {
     if (JobRunning) return;
     JobRunning = true;
     const QPointer<QWidget> focused = focusWidget();
@@ -207,7 +208,8 @@ void TfMain::runJob(const std::function<void()>& job) {
     refreshCommands();
     // After the run's own lines and set apart from them, what korvath-cli writes on stderr.
     const std::string notePrefix = "korvath: ";
-    for (const std::string& note : Run->notes()) log(notePrefix + note);
+    if (withRunNotes)
+        for (const std::string& note : Run->notes()) log(notePrefix + note);
     if (!error.isEmpty()) log(notePrefix + error.toStdString());
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
     if (!error.isEmpty()) showError(error);
@@ -230,6 +232,7 @@ void TfMain::refreshCommands() {
     // Only the chapters of the title read for the current source.
     const XplTitle* title = Run->chaptersTitle();
     aSaveChapters->setEnabled(idle && title && !title->Chapters.empty());
+    aMakeMkv->setEnabled(idle && !Run->source().empty());
 }
 
 // --- The stream panel ---

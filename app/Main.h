@@ -10,6 +10,7 @@
 
 #include "Anchors.h"
 #include "Jobs.h"
+#include "MkvJob.h"
 #include "Selection.h"
 #include "WindowOptions.h"
 #include "WindowPlacement.h"
@@ -90,6 +91,7 @@ public:
     QFileDialog* odEVOfile = nullptr;
     QFileDialog* odXPL = nullptr;
     QAction* aSaveChapters = nullptr; // the tree's context menu
+    QAction* aMakeMkv = nullptr;      // the tree's and the source field's context menus
 
     QCheckBox* streamBox(StreamGroup group, int box) const;
 
@@ -168,6 +170,10 @@ private:
     bool stopPass();
     void cbVideoClick(StreamGroup group, int box, bool ticked);
     void SaveChaptersClick();
+    // "Make MKV...": asks for the output file, then runs the Matroska job (MainMkv.cpp) on the
+    // source, for the title read for it when there is one.
+    void MakeMkvClick();
+    void SourceFieldMenu(const QPoint& at);
     void PreviewSubtitlesClick(); // SubtitlePreviewDialog.cpp
     // The tree's context menu: "Save chapters..." and an entry per title of the playlist.
     void XplTreeMenu(const QPoint& at);
@@ -183,8 +189,9 @@ private:
     static constexpr int FramePollMs = 20;
     static constexpr int FramePolls = 50; // a second at most
 
-    // Runs a job with the other commands held off; its error ends it in a message box.
-    void runJob(const std::function<void()>& job);
+    // Runs a job with the other commands held off; its error ends it in a message box. The notes
+    // of the window's runs follow it unless the job is not one of them (the Matroska job says its own).
+    void runJob(const std::function<void()>& job, bool withRunNotes = true);
     void showError(const QString& text);
     void refreshCommands();
     void chooseWith(QFileDialog* dialog, DialogMemory& memory);
@@ -203,6 +210,7 @@ private:
     OptionControls OptionRefs;
     WindowOptions Options{OptionRefs};
     std::unique_ptr<Jobs> Run;
+    mkv::MkvJob* MkvRunning = nullptr; // the Matroska job while it runs, for Cancel
     WindowPlacement Placement;
     int TreeWidth = DesignedTreeWidth;
     bool JobRunning = false;

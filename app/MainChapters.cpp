@@ -45,6 +45,7 @@ void TfMain::ReadXplTitle(std::size_t number) {
 void TfMain::XplTreeMenu(const QPoint& at) {
     QMenu menu(tvXPL);
     menu.addAction(aSaveChapters);
+    menu.addAction(aMakeMkv);
     const XplPage& page = Run->xpl();
     const XplTitle* shown = Run->chaptersTitle();
     if (!page.Titles.empty()) menu.addSeparator();

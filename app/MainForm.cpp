@@ -113,6 +113,8 @@ void TfMain::createForm() {
     eEVOfile = new QLineEdit(this);
     eEVOfile->setReadOnly(true);
     eEVOfile->setToolTip(tooltipOf("Drop here the source EVO file|You cannot write here directly"));
+    eEVOfile->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(eEVOfile, &QLineEdit::customContextMenuRequested, this, &TfMain::SourceFieldMenu);
     Layout.place(eEVOfile, {8, 8, 249, 21}, AnchorLeft | AnchorTop | AnchorRight);
 
     bbEVO = new QToolButton(this);
@@ -262,6 +264,9 @@ void TfMain::createPlaylistPage() {
     tvXPL->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvXPL, &QTreeWidget::customContextMenuRequested, this, &TfMain::XplTreeMenu);
     connect(aSaveChapters, &QAction::triggered, this, &TfMain::SaveChaptersClick);
+    aMakeMkv = new QAction("Make MKV...", this);
+    aMakeMkv->setEnabled(false);
+    connect(aMakeMkv, &QAction::triggered, this, &TfMain::MakeMkvClick);
     for (const TreeBranch& branch : designTree())
         tvXPL->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(branch.Caption)}));
 

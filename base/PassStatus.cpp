@@ -8,7 +8,7 @@ const char* stateWord(PassState state) {
 }
 
 const char* passVerb(PassKind kind) {
-    constexpr const char* Verbs[] = {"Reading", "Demuxing", "Rebuilding"};
+    constexpr const char* Verbs[] = {"Reading", "Demuxing", "Rebuilding", "Muxing"};
     return Verbs[static_cast<int>(kind)];
 }
 

@@ -15,8 +15,10 @@ enum class PassState : std::uint8_t { Opening, Reading, WritingStreams, WritingE
 // "Opening", "Reading", "Writing stream(s)", "Writing EVO...", "Ready".
 const char* stateWord(PassState state);
 
-// What a pass does to its source, as its progress line names it: "Reading", "Demuxing", "Rebuilding".
-enum class PassKind : std::uint8_t { Reading, Demuxing, Rebuilding };
+// What a pass does to its source, as its progress line names it: "Reading", "Demuxing",
+// "Rebuilding"; "Muxing" is mkvmerge writing a Matroska file, its position the share of the
+// input it has done.
+enum class PassKind : std::uint8_t { Reading, Demuxing, Rebuilding, Muxing };
 const char* passVerb(PassKind kind);
 
 struct PassProgress {

@@ -4,6 +4,7 @@
 #include "ConsoleLog.h"
 #include "Interrupts.h"
 #include "JsonReport.h"
+#include "MkvCommand.h"
 #include "Jobs.h"
 #include "OutputFolder.h"
 #include "PackedSource.h"
@@ -66,6 +67,7 @@ int runCli(int argc, const char* const* argv) {
     if (::isatty(STDERR_FILENO)) bar.emplace(stderr, format.decimalSeparator());
     ConsoleLog log(request.Json ? stderr : stdout, bar ? &*bar : nullptr);
     InterruptControl control;
+    if (request.Cmd == Command::Mkv) return runMkvCommand(request, log, control, format, bar ? &*bar : nullptr);
     Jobs jobs(log, control, request.Options, format);
     control.OnInterrupt = [&jobs] { jobs.cancel(); };
 

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "NearestName.h"
+#include "TrackLanguage.h"
 
 #include <CLI/CLI.hpp>
 
@@ -242,6 +243,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         "subs", "Convert a subpicture output of \"SP\" records (FILE.sup) into PGS or VobSub files, or PNG pictures");
     CLI::App* packets = app.add_subcommand("packets", "For developers: one line per PES packet of SOURCE, as the demuxer reads it");
     packets->footer(PacketsFooter);
+    CLI::App* mkv = app.add_subcommand(
+        "mkv", "Make a Matroska file of a disc's title (DISC_FOLDER, VPLST000.XPL or SOURCE) with mkvmerge");
     CLI::App* help = app.add_subcommand("help", "Show this help, or a command's (help demux)");
     help->add_option("COMMAND", helpTopic, "The command to explain");
 
@@ -297,6 +300,29 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         ->type_name("PTS");
     addSource(*packets, request);
 
+    std::string languages;
+    mkv->add_option("INPUT", request.Source, "The disc folder, its VPLST000.XPL, or an EVO or VOB file")->required();
+    mkv->add_option("-o,--output", request.MkvOutput,
+                    "The Matroska file (default: the title's name, or the source's, .mkv in the current folder)");
+    mkv->add_flag("--list", request.ListTitles, "List the playlist's titles (the one made by default is marked) and stop");
+    mkv->add_option("--title", request.Title, "Make the playlist's title N (as --list numbers them); default: the longest, "
+                                              "or the one that plays SOURCE")
+        ->check(CLI::PositiveNumber)->type_name("N");
+    mkv->add_flag("--dry-run", request.DryRun, "Demux and write the mkvmerge options file, then stop");
+    mkv->add_flag("--keep-temp", request.KeepTemp, "Keep the work folder (OUT.mkv.work) after a success");
+    mkv->add_option("--lang", languages, "Default tracks by these languages, in order: en,de")
+        ->check(CLI::Validator(
+            [](const std::string& list) {
+                try {
+                    mkv::languagePreference(list);
+                    return std::string();
+                } catch (const std::invalid_argument& error) {
+                    return std::string(error.what());
+                }
+            },
+            "LIST"));
+    addJson(*mkv, request, "Print a JSON report of the file, its tracks and the check on stdout; the log goes to stderr");
+
     try {
         checkCommandWord(app, argc, argv);
         app.parse(argc, argv);
@@ -325,7 +351,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
                   : rebuild->parsed() ? Command::Rebuild
                   : subs->parsed()    ? Command::Subs
                   : packets->parsed() ? Command::Packets
+                  : mkv->parsed()     ? Command::Mkv
                                       : Command::Read;
+    if (!languages.empty()) request.Languages = mkv::languagePreference(languages);
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     if (xpl->parsed() && request.Source.empty() && !request.ListTitles) return usageError("--source is required");
     for (const CLI::App* command : {demux, rebuild})

@@ -17,7 +17,7 @@ namespace korvath::cli {
 inline constexpr const char* ProgramName = "korvath-cli";
 inline constexpr const char* VersionText = "korvath-cli " KORVATH_VERSION;
 
-enum class Command { Read, Demux, Xpl, Rebuild, Subs, Packets };
+enum class Command { Read, Demux, Xpl, Rebuild, Subs, Packets, Mkv };
 
 struct Request {
     Command Cmd = Command::Read;
@@ -30,7 +30,11 @@ struct Request {
     std::optional<std::string> ChaptersFile; // xpl --chapters FILE
     std::optional<std::uint32_t> SubsTimeBase; // subs --video-pts PTS
     std::optional<std::size_t> Title;        // --title N: the playlist's title N instead of the source's
-    bool ListTitles = false;                 // xpl --list
+    bool ListTitles = false;                 // xpl --list, mkv --list
+    std::string MkvOutput;                   // mkv -o OUT.mkv
+    bool DryRun = false;                     // mkv --dry-run
+    bool KeepTemp = false;                   // mkv --keep-temp
+    std::vector<std::string> Languages;      // mkv --lang en,de
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version

@@ -3,6 +3,7 @@
 // close during a pass.
 #include "CaptionFit.h"
 #include "EvoFixture.h"
+#include "MkvDisc.h"
 #include "RunTool.h"
 #include "StatusLine.h"
 #include "WindowRig.h"
@@ -242,6 +243,38 @@ private Q_SLOTS:
         Window->aSaveChapters->trigger();
         QVERIFY(saving->seen());
         QCOMPARE(readFile(Disc->file("window-chapters.txt")), readFile(Disc->file("cli-chapters.txt")));
+    }
+
+    // "Make MKV..." after "Read XPL": the title read, the command line's log and notes, and a
+    // checked file under the name chosen in the dialog.
+    void makeMkvLikeTheCommandLine() {
+        for (const char* tool : {"ffmpeg", "mkvmerge"})
+            if (!runTool({tool, tool == std::string("ffmpeg") ? "-version" : "--version"}).ok()) QSKIP("needs ffmpeg and mkvmerge");
+        const fs::path disc = writeMkvDisc(Disc->file("mkvdisc")), source = disc / "HVDVD_TS" / "FEATURE_1.EVO";
+        const fs::path mkv = Disc->file("feature.mkv");
+        const ToolRun cli = runTool({KORVATH_CLI, "mkv", source.string(), "-o", mkv.string()});
+        QVERIFY2(cli.ok(), cli.Errors.c_str());
+        fs::remove(mkv);
+
+        dropFiles(*Window, {str(source)});
+        Window->bReadXPL->click();
+        QVERIFY(Window->aMakeMkv->isEnabled());
+        Window->mMessage->clear();
+        const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
+            auto& files = static_cast<QFileDialog&>(dialog);
+            QCOMPARE(files.selectedFiles().value(0).section('/', -1), QString("Feature.mkv")); // the title's name
+            files.selectFile(str(mkv));
+            dialog.accept();
+        });
+        Window->aMakeMkv->trigger();
+        QVERIFY(saving->seen());
+        QVERIFY(fs::exists(mkv));
+        QVERIFY(!fs::exists(mkv.string() + ".work"));
+        QStringList expected = linesOf(cli.Output);
+        for (const QString& note : linesOf(cli.Errors)) expected << QString(note).replace("korvath-cli: ", "korvath: ");
+        QCOMPARE(logLines(*Window), expected);
+        QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
+        QVERIFY(Window->bCheck->isEnabled());
     }
 
     // A playlist that goes away after it was chosen: the box shows the core's text; "Read XPL"

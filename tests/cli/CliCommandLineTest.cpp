@@ -39,7 +39,7 @@ TEST(CliCommandLine, UsageErrorsNameTheNearestValidWord) {
         {{"--json", "read", src}, "option \"--json\" goes after the command"},
         {{"-o", "out", "demux", src}, "option \"-o\" goes after the command"},
         // Options that a command does not use are refused, naming the commands that do.
-        {{"read", src, "-o", "out"}, "read takes no option \"-o\"; demux, rebuild and subs do"},
+        {{"read", src, "-o", "out"}, "read takes no option \"-o\"; demux, rebuild, subs and mkv do"},
         {{"read", src, "--streams", "video0"}, "read takes no option \"--streams\"; demux and rebuild do"},
         {{"read", src, "--no-continue"}, "read takes no option \"--no-continue\"; demux and rebuild do"},
         {{"rebuild", src, "--sub-ext=sup"}, "rebuild takes no option \"--sub-ext\"; demux does"},

@@ -61,7 +61,7 @@ private:
         }
         case Cursor::Kind::Audio: {
             const AudioTrack& t = Layout.Audio[c.Track];
-            return spread(Layout.StartPts, c.Offset, t.Data.size(), t.Seconds);
+            return spread(Layout.StartPts + t.Delay, c.Offset, t.Data.size(), t.Seconds);
         }
         case Cursor::Kind::Subpicture: return Layout.Subpictures[c.Track].Units[c.Unit].Pts;
         }

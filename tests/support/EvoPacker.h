@@ -27,6 +27,7 @@ struct AudioTrack {
     double Seconds = 1.0;
     AudioHeader Header;
     std::size_t Alignment = 1; // payload per packet in multiples of this (LPCM sample frames)
+    std::uint64_t Delay = 0;   // its first PTS after the layout's start, in 90 kHz ticks
 };
 
 struct TimedUnit {

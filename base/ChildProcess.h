@@ -1,0 +1,24 @@
+#pragma once
+// Runs another program (mkvmerge) with an argument list and no shell: its standard output line
+// by line as it comes, its standard error gathered, its exit code. While it runs, `stop` is asked
+// about ten times a second; when it says yes the program is ended and waited for.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvath {
+
+struct ChildResult {
+    int ExitCode = -1;    // -1 when the program did not exit normally (ended by a signal)
+    bool Stopped = false; // ended because `stop` said so
+    std::string Errors;   // its standard error
+};
+
+// argv[0] is looked up on the PATH. Throws std::runtime_error when the program cannot be
+// started ("mkvmerge was not found" when it is not installed), and on systems where running
+// programs is not supported.
+ChildResult runChild(const std::vector<std::string>& argv, const std::function<void(const std::string&)>& onLine,
+                     const std::function<bool()>& stop = {});
+
+} // namespace korvath

@@ -1,0 +1,92 @@
+#include "MkvCommand.h"
+
+#include "MkvJob.h"
+#include "StderrNotes.h"
+#include "XplCommand.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace korvath::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const char* kindName(mkv::TrackKind kind) {
+    switch (kind) {
+    case mkv::TrackKind::Video: return "video";
+    case mkv::TrackKind::Audio: return "audio";
+    case mkv::TrackKind::Subtitle: return "subtitles";
+    }
+    return "";
+}
+
+ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
+    ordered_json tracks = ordered_json::array();
+    for (const mkv::MuxTrack& track : result.Plan.Tracks) {
+        ordered_json flags = ordered_json::array();
+        if (track.Default) flags.push_back("default");
+        if (track.Flags.Forced) flags.push_back("forced");
+        if (track.Flags.HearingImpaired) flags.push_back("hearing_impaired");
+        if (track.Flags.Commentary) flags.push_back("commentary");
+        if (track.Flags.Original) flags.push_back("original");
+        tracks.push_back({{"kind", kindName(track.Kind)},
+                          {"file", track.Path},
+                          {"appended", track.Appended},
+                          {"name", track.Name},
+                          {"language", track.Language.empty() ? ordered_json(nullptr) : ordered_json(track.Language)},
+                          {"sync_ms", track.SyncMs},
+                          {"flags", flags}});
+    }
+    return {{"file", result.Output},
+            {"options", result.OptionsFile},
+            {"work_folder", result.WorkFolder.empty() ? ordered_json(nullptr) : ordered_json(result.WorkFolder)},
+            {"dry_run", dryRun},
+            {"tracks", tracks},
+            {"chapters", result.Chapters},
+            {"check", {{"passed", result.Checked}, {"problems", result.Problems}}}};
+}
+
+} // namespace
+
+int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& control, const Formatter& format,
+                  ProgressBar* bar) {
+    mkv::MkvJob job(log, control, format);
+    control.OnInterrupt = [&job] { job.cancel(); };
+    mkv::MkvRequest mkvRequest{request.Source, request.Title, request.MkvOutput, request.DryRun, request.KeepTemp,
+                               request.Languages};
+    const auto finish = [bar](int status) {
+        if (bar) bar->clear();
+        return status;
+    };
+    try {
+        if (request.ListTitles) {
+            std::size_t chosen = 0;
+            const std::vector<XplTitle> titles = job.titles(mkvRequest, chosen);
+            if (titles.empty()) throw std::runtime_error("\"" + request.Source + "\" has no playlist: no titles to list");
+            for (std::size_t i = 0; i < titles.size(); ++i)
+                std::cout << titleListLine(titles[i]) << (i == chosen ? " (made by default)" : "") << '\n';
+            std::cout << std::flush;
+            return finish(0);
+        }
+        const mkv::MkvResult result = job.run(mkvRequest);
+        note(job.jobs().notes());
+        for (const std::string& line : mkv::resultNotes(result)) note(line);
+        if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
+        if (result.Cancelled) {
+            const int signal = Interrupts::pending();
+            return finish(signal ? 128 + signal : 1);
+        }
+        if (!request.DryRun && !result.Checked) return finish(1);
+    } catch (const std::exception& error) {
+        if (bar) bar->clear();
+        note(error.what());
+        note(incompleteOutputNotes(job.jobs().incompleteOutputs()));
+        return 1;
+    }
+    if (const int signal = Interrupts::pending()) return finish(128 + signal);
+    return finish(0);
+}
+
+} // namespace korvath::cli

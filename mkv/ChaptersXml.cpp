@@ -1,0 +1,57 @@
+#include "ChaptersXml.h"
+
+#include "ChapterFile.h"
+#include "TrackLanguage.h"
+
+#include <cstdio>
+
+namespace korvath::mkv {
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control characters are not allowed in XML 1.0; a tab or line end in a name is a blank.
+            if (static_cast<unsigned char>(c) < 0x20) out += ' ';
+            else out += c;
+        }
+    }
+    return out;
+}
+
+std::string numbered(std::size_t number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Chapter %02zu", number);
+    return text;
+}
+
+} // namespace
+
+std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::string& languageTag) {
+    const std::string tag = languageTag.empty() ? "und" : languageTag;
+    const std::string legacy = languageTag.empty() ? "und" : legacyLanguage(languageTag);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Chapters SYSTEM \"matroskachapters.dtd\">\n"
+                      "<Chapters>\n  <EditionEntry>\n";
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const MuxChapter& chapter = chapters[i];
+        xml += "    <ChapterAtom>\n";
+        xml += "      <ChapterTimeStart>" + chapterClock(chapter.StartMs) + "</ChapterTimeStart>\n";
+        xml += "      <ChapterDisplay>\n";
+        xml += "        <ChapterString>" + escaped(chapter.Name.empty() ? numbered(i + 1) : chapter.Name) +
+               "</ChapterString>\n";
+        xml += "        <ChapterLanguage>" + legacy + "</ChapterLanguage>\n";
+        xml += "        <ChapLanguageIETF>" + tag + "</ChapLanguageIETF>\n";
+        xml += "      </ChapterDisplay>\n    </ChapterAtom>\n";
+    }
+    xml += "  </EditionEntry>\n</Chapters>\n";
+    return xml;
+}
+
+} // namespace korvath::mkv

@@ -1,0 +1,147 @@
+#include "DiscTitles.h"
+
+#include "ChapterFile.h"
+#include "FolderPaths.h"
+#include "NativeFile.h"
+#include "PlaylistScan.h"
+#include "SourceFile.h"
+
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+namespace korvath::mkv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct QuietLog final : MessageLog {
+    void log(const std::string&) override {}
+    void slog(const std::string&, int) override {}
+};
+
+// The entry of `folder` named `name` in any letter case (discs copied with lower-case names);
+// empty when there is none.
+std::string entryNamed(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string found = entry.path().filename().string();
+        if (found.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = std::toupper(static_cast<unsigned char>(found[i])) == std::toupper(static_cast<unsigned char>(name[i]));
+        if (same) return entry.path().string();
+    }
+    return {};
+}
+
+std::string playlistIn(const fs::path& disc) {
+    const std::string advObj = entryNamed(disc, "ADV_OBJ");
+    return advObj.empty() ? std::string() : entryNamed(advObj, "VPLST000.XPL");
+}
+
+std::string folderWithSeparator(const std::string& folder) { return withFolderSeparator(folder); }
+
+} // namespace
+
+DiscInput locateDisc(const std::string& input) {
+    std::error_code error;
+    const fs::path path(input);
+    if (!fs::exists(path, error)) throw std::runtime_error("\"" + input + "\" does not exist");
+    DiscInput disc;
+    if (fs::is_directory(path, error)) {
+        // The disc folder itself, or its HVDVD_TS folder.
+        fs::path root = path;
+        if (entryNamed(root, "HVDVD_TS").empty() && !entryNamed(root.parent_path(), "ADV_OBJ").empty()) root = root.parent_path();
+        disc.Playlist = playlistIn(root);
+        if (disc.Playlist.empty()) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
+        const std::string evo = entryNamed(root, "HVDVD_TS");
+        disc.EvoFolder = folderWithSeparator(evo.empty() ? root.string() : evo);
+        return disc;
+    }
+    const std::string name = fileNamePart(input);
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (name.size() > 4 && (name.substr(name.size() - 4) == ".XPL" || name.substr(name.size() - 4) == ".xpl")) {
+        disc.Playlist = input;
+        const std::string evo = entryNamed(folder.parent_path().empty() ? fs::path("..") : folder.parent_path(), "HVDVD_TS");
+        disc.EvoFolder = folderWithSeparator(evo.empty() ? folder.string() : evo);
+        return disc;
+    }
+    disc.Source = input;
+    disc.EvoFolder = folderPart(input);
+    disc.Playlist = playlistIn(folder.parent_path().empty() ? fs::path("..") : folder.parent_path());
+    return disc;
+}
+
+XplPage readPlaylistSilently(const std::string& playlist) {
+    QuietLog quiet;
+    XplPage page;
+    SourceFile file(playlist);
+    PlaylistScan scan = scanPlaylist(file, page.Tables, quiet);
+    page.Lines = std::move(scan.Lines);
+    page.Titles = findTitles(page.Lines);
+    page.PlaylistTitle = std::move(scan.PlaylistTitle);
+    page.TimeBase = std::move(scan.TimeBase);
+    return page;
+}
+
+std::vector<XplTitle> playlistTitles(const XplPage& page) {
+    std::vector<XplTitle> titles;
+    for (std::size_t index = 0; index < page.Titles.size(); ++index) titles.push_back(titleSummary(page, index));
+    return titles;
+}
+
+std::optional<std::int64_t> titleLengthMs(const XplTitle& title) {
+    const auto rate = timeBaseRate(title.TimeBase);
+    return rate ? timeCodeMs(title.Duration, *rate) : std::nullopt;
+}
+
+std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, const std::string& sourceBase) {
+    if (page.Titles.empty()) throw std::runtime_error("the playlist has no title");
+    if (asked) {
+        if (*asked < 1 || *asked > page.Titles.size())
+            throw std::runtime_error("the playlist has " + std::to_string(page.Titles.size()) + " titles: there is no title " +
+                                     std::to_string(*asked));
+        return *asked - 1;
+    }
+    if (!sourceBase.empty()) {
+        if (const auto playing = titlePlaying(page.Lines, page.Titles, sourceBase)) return *playing;
+        throw std::runtime_error("no title of the playlist plays \"" + sourceBase + "\"");
+    }
+    std::size_t longest = 0;
+    std::int64_t longestMs = -1;
+    for (std::size_t index = 0; index < page.Titles.size(); ++index) {
+        const std::int64_t ms = titleLengthMs(titleSummary(page, index)).value_or(0);
+        if (ms > longestMs) {
+            longest = index;
+            longestMs = ms;
+        }
+    }
+    return longest;
+}
+
+std::vector<std::string> titleSetParts(const std::string& source) {
+    const std::string name = fileNamePart(source);
+    // VTS_nn_k.VOB with k from 1 to 9.
+    const auto isPart = [](const std::string& n) {
+        if (n.size() != 12) return false;
+        std::string upper;
+        for (const char c : n) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return upper.starts_with("VTS_") && std::isdigit(static_cast<unsigned char>(upper[4])) &&
+               std::isdigit(static_cast<unsigned char>(upper[5])) && upper[6] == '_' && upper[7] >= '1' && upper[7] <= '9' &&
+               upper.ends_with(".VOB");
+    };
+    std::vector<std::string> parts{source};
+    if (!isPart(name) || name[7] != '1') return parts;
+    const std::string folder = folderPart(source);
+    for (char k = '2'; k <= '9'; ++k) {
+        std::string next = name;
+        next[7] = k;
+        if (!fileExists(folder + next)) break;
+        parts.push_back(folder + next);
+    }
+    return parts;
+}
+
+} // namespace korvath::mkv

@@ -1,0 +1,43 @@
+#pragma once
+// Where the job's streams come from: a disc folder (its ADV_OBJ/VPLST000.XPL and HVDVD_TS), the
+// playlist itself, or one source file (with the playlist of its disc when there is one). And
+// which title of the playlist is made into the file: the one asked for, the one that plays the
+// source, or the longest.
+
+#include "XplPage.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath::mkv {
+
+struct DiscInput {
+    std::string Playlist;  // VPLST000.XPL; empty: none found
+    std::string EvoFolder; // the folder of the title's EVO files, with its separator
+    std::string Source;    // the source named by the user; empty for a folder or a playlist
+};
+
+// Throws std::runtime_error when the input does not exist, or is a folder without a playlist.
+DiscInput locateDisc(const std::string& input);
+
+// The playlist's lines and titles, read without a log. Throws FileError or std::runtime_error
+// as the playlist reader does.
+XplPage readPlaylistSilently(const std::string& playlist);
+
+// Every title of the page, as --list shows them.
+std::vector<XplTitle> playlistTitles(const XplPage& page);
+
+// A title's length in milliseconds; nullopt when its duration is no time code of its time base.
+std::optional<std::int64_t> titleLengthMs(const XplTitle& title);
+
+// The index (from 0) of the title the job makes: `asked` (from 1) when given (std::runtime_error
+// when the playlist has no such title), else the first that plays the source's base name,
+// else the longest (the first of equals).
+std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, const std::string& sourceBase);
+
+// The parts of a DVD title set in order: VTS_01_1.VOB, VTS_01_2.VOB ... as long as they exist
+// (any letter case, spelled as the first); a source of another name is one part.
+std::vector<std::string> titleSetParts(const std::string& source);
+
+} // namespace korvath::mkv

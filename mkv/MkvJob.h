@@ -1,0 +1,85 @@
+#pragma once
+// The Matroska job: a disc folder, its playlist or one source to a finished .mkv. The title's
+// parts are demuxed into a work folder beside the output (LPCM as WAV, subpictures converted),
+// the streams each written output carries become tracks (names, languages, flags and chapters
+// from the playlist; --sync from the first time stamps), mkvmerge writes the file under a
+// temporary name from an options file, and the file takes its name only after mkvmerge -J has
+// shown every track and the chapters. The window and the command line run this same job.
+
+#include "Jobs.h"
+#include "MuxPlan.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath::mkv {
+
+struct MkvRequest {
+    std::string Input;                 // a disc folder, VPLST000.XPL or a source
+    std::optional<std::size_t> Title;  // the playlist's title N (from 1)
+    std::string Output;                // empty: named after the title (or the source) in the current folder
+    bool DryRun = false;               // write the options file and stop
+    bool KeepTemp = false;             // keep the work folder after a success
+    std::vector<std::string> Languages; // the order of languages for the default tracks
+};
+
+struct MkvResult {
+    std::string Output;      // the Matroska file (after a dry run: where it would be written)
+    std::string OptionsFile; // the mkvmerge options file
+    std::string WorkFolder;  // empty once removed
+    MuxPlan Plan;
+    std::size_t Chapters = 0;
+    bool Muxed = false;      // mkvmerge ran and ended without an error
+    bool Checked = false;    // the read-back found what was asked for
+    std::vector<std::string> Problems; // what the read-back found wrong
+    bool Cancelled = false;
+};
+
+// What the command line says on stderr after the job, and the window after "korvath: ": the
+// file checked, or each problem the check found and where the file and the parts stay; after a
+// dry run, the options file; after a Cancel, the work folder kept.
+std::vector<std::string> resultNotes(const MkvResult& result);
+
+class MkvJob {
+public:
+    MkvJob(MessageLog& log, PassControl& control, const Formatter& format);
+
+    // Throws std::runtime_error naming the Debian package when mkvmerge is missing or older than
+    // the options need.
+    static void requireMkvmerge();
+
+    // The input's playlist titles, for --list; empty when there is no playlist. `chosen` is set to
+    // the index the job would take.
+    std::vector<XplTitle> titles(const MkvRequest& request, std::size_t& chosen) const;
+
+    // Runs the job. Errors leave as exceptions with the work folder kept (and named in the
+    // message when it holds anything); a Cancel returns with Cancelled set. No file ever has the
+    // output's name unless it passed the check.
+    MkvResult run(const MkvRequest& request);
+
+    // The Cancel command: the running pass or mkvmerge stops.
+    void cancel();
+
+    // The demux run's job state: its notes and the outputs an error left incomplete.
+    const Jobs& jobs() const { return Run; }
+
+private:
+    struct Source;
+    Source chooseSource(const MkvRequest& request) const;
+    RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
+                         std::optional<std::size_t> title);
+    // Demux, plan, options file, mux and check, in the work folder that run() made.
+    void fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result);
+    void mux(MkvResult& result, std::uint64_t inputBytes);
+    void check(MkvResult& result);
+
+    MessageLog& Log;
+    PassControl& Control;
+    const Formatter& Format;
+    DefaultRunOptions Options;
+    Jobs Run;
+    bool Cancelled = false;
+};
+
+} // namespace korvath::mkv

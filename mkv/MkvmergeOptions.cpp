@@ -1,0 +1,73 @@
+#include "MkvmergeOptions.h"
+
+namespace korvath::mkv {
+
+namespace {
+
+// Each input file holds one track, whose id is 0.
+std::string track0(const std::string& value) { return "0:" + value; }
+
+void addFlag(nlohmann::json& words, const char* option, bool on) {
+    words.push_back(option);
+    words.push_back(track0(on ? "1" : "0"));
+}
+
+void addTrack(nlohmann::json& words, const MuxTrack& track) {
+    if (!track.Language.empty()) {
+        words.push_back("--language");
+        words.push_back(track0(track.Language));
+    }
+    if (!track.Name.empty()) {
+        words.push_back("--track-name");
+        words.push_back(track0(track.Name));
+    }
+    if (track.DefaultDuration) {
+        words.push_back("--default-duration");
+        words.push_back(track0(*track.DefaultDuration));
+    }
+    if (track.SyncMs != 0) {
+        words.push_back("--sync");
+        words.push_back(track0(std::to_string(track.SyncMs)));
+    }
+    // Every track says whether it is the default, so mkvmerge's own choice (the first of each
+    // kind) does not add a second one.
+    addFlag(words, "--default-track", track.Default);
+    if (track.Flags.Forced) addFlag(words, "--forced-track", true);
+    if (track.Flags.HearingImpaired) addFlag(words, "--hearing-impaired-flag", true);
+    if (track.Flags.Commentary) addFlag(words, "--commentary-flag", true);
+    if (track.Flags.Original) addFlag(words, "--original-flag", true);
+    words.push_back(track.Path);
+    for (const std::string& part : track.Appended) {
+        words.push_back("+");
+        words.push_back(part);
+    }
+}
+
+} // namespace
+
+nlohmann::json mkvmergeOptions(const MuxPlan& plan) {
+    nlohmann::json words = nlohmann::json::array();
+    words.push_back("--output");
+    words.push_back(plan.Output);
+    if (!plan.Title.empty()) {
+        words.push_back("--title");
+        words.push_back(plan.Title);
+    }
+    bool appends = false;
+    for (const MuxTrack& track : plan.Tracks) {
+        addTrack(words, track);
+        appends = appends || !track.Appended.empty();
+    }
+    // Each appended track continues from its own last time stamp, as program streams need.
+    if (appends) {
+        words.push_back("--append-mode");
+        words.push_back("track");
+    }
+    if (!plan.ChaptersFile.empty()) {
+        words.push_back("--chapters");
+        words.push_back(plan.ChaptersFile);
+    }
+    return words;
+}
+
+} // namespace korvath::mkv

@@ -1,0 +1,87 @@
+#include "MkvmergeOutput.h"
+
+#include <charconv>
+
+namespace korvath::mkv {
+
+namespace {
+
+std::optional<int> leadingNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return std::nullopt;
+    return value;
+}
+
+const char* typeName(TrackKind kind) {
+    switch (kind) {
+    case TrackKind::Video: return "video";
+    case TrackKind::Audio: return "audio";
+    case TrackKind::Subtitle: return "subtitles";
+    }
+    return "";
+}
+
+bool flagSet(const nlohmann::json& properties, const char* key) {
+    const auto it = properties.find(key);
+    return it != properties.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string text(const nlohmann::json& properties, const char* key) {
+    const auto it = properties.find(key);
+    return it != properties.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+std::optional<int> mkvmergeMajor(std::string_view versionOutput) {
+    constexpr std::string_view Prefix = "mkvmerge v";
+    const std::size_t at = versionOutput.find(Prefix);
+    if (at == std::string_view::npos) return std::nullopt;
+    return leadingNumber(versionOutput.substr(at + Prefix.size()));
+}
+
+std::optional<int> guiProgress(std::string_view line) {
+    constexpr std::string_view Prefix = "#GUI#progress ";
+    if (!line.starts_with(Prefix)) return std::nullopt;
+    const std::optional<int> percent = leadingNumber(line.substr(Prefix.size()));
+    if (!percent || *percent < 0 || *percent > 100) return std::nullopt;
+    return percent;
+}
+
+std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters) {
+    std::vector<std::string> problems;
+    const nlohmann::json tracks = identified.value("tracks", nlohmann::json::array());
+    if (tracks.size() != plan.Tracks.size())
+        problems.push_back("the file has " + std::to_string(tracks.size()) + " tracks, not " +
+                           std::to_string(plan.Tracks.size()));
+    for (std::size_t i = 0; i < plan.Tracks.size() && i < tracks.size(); ++i) {
+        const MuxTrack& wanted = plan.Tracks[i];
+        const nlohmann::json& track = tracks[i];
+        const nlohmann::json properties = track.value("properties", nlohmann::json::object());
+        const std::string label = "track " + std::to_string(i) + " (" + (wanted.Name.empty() ? wanted.Path : wanted.Name) + ")";
+        const auto differs = [&](const std::string& what, const std::string& got, const std::string& want) {
+            if (got != want) problems.push_back(label + ": " + what + " is \"" + got + "\", not \"" + want + "\"");
+        };
+        differs("the kind", track.value("type", ""), typeName(wanted.Kind));
+        differs("the language", text(properties, "language_ietf"), wanted.Language.empty() ? "und" : wanted.Language);
+        differs("the name", text(properties, "track_name"), wanted.Name);
+        const std::pair<const char*, bool> flags[] = {
+            {"default_track", wanted.Default},
+            {"forced_track", wanted.Flags.Forced},
+            {"flag_hearing_impaired", wanted.Flags.HearingImpaired},
+            {"flag_commentary", wanted.Flags.Commentary},
+            {"flag_original", wanted.Flags.Original},
+        };
+        for (const auto& [key, on] : flags)
+            if (flagSet(properties, key) != on) problems.push_back(label + ": " + key + " is " + (on ? "off" : "on"));
+    }
+    std::size_t found = 0;
+    for (const nlohmann::json& edition : identified.value("chapters", nlohmann::json::array()))
+        found += edition.value("num_entries", std::size_t{0});
+    if (found != chapters)
+        problems.push_back("the file has " + std::to_string(found) + " chapters, not " + std::to_string(chapters));
+    return problems;
+}
+
+} // namespace korvath::mkv

@@ -1,0 +1,27 @@
+#pragma once
+// What Korvath reads from mkvmerge's own output: its version, its progress in GUI mode, and the
+// identification of the finished file (mkvmerge -J), checked against what was asked for.
+
+#include "MuxPlan.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvath::mkv {
+
+// The major version of "mkvmerge v74.0.0 ('You Oughta Know') 64-bit"; nullopt for other text.
+std::optional<int> mkvmergeMajor(std::string_view versionOutput);
+
+// The percentage of a "#GUI#progress 45%" line; nullopt for every other line.
+std::optional<int> guiProgress(std::string_view line);
+
+// One line per difference between the identified file and the plan: a track missing or of
+// another kind, a language, name or flag other than asked, the chapters missing or of another
+// count. Empty: the file is what was asked for.
+std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters);
+
+} // namespace korvath::mkv

@@ -1,0 +1,49 @@
+#pragma once
+// What goes into the Matroska file, as plain data: the tracks (each a file the demux run wrote,
+// with what the playlist and the stream's own headers say of it) and the chapters. The options
+// file is made from this alone, so it can be built and tested without a disc.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvath::mkv {
+
+enum class TrackKind { Video, Audio, Subtitle };
+
+// The flags Matroska has for what a track is for.
+struct TrackFlags {
+    bool Commentary = false;
+    bool HearingImpaired = false;
+    bool Forced = false;
+    bool Original = false;
+    bool operator==(const TrackFlags&) const = default;
+};
+
+struct MuxTrack {
+    TrackKind Kind = TrackKind::Video;
+    std::string Path;        // the file mkvmerge reads (one track, id 0)
+    std::string Name;        // the track name; empty: none
+    std::string Language;    // a BCP 47 tag ("en"); empty: none given
+    std::optional<std::string> DefaultDuration; // video: "24000/1001p"
+    long SyncMs = 0;         // audio: its first time stamp against the video's
+    TrackFlags Flags;
+    bool Default = false;
+    // Later parts of the same stream (a DVD title set's next VOBs), appended in order.
+    std::vector<std::string> Appended;
+};
+
+struct MuxChapter {
+    std::int64_t StartMs = 0;
+    std::string Name;
+};
+
+struct MuxPlan {
+    std::string Output;       // the file mkvmerge writes
+    std::string Title;        // the segment title; empty: none
+    std::vector<MuxTrack> Tracks;
+    std::string ChaptersFile; // the chapters' XML file; empty: no chapters
+};
+
+} // namespace korvath::mkv

@@ -1,0 +1,234 @@
+// korvath-cli mkv end to end: discs built here from streams ffmpeg encodes (a split HD DVD
+// feature with its playlist; a DVD title set of three VOBs without one), made into Matroska files
+// by mkvmerge, and read back with mkvmerge -J, mkvextract and ffmpeg.
+#include "CliProcess.h"
+#include "EncodedStreams.h"
+#include "EvoPacker.h"
+#include "MkvDisc.h"
+#include "RunTool.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+bool toolsAvailable() {
+    const auto mkvtoolnix = [](const char* tool) {
+        try {
+            return runTool({tool, "--version"}).ok();
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    return toolAvailable("ffmpeg") && toolAvailable("ffprobe") && mkvtoolnix("mkvmerge") && mkvtoolnix("mkvextract");
+}
+
+json identify(const fs::path& mkv) {
+    const ToolRun run = runTool({"mkvmerge", "-J", mkv.string()});
+    EXPECT_TRUE(run.ok()) << run.Errors;
+    return json::parse(run.Output);
+}
+
+// Every audio and video track decodes without a complaint, and each subtitle track gives frames.
+void expectDecodable(const fs::path& mkv, const json& tracks) {
+    for (const json& track : tracks) {
+        SCOPED_TRACE(track.dump());
+        const std::string id = std::to_string(track["id"].get<int>());
+        if (track["type"] == "subtitles") {
+            const ToolRun probed = runTool({"ffprobe", "-v", "error", "-select_streams", id, "-show_frames", "-of", "compact", mkv.string()});
+            EXPECT_TRUE(probed.ok() && probed.Errors.empty()) << probed.Errors;
+            EXPECT_NE(probed.Output.find("subtitle"), std::string::npos);
+            continue;
+        }
+        const ToolRun decoded = runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", mkv.string(), "-map", "0:" + id, "-f", "null", "-"});
+        EXPECT_TRUE(decoded.ok() && decoded.Errors.empty()) << decoded.Errors;
+    }
+}
+
+TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_FALSE(fs::exists(out.string() + ".work")) << "the work folder goes after a checked success";
+    EXPECT_NE(cli.Err.find("checked: 7 tracks and 2 chapters"), std::string::npos) << cli.Err;
+    const json report = json::parse(cli.Out);
+    EXPECT_EQ(report["check"]["passed"], true);
+
+    const json mkv = identify(out);
+    EXPECT_EQ(mkv["container"]["properties"]["title"], "Feature");
+    struct Expected {
+        const char* Type;
+        const char* Codec;
+        const char* Language;
+        const char* Name;
+        bool Default;
+        const char* Flag;
+        int DelayMs;
+    } expected[] = {
+        {"video", "AVC/H.264/MPEG-4p10", "und", "H.264.stream.0", true, nullptr, 0},
+        {"audio", "E-AC-3", "en", "English", false, nullptr, MkvDiscDelays{}.Eac3},
+        {"audio", "TrueHD", "de", "Deutsch", true, nullptr, MkvDiscDelays{}.TrueHd},
+        {"audio", "DTS", "en", "Original", false, "flag_original", MkvDiscDelays{}.Dts},
+        {"audio", "PCM", "en", "Commentary", false, "flag_commentary", MkvDiscDelays{}.Lpcm},
+        {"subtitles", "VobSub", "en", "English", false, nullptr, -1},
+        {"subtitles", "HDMV PGS", "en", "English SDH", false, "flag_hearing_impaired", -1},
+    };
+    ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << cli.Out;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Expected& want = expected[i];
+        const json& track = mkv["tracks"][i];
+        const json& p = track["properties"];
+        SCOPED_TRACE(track.dump());
+        EXPECT_EQ(track["type"], want.Type);
+        EXPECT_EQ(track["codec"], want.Codec);
+        EXPECT_EQ(p["language_ietf"], want.Language);
+        EXPECT_EQ(p.value("track_name", ""), want.Name);
+        EXPECT_EQ(p["default_track"], want.Default);
+        if (want.Flag) EXPECT_EQ(p.value(want.Flag, false), true);
+        if (want.DelayMs >= 0) EXPECT_NEAR(p["minimum_timestamp"].get<double>() / 1e6, want.DelayMs, 1.0);
+    }
+    EXPECT_EQ(mkv["tracks"][0]["properties"]["default_duration"], 40000000) << "25 frames per second";
+    ASSERT_EQ(mkv["chapters"].size(), 1u);
+    EXPECT_EQ(mkv["chapters"][0]["num_entries"], 2);
+    const ToolRun chapters = runTool({"mkvextract", out.string(), "chapters", "--simple", "-"});
+    EXPECT_NE(chapters.Output.find("CHAPTER02=00:00:01.600"), std::string::npos) << chapters.Output;
+    EXPECT_NE(chapters.Output.find("CHAPTER02NAME=Café Teil 2"), std::string::npos) << chapters.Output;
+    // Three seconds and more: the second file is in it.
+    EXPECT_GT(std::stod(mkv["container"]["properties"]["duration"].dump()) / 1e9, 3.0);
+    expectDecodable(out, mkv["tracks"]);
+}
+
+TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc"));
+
+    const CliResult list = runCli({"mkv", disc.string(), "--list"});
+    ASSERT_EQ(list.ExitCode, 0) << list.Err;
+    ASSERT_EQ(list.outLines().size(), 2u) << list.Out;
+    EXPECT_EQ(list.outLines()[0].find("(made by default)"), std::string::npos);
+    EXPECT_NE(list.outLines()[1].find("Title 2: \"Feature\""), std::string::npos);
+    EXPECT_NE(list.outLines()[1].find("(made by default)"), std::string::npos) << "the longest title";
+
+    // Named after the title, in the folder given; the options file stays with the parts.
+    const CliResult dry = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", folder.path().string(), "--dry-run"});
+    ASSERT_EQ(dry.ExitCode, 0) << dry.Err;
+    const fs::path options = folder.file("Feature.mkv.work") / "options.json";
+    ASSERT_TRUE(fs::exists(options)) << dry.Err;
+    EXPECT_FALSE(fs::exists(folder.file("Feature.mkv")));
+    const Bytes text = readFile(options);
+    const json words = json::parse(std::string(text.begin(), text.end()));
+    EXPECT_EQ(words[0], "--output");
+    EXPECT_EQ(words[1], folder.file("Feature.mkv").string());
+    // The options file is what mkvmerge runs as it stands.
+    const ToolRun mux = runTool({"mkvmerge", "-q", "@" + options.string()});
+    EXPECT_TRUE(mux.ok()) << mux.Output << mux.Errors;
+    EXPECT_EQ(identify(folder.file("Feature.mkv"))["tracks"].size(), 7u);
+
+    const CliResult none = runCli({"mkv", disc.string(), "--title", "3"});
+    EXPECT_EQ(none.ExitCode, 1);
+    EXPECT_NE(none.Err.find("there is no title 3"), std::string::npos) << none.Err;
+}
+
+TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const Interrupt interrupt{"Creating ", SIGINT};
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_TRUE(fs::exists(out.string() + ".work")) << "kept, and named on stderr";
+    EXPECT_NE(cli.Err.find("feature.mkv.work"), std::string::npos) << cli.Err;
+    // A second run refuses to mix its parts into the kept folder.
+    const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
+    EXPECT_EQ(again.ExitCode, 1);
+    EXPECT_NE(again.Err.find("exists"), std::string::npos) << again.Err;
+}
+
+// mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
+// output's name, the work folder kept and named. A stand-in mkvmerge on the PATH plays the part.
+TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), tools = folder.file("tools");
+    fs::create_directories(tools);
+    struct Case {
+        const char* What;
+        const char* Mux;      // the stand-in's answer to a mux
+        const char* Identify; // and to -J
+        std::vector<std::string> Said;
+        bool Partial;         // OUT.mkv.partial stays for a look
+    } cases[] = {
+        {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
+         {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
+        {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
+         "echo '{\"tracks\": [], \"chapters\": []}'",
+         {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
+    };
+    const std::string path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const fs::path out = folder.file(std::string(c.What) + ".mkv");
+        {
+            std::ofstream script(tools / "mkvmerge");
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+                   << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
+        }
+        fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
+        ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+        const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(cli.ExitCode, 1) << cli.Err;
+        for (const std::string& said : c.Said) EXPECT_NE(cli.Err.find(said), std::string::npos) << cli.Err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(fs::exists(out.string() + ".partial"), c.Partial);
+        EXPECT_TRUE(fs::exists(out.string() + ".work"));
+        EXPECT_NE(cli.Err.find(out.string() + ".work"), std::string::npos) << cli.Err;
+    }
+}
+
+// A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
+TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const EncodedStreams& streams = encodedStreams();
+    const fs::path set = folder.file("VIDEO_TS");
+    fs::create_directories(set);
+    for (int part = 0; part < 3; ++part) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
+        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
+        writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    const fs::path out = folder.file("dvd.mkv");
+    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    for (const char* part : {"part1", "part2", "part3"})
+        EXPECT_TRUE(fs::is_directory(folder.file("dvd.mkv.work") / part)) << "kept: " << part;
+    const json mkv = identify(out);
+    ASSERT_EQ(mkv["tracks"].size(), 3u);
+    EXPECT_EQ(mkv["tracks"][0]["codec"], "MPEG-1/2");
+    EXPECT_EQ(mkv["tracks"][1]["codec"], "AC-3");
+    EXPECT_EQ(mkv["tracks"][2]["codec"], "DTS");
+    EXPECT_NEAR(mkv["tracks"][2]["properties"]["minimum_timestamp"].get<double>() / 1e6, 80, 1.0);
+    EXPECT_GT(mkv["container"]["properties"]["duration"].get<double>() / 1e9, 4.0) << "the three parts, one after the other";
+    expectDecodable(out, mkv["tracks"]);
+}
+
+} // namespace
+} // namespace korvath::test

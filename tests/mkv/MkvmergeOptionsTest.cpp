@@ -1,0 +1,167 @@
+// The options file's words, the delays, the flags from descriptions, the languages and default
+// tracks, and the chapters' XML: each a table of cases.
+#include "ChaptersXml.h"
+#include "MkvmergeOptions.h"
+#include "TrackFlags.h"
+#include "TrackLanguage.h"
+#include "TrackSync.h"
+
+#include <gtest/gtest.h>
+
+namespace korvath::mkv {
+namespace {
+
+using nlohmann::json;
+
+MuxTrack track(TrackKind kind, std::string path, std::string language = {}, TrackFlags flags = {}) {
+    MuxTrack t;
+    t.Kind = kind;
+    t.Path = std::move(path);
+    t.Language = std::move(language);
+    t.Flags = flags;
+    return t;
+}
+
+TEST(MkvmergeOptions, EachTrackGetsItsOptionsBeforeItsFile) {
+    MuxPlan plan;
+    plan.Output = "out.mkv.partial";
+    plan.Title = "Café 日本";
+    MuxTrack video = track(TrackKind::Video, "v.mpv");
+    video.DefaultDuration = "24000/1001p";
+    video.Default = true;
+    MuxTrack audio = track(TrackKind::Audio, "a.mpa", "de", {.Commentary = true});
+    audio.Name = "Deutsch – für Kommentar";
+    audio.SyncMs = -40;
+    MuxTrack subs = track(TrackKind::Subtitle, "s.sup", "en", {.HearingImpaired = true, .Forced = true, .Original = true});
+    plan.Tracks = {video, audio, subs};
+    plan.ChaptersFile = "chapters.xml";
+    const json expected = {
+        "--output", "out.mkv.partial", "--title", "Café 日本",
+        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "v.mpv",
+        "--language", "0:de", "--track-name", "0:Deutsch – für Kommentar", "--sync", "0:-40", "--default-track", "0:0",
+        "--commentary-flag", "0:1", "a.mpa",
+        "--language", "0:en", "--default-track", "0:0", "--forced-track", "0:1", "--hearing-impaired-flag", "0:1",
+        "--original-flag", "0:1", "s.sup",
+        "--chapters", "chapters.xml"};
+    EXPECT_EQ(mkvmergeOptions(plan), expected);
+}
+
+TEST(MkvmergeOptions, LaterPartsAreAppendedTrackByTrack) {
+    MuxPlan plan;
+    plan.Output = "o.mkv";
+    MuxTrack video = track(TrackKind::Video, "1/v.mpv");
+    video.Appended = {"2/v.mpv", "3/v.mpv"};
+    MuxTrack audio = track(TrackKind::Audio, "1/a.mpa");
+    audio.Appended = {"2/a.mpa"};
+    plan.Tracks = {video, audio};
+    const json expected = {"--output", "o.mkv", "--default-track", "0:0", "1/v.mpv", "+", "2/v.mpv", "+", "3/v.mpv",
+                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "--append-mode", "track"};
+    EXPECT_EQ(mkvmergeOptions(plan), expected);
+}
+
+TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
+    struct Case {
+        std::uint32_t Pts, Video;
+        long Ms;
+        bool Noted;
+    } cases[] = {
+        {90000 + 90 * 120, 90000, 120, false},   // exact
+        {90000, 90000 + 3600, -40, false},        // before the video
+        {90000 + 44, 90000, 0, false},            // 0.49 ms
+        {90000 + 45, 90000, 1, true},             // half a millisecond: rounded away from zero
+        {90000 + 136, 90000, 2, false},           // 1.511 ms
+        {5, 0xFFFFFFFFu - 84, 1, false},          // across the wrap of 2^32: 90 ticks
+    };
+    for (const Case& c : cases) {
+        const TrackSync sync = trackSync(c.Pts, c.Video);
+        EXPECT_EQ(sync.Ms, c.Ms) << c.Pts;
+        EXPECT_EQ(!roundingNote("DD", sync).empty(), c.Noted) << c.Pts;
+    }
+    EXPECT_EQ(roundingNote("English", trackSync(90045, 90000)), "English: its delay of 0.500 ms is rounded to 1 ms");
+}
+
+TEST(TrackFlags, DescriptionsSayWhatTheTrackIsFor) {
+    struct Case {
+        const char* Description;
+        TrackFlags Flags;
+    } cases[] = {
+        {"English", {}},
+        {"Commentary", {.Commentary = true}},
+        {"Director's commentary", {.Commentary = true}},
+        {"Kommentar", {.Commentary = true}},
+        {"English SDH", {.HearingImpaired = true}},
+        {"Hearing Impaired", {.HearingImpaired = true}},
+        {"English (CC)", {.HearingImpaired = true}},
+        {"Forced", {.Forced = true}},
+        {"English forced", {.Forced = true}},
+        {"Original", {.Original = true}},
+        {"Accidental", {}},        // "cc" inside a word is no closed caption
+        {"Uncompressed", {}},
+        {"SDH forced", {.HearingImpaired = true, .Forced = true}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(flagsFromDescription(c.Description), c.Flags) << c.Description;
+}
+
+TEST(TrackLanguage, TagsFromThePlaylistAndTheUser) {
+    EXPECT_EQ(languageTag("en"), "en");
+    EXPECT_EQ(languageTag("DE"), "de");
+    EXPECT_EQ(languageTag("fra"), "fra");
+    EXPECT_EQ(languageTag("*"), "");      // a wildcard, not a language: left out rather than refused by mkvmerge
+    EXPECT_EQ(languageTag("en-US"), "");
+    EXPECT_EQ(languageTag(""), "");
+    EXPECT_EQ(legacyLanguage("de"), "ger");
+    EXPECT_EQ(legacyLanguage("en"), "eng");
+    EXPECT_EQ(legacyLanguage("spa"), "spa");
+    EXPECT_EQ(legacyLanguage("xx"), "und");
+    EXPECT_EQ(languagePreference("en, DE,fra"), (std::vector<std::string>{"en", "de", "fra"}));
+    EXPECT_THROW(languagePreference("en,,de"), std::invalid_argument);
+    EXPECT_THROW(languagePreference("english"), std::invalid_argument);
+}
+
+TEST(TrackLanguage, DefaultTracksFollowThePreference) {
+    const auto tracks = [] {
+        return std::vector<MuxTrack>{
+            track(TrackKind::Video, "v"),
+            track(TrackKind::Audio, "en commentary", "en", {.Commentary = true}),
+            track(TrackKind::Audio, "en", "en"),
+            track(TrackKind::Audio, "de", "de"),
+            track(TrackKind::Subtitle, "en", "en"),
+            track(TrackKind::Subtitle, "de forced", "de", {.Forced = true}),
+        };
+    };
+    struct Case {
+        std::vector<std::string> Preference;
+        std::vector<bool> Defaults;
+    } cases[] = {
+        {{}, {true, false, true, false, false, false}},          // the first audio that is no commentary
+        {{"de", "en"}, {true, false, false, true, false, true}}, // and its forced subtitle
+        {{"fr", "en"}, {true, false, true, false, false, false}},
+        {{"ja"}, {true, false, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        std::vector<MuxTrack> list = tracks();
+        chooseDefaultTracks(list, c.Preference);
+        std::vector<bool> defaults;
+        for (const MuxTrack& t : list) defaults.push_back(t.Default);
+        EXPECT_EQ(defaults, c.Defaults) << ::testing::PrintToString(c.Preference);
+    }
+    std::vector<MuxTrack> onlyCommentary{track(TrackKind::Audio, "c", "en", {.Commentary = true})};
+    chooseDefaultTracks(onlyCommentary, {});
+    EXPECT_TRUE(onlyCommentary[0].Default);
+}
+
+TEST(ChaptersXml, NamesEscapedWithTheirLanguage) {
+    const std::string xml = chaptersXml({{0, "Opening & <Titles>"}, {149316, ""}, {3723004, "Café"}}, "de");
+    EXPECT_NE(xml.find("<ChapterTimeStart>00:00:00.000</ChapterTimeStart>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterTimeStart>00:02:29.316</ChapterTimeStart>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterTimeStart>01:02:03.004</ChapterTimeStart>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterString>Opening &amp; &lt;Titles&gt;</ChapterString>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterString>Chapter 02</ChapterString>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterString>Café</ChapterString>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapterLanguage>ger</ChapterLanguage>"), std::string::npos);
+    EXPECT_NE(xml.find("<ChapLanguageIETF>de</ChapLanguageIETF>"), std::string::npos);
+    EXPECT_NE(chaptersXml({{0, "x"}}, "").find("<ChapLanguageIETF>und</ChapLanguageIETF>"), std::string::npos);
+}
+
+} // namespace
+} // namespace korvath::mkv

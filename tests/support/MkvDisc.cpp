@@ -1,0 +1,93 @@
+#include "MkvDisc.h"
+
+#include "EvoPacker.h"
+#include "HdSpuBuilder.h"
+#include "SpuBuilder.h"
+
+namespace korvath::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts) {
+    const MkvDiscDelays delays;
+    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
+    lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
+    lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
+    lpcm.Delay = delays.Lpcm * TicksPerMs;
+    EvoLayout layout;
+    layout.StartPts = startPts;
+    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
+    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
+    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Seconds = EncodedStreams::Seconds,
+                            .Delay = delays.TrueHd * TicksPerMs});
+    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
+                            .Delay = delays.Dts * TicksPerMs});
+    layout.Audio.push_back(lpcm);
+    layout.Subpictures.push_back(
+        {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
+    HdSpuBitmap hd{64, 16, std::vector<std::uint8_t>(64 * 16, 200)};
+    layout.Subpictures.push_back({.SubStreamId = 0x21, .Units = {{startPts + 18000, buildHdSubpictureUnit(hd, {.X = 100, .Y = 900})}}});
+    return packEvo(layout);
+}
+
+// Two titles: a short one, and the feature over both files with named tracks, languages and
+// chapters (one name not ASCII, which mkvmerge must keep under LC_ALL=C).
+constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Playlist xmlns="http://www.dvdforum.org/2005/HDDVDVideo/Playlist" majorVersion="1" minorVersion="0">
+	<MediaAttributeList>
+		<VideoAttributeItem codec="H.264" index="1"/>
+		<AudioAttributeItem codec="DD+" index="1" channels="2"/>
+		<AudioAttributeItem codec="MLP" index="2" channels="2"/>
+		<AudioAttributeItem codec="DTS" index="3" channels="2"/>
+		<AudioAttributeItem codec="LPCM" index="4" channels="2"/>
+		<SubpictureAttributeItem codec="2bitRLC" index="1"/>
+		<SubpictureAttributeItem codec="8bitRLC" index="2"/>
+	</MediaAttributeList>
+	<TitleSet timeBase="25fps">
+		<Title displayName="Trailer" titleDuration="00:00:01:00">
+			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/TRAILER.MAP" titleTimeBegin="00:00:00:00"/>
+		</Title>
+		<Title displayName="Feature" titleDuration="00:00:03:05">
+			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_1.MAP" titleTimeBegin="00:00:00:00">
+				<Video mediaAttr="1" track="1"/>
+				<Audio mediaAttr="1" track="1" description="English" streamNumber="1"/>
+				<Audio mediaAttr="2" track="2" description="Deutsch" streamNumber="2"/>
+				<Audio mediaAttr="3" track="3" description="Original" streamNumber="3"/>
+				<Audio mediaAttr="4" track="4" description="Commentary" streamNumber="4"/>
+				<Subtitle mediaAttr="1" track="1" description="English" streamNumber="1"/>
+				<Subtitle mediaAttr="2" track="2" description="English SDH" streamNumber="2"/>
+			</PrimaryAudioVideoClip>
+			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_2.MAP" titleTimeBegin="00:00:01:15"/>
+			<ChapterList>
+				<Chapter displayName="Opening" titleTimeBegin="00:00:00:00"/>
+				<Chapter displayName="Café Teil 2" titleTimeBegin="00:00:01:15"/>
+			</ChapterList>
+			<TrackNavigationList>
+				<AudioTrack track="1" langcode="en:01"/>
+				<AudioTrack track="2" langcode="de:01"/>
+				<AudioTrack track="3" langcode="en:01"/>
+				<AudioTrack track="4" langcode="en:03"/>
+				<SubtitleTrack track="1" langcode="en:01"/>
+				<SubtitleTrack track="2" langcode="en:01"/>
+			</TrackNavigationList>
+		</Title>
+	</TitleSet>
+</Playlist>
+)";
+
+} // namespace
+
+fs::path writeMkvDisc(const fs::path& disc) {
+    fs::create_directories(disc / "HVDVD_TS");
+    fs::create_directories(disc / "ADV_OBJ");
+    const std::string playlist = HdPlaylist;
+    writeFile(disc / "ADV_OBJ" / "VPLST000.XPL", Bytes(playlist.begin(), playlist.end()));
+    const EncodedStreams& streams = encodedStreams();
+    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000));
+    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000));
+    return disc;
+}
+
+} // namespace korvath::test

@@ -1,0 +1,24 @@
+#pragma once
+// A small HD DVD disc folder for the Matroska job, from streams ffmpeg encodes: a feature split
+// over FEATURE_1.EVO and FEATURE_2.EVO with H.264, E-AC-3, TrueHD, DTS and LPCM (each audio
+// stream with its own delay against the video), a 2-bit and an 8-bit subpicture stream, and a
+// playlist with a short title and the feature (named tracks, languages, a commentary, an
+// original and an SDH track, two chapters, one name not ASCII).
+
+#include "EncodedStreams.h"
+
+#include <filesystem>
+
+namespace korvath::test {
+
+inline constexpr std::uint64_t TicksPerMs = 90;
+
+// The audio streams' delays against the video, in milliseconds.
+struct MkvDiscDelays {
+    int Eac3 = 0, TrueHd = 40, Dts = 120, Lpcm = 64;
+};
+
+// Writes DISC/HVDVD_TS/FEATURE_1.EVO, FEATURE_2.EVO and DISC/ADV_OBJ/VPLST000.XPL; returns disc.
+std::filesystem::path writeMkvDisc(const std::filesystem::path& disc);
+
+} // namespace korvath::test
