@@ -8,9 +8,9 @@ static_assert(groupInfo(StreamGroup::Video).Group == StreamGroup::Video &&
               "the table is indexed by the group");
 static_assert([] {
     for (const StreamGroupInfo& info : StreamGroups)
-        if (info.Outputs > MaxGroupOutputs || info.Boxes > MaxGroupBoxes || info.Outputs > info.Boxes) return false;
+        if (info.Outputs > MaxGroupOutputs || info.Boxes > MaxGroupBoxes || info.Outputs > info.Slots) return false;
     return true;
-}(), "per-slot arrays hold every group's boxes and outputs");
+}(), "per-slot arrays hold every group's boxes and outputs, and every output has a slot");
 
 std::string slotNumber(StreamGroup group, int slot) {
     std::string number = std::to_string(slot);

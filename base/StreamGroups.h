@@ -17,9 +17,10 @@ struct StreamGroupInfo {
     const char* ListName;         // the --streams spelling before the slot number: "video", "audio", "sub"
     const char* BoxPrefix;        // the box names before the slot number: "cbVideo", "cbAudio", "cbSub"
     int Digits;                   // slot numbers in box names and captions: "0" for video, "03" otherwise
-    int Boxes;                    // check boxes on the group's page
-    int Outputs;                  // boxes that can get an output: the slots a demux pass writes
-    int Slots;                    // slots a pass registers streams in (subpicture 16-31 have no box)
+    int Boxes;                    // check boxes on the window's page
+    int Outputs;                  // slots that can get an output: the slots a demux pass writes
+                                  // (subpicture 16-31 have no box in the window: only korvath-cli ticks them)
+    int Slots;                    // slots a pass registers streams in
     const char* DesignCaption;    // the boxes' caption before the first run
     const char* ResetCaption;     // the caption of a box whose slot the last run found empty
     const char* DefaultExtension; // of the group's output files
@@ -29,15 +30,15 @@ inline constexpr std::array<StreamGroupInfo, 3> StreamGroups{{
     // group                 name          list     box prefix  digits boxes outputs slots design caption  reset caption      extension
     {StreamGroup::Video,      "video",      "video", "cbVideo",  1,     8,    2,      2,    "Video stream",  "No video stream", "mpv"},
     {StreamGroup::Audio,      "audio",      "audio", "cbAudio",  2,     16,   16,     16,   "Audio stream",  "No audio stream", "mpa"},
-    {StreamGroup::Subpicture, "subpicture", "sub",   "cbSub",    2,     16,   16,     32,   "Subpicture",    "No subpicture",   "sup"},
+    {StreamGroup::Subpicture, "subpicture", "sub",   "cbSub",    2,     16,   32,     32,   "Subpicture",    "No subpicture",   "sup"},
 }};
 
 constexpr const StreamGroupInfo& groupInfo(StreamGroup group) {
     return StreamGroups[static_cast<std::size_t>(group)];
 }
 
-// The largest number of outputs and boxes of any group: the size of per-slot arrays.
-inline constexpr int MaxGroupOutputs = 16;
+// The largest number of outputs and of window boxes of any group: the size of per-slot arrays.
+inline constexpr int MaxGroupOutputs = 32;
 inline constexpr int MaxGroupBoxes = 16;
 
 // The slot number as box names and captions show it: "1" for video, "03" otherwise.

@@ -78,7 +78,7 @@ void addOutputOptions(CLI::App& command, Request& request, std::string& streams)
     addSwitch(command, "continue", options.ContinueSecondEvo,
               "Continue with the second EVO of a split feature (FEATURE_1.EVO -> FEATURE_2.EVO)");
     command.add_option("--streams", streams,
-                       "Tick exactly these boxes after detection: video0,video1,audio00..audio15,sub00..sub15 "
+                       "Tick exactly these boxes after detection: video0,video1,audio00..audio15,sub00..sub31 "
                        "(audio0 = audio00, any case), every stream of the slot; or a stream alone by its id: "
                        "e0, c1 (a PES stream id), bd:88 (a private stream 1 sub-stream id), fd:55 (an extension)")
         ->check(CLI::Validator(checkStreamList, "LIST"));

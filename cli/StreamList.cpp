@@ -74,7 +74,7 @@ std::vector<BoxRef> parseStreamList(const std::string& list) {
         BoxRef box{};
         if (!parseEntry(entry, box) && !parseStreamId(entry, box))
             throw std::invalid_argument("\"" + std::string(entry) +
-                                        "\" is not a stream box (video0, video1, audio00 ... audio15, sub00 ... sub15) "
+                                        "\" is not a stream box (video0, video1, audio00 ... audio15, sub00 ... sub31) "
                                         "or stream id (e0, c1, bd:88, fd:55)");
         boxes.push_back(box);
         if (comma == std::string::npos) break;

@@ -1,5 +1,5 @@
 #pragma once
-// The outputs of one demux pass: VideoOut[0..1], AudioOut[0..15], SubOut[0..15], one per ticked
+// The outputs of one demux pass: VideoOut[0..1], AudioOut[0..15], SubOut[0..31], one per ticked
 // box for the stream that owns its slot, and an output of its own for each other stream of a
 // ticked slot (a stream sharing the slot with an earlier one).
 
@@ -15,9 +15,9 @@ namespace korvath {
 struct OutputSet {
     ByteSink* VideoOut[2] = {};
     ByteSink* AudioOut[16] = {};
-    ByteSink* SubOut[16] = {};
+    ByteSink* SubOut[32] = {};
 
-    // The output of a group's slot; null for none or a slot without a box that has one.
+    // The output of a group's slot; null for none or a slot that cannot have one.
     ByteSink* of(StreamGroup group, int slot) const;
     void set(StreamGroup group, int slot, ByteSink* out);
     // The output of a stream of its own; null for none.

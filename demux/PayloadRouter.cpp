@@ -111,7 +111,7 @@ void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, s
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     notePts(s, s.Sub.Record);
-    ByteSink* out = outputOf(s.Sub); // none for slots 16-31, which have no box
+    ByteSink* out = outputOf(s.Sub);
     if (out == nullptr) return false;
     const bool header = s.PendingPts != 0;
     if (header) writeSpRecordHeader(*out, s.PendingPts);

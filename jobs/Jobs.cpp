@@ -35,7 +35,7 @@ void Jobs::forgetStreams() {
     Eng.forgetSlots();
     Choice.clear();
     for (const StreamGroupInfo& group : StreamGroups) {
-        for (int box = 0; box < group.Boxes; ++box) {
+        for (int box = 0; box < StreamPanel::allBoxCount(group.Group); ++box) {
             Panel.setTicked(group.Group, box, false);
             if (!Panel.box(group.Group, box).Hint.empty()) Panel.setHint(group.Group, box, {});
         }
@@ -116,15 +116,17 @@ void Jobs::finishRun(const std::vector<PassOutcome>& passes) {
     reportFrames(passes);
 }
 
-// The boxes of video slots 0 and 1 and of the audio and subpicture slots 0 to 15 follow the
-// tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
+// The boxes of video slots 0 and 1, audio slots 0 to 15 and subpicture slots 0 to 31 follow
+// the tables of the pass: an occupied slot's box is enabled, ticked and named after its code.
+// A box the window does not show (subpicture 16-31) is left unticked: a user of the window
+// could not untick it, so only korvath-cli ticks it.
 void Jobs::showFoundStreams() {
     for (const StreamGroupInfo& group : StreamGroups) {
         const SlotOwner* table = Eng.state().slotTable(group.Group);
         for (int slot = 0; slot < group.Outputs; ++slot) {
             const SlotOwner& owner = table[slot];
             Panel.setEnabled(group.Group, slot, owner.has_value());
-            Panel.setTicked(group.Group, slot, owner.has_value());
+            Panel.setTicked(group.Group, slot, owner.has_value() && slot < StreamPanel::boxCount(group.Group));
             if (owner) Panel.setCaption(group.Group, slot, slotName(*owner) + slotSuffix(group.Group, slot));
             // A slot that more than one stream shares names them all in its hint.
             if (std::string hint = sharedSlotHint(Eng.state().Streams, group.Group, slot); !hint.empty())

@@ -38,8 +38,10 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
         if (track.HasBox) named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
     for (const StreamGroupInfo& group : StreamGroups) {
         const SlotOwner* table = Eng.state().slotTable(group.Group);
-        for (int box = 0; box < group.Boxes; ++box) {
-            const PlaylistTrack* track = named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)];
+        // Also the boxes the window does not show (subpicture 16-31), which no track names.
+        for (int box = 0; box < StreamPanel::allBoxCount(group.Group); ++box) {
+            const PlaylistTrack* track =
+                box < MaxGroupBoxes ? named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)] : nullptr;
             const bool detected = box < group.Outputs && table[box].has_value();
             if (track) {
                 Panel.setEnabled(group.Group, box, true);

@@ -21,8 +21,7 @@ std::string noProgramStreamNote(const std::string& source) {
 }
 
 // A stream that first appears beyond the fast check's limit was not ticked, so the demux passes
-// met it without writing it anywhere. Subpicture slots without a box stay unwritten whatever the
-// options, and are not named here.
+// met it without writing it anywhere.
 RunNotes undetectedStreamNotes(const RunSummary& summary) {
     RunNotes notes;
     for (const StreamSummary& stream : summary.Streams) {

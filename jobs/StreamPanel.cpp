@@ -11,16 +11,18 @@ StreamPanel::StreamPanel(JobsView* view) : View(view) {
 
 int StreamPanel::boxCount(StreamGroup group) { return groupInfo(group).Boxes; }
 
+int StreamPanel::allBoxCount(StreamGroup group) { return std::max(groupInfo(group).Boxes, groupInfo(group).Outputs); }
+
 std::string StreamPanel::boxName(StreamGroup group, int box) {
     return groupInfo(group).BoxPrefix + slotNumber(group, box);
 }
 
 std::span<const StreamBox> StreamPanel::boxes(StreamGroup group) const {
-    return std::span<const StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(boxCount(group)));
+    return std::span<const StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(allBoxCount(group)));
 }
 
 std::span<StreamBox> StreamPanel::mutableBoxes(StreamGroup group) {
-    return std::span<StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(boxCount(group)));
+    return std::span<StreamBox>(Pages[static_cast<std::size_t>(group)]).first(static_cast<std::size_t>(allBoxCount(group)));
 }
 
 const StreamBox& StreamPanel::box(StreamGroup group, int box) const {
@@ -34,7 +36,7 @@ StreamBox& StreamPanel::mutableBox(StreamGroup group, int box) {
 }
 
 void StreamPanel::changed(StreamGroup group, int box) {
-    if (View) View->boxChanged(group, box);
+    if (View && box < boxCount(group)) View->boxChanged(group, box); // the window's boxes only
 }
 
 void StreamPanel::setEnabled(StreamGroup group, int box, bool enabled) {
@@ -62,7 +64,7 @@ void StreamPanel::setTicked(StreamGroup group, int box, bool ticked) {
 
 void StreamPanel::resetBoxes() {
     for (const StreamGroupInfo& info : StreamGroups) {
-        for (int box = 0; box < info.Boxes; ++box) {
+        for (int box = 0; box < allBoxCount(info.Group); ++box) {
             StreamBox& target = mutableBox(info.Group, box);
             target.Enabled = false;
             target.Caption = info.ResetCaption;

@@ -1,12 +1,14 @@
 #pragma once
 // The 40 stream boxes of the Video, Audio and Subpicture pages as a model: cbVideo0..7,
-// cbAudio00..15, cbSub00..15, each enabled or not, ticked or not, with a caption and a hint.
-// It is the selection the engine reads during a pass, and it keeps "Demux" enabled exactly
-// while some box is ticked.
+// cbAudio00..15, cbSub00..15, each enabled or not, ticked or not, with a caption and a hint;
+// and the boxes of subpicture slots 16-31 (cbSub16..31), which the window's page has no room
+// for: the window never shows or ticks them, korvath-cli does. The panel is the selection the
+// engine reads during a pass, and it keeps "Demux" enabled exactly while some box is ticked.
 
 #include "EngineHost.h"
 #include "JobsView.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -31,7 +33,10 @@ public:
 
     explicit StreamPanel(JobsView* view = nullptr);
 
+    // The boxes of the window's page.
     static int boxCount(StreamGroup group);
+    // Every box of the group: the window's and those of the slots it has no box for.
+    static int allBoxCount(StreamGroup group);
     // "cbVideo0", "cbAudio03", "cbSub12".
     static std::string boxName(StreamGroup group, int box);
 
@@ -46,7 +51,7 @@ public:
 
     // Disables every box and gives it its page's reset caption; the ticks stay.
     void resetBoxes();
-    // After a click on any of the 40 boxes: "Demux" is enabled while any box is ticked.
+    // After a click on any box: "Demux" is enabled while any box is ticked.
     void updateDemuxEnabled();
 
     bool demuxEnabled() const { return DemuxEnabled; }
@@ -61,8 +66,8 @@ private:
     void changed(StreamGroup group, int box);
 
     JobsView* View;
-    // Per group, its boxes; only the first boxCount(group) of each are in use.
-    std::array<std::array<StreamBox, MaxGroupBoxes>, StreamGroups.size()> Pages;
+    // Per group, its boxes; only the first allBoxCount(group) of each are in use.
+    std::array<std::array<StreamBox, std::max(MaxGroupBoxes, MaxGroupOutputs)>, StreamGroups.size()> Pages;
     bool DemuxEnabled = false;
 };
 
