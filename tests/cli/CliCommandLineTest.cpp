@@ -131,7 +131,9 @@ TEST(CliCommandLine, StreamListNames) {
         {"video0, audio1 ,\tsub2 ", {{StreamGroup::Video, 0}, {StreamGroup::Audio, 1}, {StreamGroup::Subpicture, 2}}},
         {"video2", {}},
         {"video00", {}},
+        {"sub16,SUB31", {{StreamGroup::Subpicture, 16}, {StreamGroup::Subpicture, 31}}},
         {"audio16", {}},
+        {"sub32", {}},
         {"audio001", {}},
         {"audio", {}},
         {"audio 1", {}},
@@ -141,7 +143,7 @@ TEST(CliCommandLine, StreamListNames) {
         {"", {}},
         // Streams by their ids, each in the slot of its kind: DTS and MPEG audio, MPEG-2 and VC-1.
         {"bd:88, C1,e0,FD:56", {{StreamGroup::Audio, 0}, {StreamGroup::Audio, 1}, {StreamGroup::Video, 0}, {StreamGroup::Video, 1}}},
-        {"bd:30", {}},  // subpicture slot 16: no box
+        {"bd:30,BD:3f", {{StreamGroup::Subpicture, 16}, {StreamGroup::Subpicture, 31}}}, // slots without a window box
         {"bd:10", {}},  // no stream of the code table
         {"0x88", {}},
         {"bd:8", {}},
