@@ -1,6 +1,7 @@
 #include "TrackPlan.h"
 
 #include "FolderPaths.h"
+#include "SlotNames.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
@@ -35,8 +36,11 @@ const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& s
     return nullptr;
 }
 
-std::string label(const StreamSummary& stream, const std::string& path) {
-    return stream.Caption ? *stream.Caption : fileNamePart(path);
+// A stream without a box of its own (one sharing its slot) is named as its box would be.
+std::string label(const StreamSummary& stream) {
+    if (stream.Caption) return *stream.Caption;
+    const StreamRecord& record = stream.Record;
+    return slotName({record.Entry->Space, record.Code}) + slotSuffix(record.Entry->Group, record.Slot);
 }
 
 const StreamSummary* sameStream(const RunSummary& run, const StreamSummary& stream) {
@@ -78,11 +82,11 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
         track.Kind = kindOf(stream.Record.Entry->Group);
         track.Path = muxableFile(stream, first, exists);
         if (track.Path.empty()) {
-            notes.push_back(label(stream, *stream.Output) + ": nothing to mux (its output received no data)");
+            notes.push_back(label(stream) + ": nothing to mux (its output received no data)");
             continue;
         }
         const PlaylistTrack* named = playlistTrack(title, stream);
-        track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : label(stream, track.Path);
+        track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : label(stream);
         if (named) {
             track.Language = languageTag(named->Language);
             track.Flags = flagsFromDescription(named->Description);
