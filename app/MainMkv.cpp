@@ -5,7 +5,6 @@
 
 #include "PathText.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +23,8 @@ void TfMain::SourceFieldMenu(const QPoint& at) {
 void TfMain::MakeMkvClick() {
     if (JobRunning || Run->source().empty()) return;
     const XplTitle* title = Run->chaptersTitle();
-    const QString folder = eWorkdir->text().isEmpty() ? QDir::currentPath() : eWorkdir->text();
+    // Where Demux would write: the output folder, else beside the source.
+    const QString folder = eWorkdir->text().isEmpty() ? QString::fromStdString(Run->names().EVOdir) : eWorkdir->text();
     QFileDialog dialog(this, "Make MKV", folder, "Matroska files (*.mkv);;All files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
