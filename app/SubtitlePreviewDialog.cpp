@@ -92,9 +92,7 @@ namespace korvath::app {
 // The first ticked subpicture box's stream, from the source of the window's runs.
 void TfMain::PreviewSubtitlesClick() {
     const Jobs& run = jobs();
-    std::optional<std::uint32_t> timeBase;
-    for (const StreamSummary& stream : run.summary().Streams)
-        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot) timeBase = stream.Record.FirstPts;
+    const std::optional<std::uint32_t> timeBase = run.summary().videoSlot0Pts();
     for (int box = 0; box < groupInfo(StreamGroup::Subpicture).Outputs; ++box) {
         const StreamBox& ticked = run.Panel.box(StreamGroup::Subpicture, box);
         if (!ticked.Ticked) continue;

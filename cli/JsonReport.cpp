@@ -66,13 +66,6 @@ nlohmann::ordered_json detailsJson(const StreamSummary& stream) {
     return nullptr;
 }
 
-// The first time stamp of the stream that holds video slot 0.
-std::optional<std::uint32_t> videoSlot0Pts(const RunSummary& summary) {
-    for (const StreamSummary& stream : summary.Streams)
-        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot) return stream.Record.FirstPts;
-    return std::nullopt;
-}
-
 // The bytes each stream's output received; null for a stream without an output.
 void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) {
     for (std::size_t i = 0; i < summary.Streams.size(); ++i) {
@@ -138,7 +131,7 @@ long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
 }
 
 nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
-    const std::optional<std::uint32_t> reference = videoSlot0Pts(summary);
+    const std::optional<std::uint32_t> reference = summary.videoSlot0Pts();
     nlohmann::ordered_json streams = nlohmann::ordered_json::array();
     for (const StreamSummary& stream : summary.Streams) {
         nlohmann::ordered_json delay = nullptr;

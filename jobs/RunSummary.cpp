@@ -38,6 +38,13 @@ const WrittenOutput* RunSummary::output(const std::string& path) const {
     return nullptr;
 }
 
+std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
+    for (const StreamSummary& stream : Streams)
+        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot)
+            return stream.Record.FirstPts;
+    return std::nullopt;
+}
+
 namespace {
 
 const StreamRecord* findIn(const PassOutcome* pass, const StreamRecord& like) {

@@ -71,6 +71,8 @@ struct RunSummary {
 
     // The entry of Outputs with this path; null when the run wrote no such file.
     const WrittenOutput* output(const std::string& path) const;
+    // The first time stamp of the stream that holds video slot 0: the time line subtitles go on.
+    std::optional<std::uint32_t> videoSlot0Pts() const;
 };
 
 // Each run's summary comes from one of these; cancelled: the Cancel command stopped the run.
