@@ -12,12 +12,14 @@ namespace korvath {
 struct ChildResult {
     int ExitCode = -1;    // -1 when the program did not exit normally (ended by a signal)
     bool Stopped = false; // ended because `stop` said so
-    std::string Errors;   // its standard error
+    std::string Errors;   // its standard error (Windows line ends read as "\n")
 };
 
-// argv[0] is looked up on the PATH. Throws std::runtime_error when the program cannot be
-// started ("mkvmerge was not found" when it is not installed), and on systems where running
-// programs is not supported.
+// argv[0] is looked up in the folders the PATH names, not first in the current folder (a name with
+// a folder part is taken as it is; on Windows ".exe" is added to a name without an extension).
+// No shell: each argument reaches the program unchanged. Its standard input is empty. Throws
+// std::runtime_error when the program cannot be started ("mkvmerge was not found" when it is not
+// installed).
 ChildResult runChild(const std::vector<std::string>& argv, const std::function<void(const std::string&)>& onLine,
                      const std::function<bool()>& stop = {});
 

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "ChildLines.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -39,17 +41,6 @@ private:
     }
     int Ends[2] = {-1, -1};
 };
-
-// Cuts what arrives into lines ("\n" or "\r\n"); the rest waits for more.
-void takeLines(std::string& pending, const std::function<void(const std::string&)>& onLine) {
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = pending.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (onLine) onLine(line);
-    }
-    pending.erase(0, start);
-}
 
 } // namespace
 
@@ -96,7 +87,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
             }
             if (i == 0) {
                 pending.append(buffer, static_cast<std::size_t>(n));
-                takeLines(pending, onLine);
+                takeChildLines(pending, onLine);
             } else {
                 result.Errors.append(buffer, static_cast<std::size_t>(n));
             }
