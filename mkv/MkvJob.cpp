@@ -23,7 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where mkvmerge comes from, said with every error about it.
+#ifdef _WIN32
+constexpr const char* Package = "install MKVToolNix for Windows and add its folder to the PATH";
+#else
 constexpr const char* Package = "install the Debian package mkvtoolnix (apt install mkvtoolnix)";
+#endif
 
 void writeText(const std::string& path, const std::string& text) {
     OutputFile file(path);

@@ -1,6 +1,8 @@
 #include "CliProcess.h"
 
 #include "SystemLocale.h"
+#include "Win32Text.h"
+#include "WindowsCommandLine.h"
 
 #include <windows.h>
 
@@ -10,32 +12,6 @@
 namespace korvath::test {
 
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
-    return out;
-}
-
-// One argument as CommandLineToArgvW reads it back: quoted, with the backslashes before a quote
-// doubled.
-void appendQuoted(std::wstring& line, const std::wstring& argument) {
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
 
 // What the program wrote in text mode, with its line ends as on POSIX systems.
 std::string withNewlines(const std::string& text) {
@@ -71,12 +47,9 @@ Formatter cliFormatter() {
 // Interrupts are delivered to the program's console control handler in-process (see
 // ConsoleControlTest.cpp): a child without a console of its own takes no console events.
 CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder, const Interrupt*, ErrorStream) {
-    std::wstring line;
-    appendQuoted(line, wide(KORVATH_CLI));
-    for (const std::string& argument : args) {
-        line += L' ';
-        appendQuoted(line, wide(argument));
-    }
+    std::vector<std::string> argv = {KORVATH_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::wstring line = utf16FromUtf8(windowsCommandLine(argv)).value();
     Pipe out, err;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -108,5 +108,31 @@ TEST_F(WindowsCliTest, CtrlCEndsTheRunAfterDoneWithStatus130) {
     EXPECT_TRUE(fs::is_empty(Out)) << "the demux did not start";
 }
 
+// mkvmerge is looked for in the PATH's folders only: an mkvmerge.exe in the current folder,
+// beside the disc, is not started; one on the PATH is (here the tests' echo program, which says
+// no version), and both errors tell where MKVToolNix for Windows comes from.
+TEST_F(WindowsCliTest, MkvStartsMkvmergeFromThePathOnly) {
+    const fs::path source = Folder.file("FEATURE_1.EVO");
+    featurePart().write(source);
+    fs::copy_file(KORVATH_CHILD_ECHO, Folder.file("mkvmerge.exe"));
+    const fs::path bin = Folder.file("bin");
+    fs::create_directory(bin);
+    std::vector<wchar_t> oldPath(32768);
+    oldPath.resize(GetEnvironmentVariableW(L"PATH", oldPath.data(), static_cast<DWORD>(oldPath.size())));
+    oldPath.push_back(L'\0');
+    SetEnvironmentVariableW(L"PATH", bin.wstring().c_str());
+    const CliResult planted = runCli({"mkv", utf8(source), "--dry-run"}, Folder.path());
+    fs::copy_file(KORVATH_CHILD_ECHO, bin / "mkvmerge.exe");
+    const CliResult onThePath = runCli({"mkv", utf8(source), "--dry-run"}, Folder.path());
+    SetEnvironmentVariableW(L"PATH", oldPath.data());
+
+    const std::string where = ": install MKVToolNix for Windows and add its folder to the PATH";
+    EXPECT_EQ(planted.ExitCode, 1);
+    EXPECT_NE(planted.Err.find("mkvmerge was not found" + where), std::string::npos) << planted.Err;
+    EXPECT_EQ(onThePath.ExitCode, 1);
+    EXPECT_NE(onThePath.Err.find("mkvmerge --version did not say its version" + where), std::string::npos) << onThePath.Err;
+    EXPECT_FALSE(fs::exists(Folder.file("FEATURE_1.mkv.work")));
+}
+
 } // namespace
 } // namespace korvath::test

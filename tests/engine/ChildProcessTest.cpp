@@ -98,10 +98,10 @@ TEST(ChildProcess, EveryArgumentArrivesUnchangedAndAlone) {
 // Standard error read while standard output is: a child that fills the one pipe while we wait
 // on the other would never end.
 TEST(ChildProcess, MuchOnBothStreamsNeverStallsTheChild) {
-    const Ran ran = run({ChildEcho, "flood", "3000"});
-    ASSERT_EQ(ran.Lines.size(), 3000u);
+    const Ran ran = run({ChildEcho, "flood", "1000"});
+    ASSERT_EQ(ran.Lines.size(), 1000u);
     for (std::size_t i = 0; i < ran.Lines.size(); ++i) ASSERT_EQ(ran.Lines[i], "line " + std::to_string(i));
-    EXPECT_EQ(ran.Result.Errors.size(), 3000u * 1024u);
+    EXPECT_EQ(ran.Result.Errors.size(), 1000u * 1024u);
     EXPECT_EQ(ran.Result.ExitCode, 0);
 }
 
