@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -38,6 +39,9 @@ public:
 private:
     HANDLE Handle = nullptr;
 };
+
+// Characters CreateProcessW takes, its closing NUL included.
+constexpr std::size_t MaxCommandLine = 32767;
 
 [[noreturn]] void cannotRun(const std::string& program, const std::string& reason) {
     throw std::runtime_error("cannot run " + program + ": " + reason);
@@ -166,7 +170,7 @@ public:
     InheritedHandles(const std::string& program, HANDLE input, HANDLE output, HANDLE errors) : Handles{input, output, errors} {
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-        Storage.resize(size);
+        Storage.resize(size / sizeof(std::uint64_t) + 1);
         List = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(Storage.data());
         if (!InitializeProcThreadAttributeList(List, 1, 0, &size)) cannotRun(program, win32Reason(GetLastError()));
         if (!UpdateProcThreadAttribute(List, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, Handles, sizeof Handles, nullptr, nullptr)) {
@@ -182,7 +186,7 @@ public:
 
 private:
     HANDLE Handles[3];
-    std::string Storage;
+    std::vector<std::uint64_t> Storage; // aligned as the list's pointers need
     LPPROC_THREAD_ATTRIBUTE_LIST List = nullptr;
 };
 
@@ -227,6 +231,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
         const std::optional<std::wstring> line = utf16FromUtf8(windowsCommandLine(argv));
         if (!line) cannotRun(program, "an argument is not valid UTF-8");
         commandLine = *line;
+        if (commandLine.size() >= MaxCommandLine) cannotRun(program, "its command line is longer than Windows takes");
     } catch (const std::invalid_argument& e) {
         cannotRun(program, e.what());
     }
