@@ -152,6 +152,8 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         Run.setPlaylist(playlist);
         Run.runReadXpl(title);
     }
+    // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
+    Run.Panel.tickBoxesTheWindowLacks();
     if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
     Run.runDemux();
     return Run.summary();

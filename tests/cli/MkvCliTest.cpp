@@ -109,6 +109,40 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     expectDecodable(out, mkv["tracks"]);
 }
 
+// Subpictures in slots 16-31, which the window has no box for, are tracks too: after those of
+// 0-15 in slot order (whatever order they were met in), converted as the others, named as
+// detected where the playlist names no track of their slot.
+TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc"), true), out = folder.file("feature.mkv");
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    EXPECT_NE(cli.Err.find("checked: 9 tracks and 2 chapters"), std::string::npos) << cli.Err;
+    const json mkv = identify(out);
+    struct Expected {
+        const char* Codec;
+        const char* Language;
+        const char* Name;
+    } expected[] = {
+        {"VobSub", "en", "English"},
+        {"HDMV PGS", "en", "English SDH"},
+        {"VobSub", "und", "Subpicture.16"},
+        {"HDMV PGS", "und", "Subpicture.31"},
+    };
+    json subtitles = json::array();
+    for (const json& track : mkv["tracks"])
+        if (track["type"] == "subtitles") subtitles.push_back(track);
+    ASSERT_EQ(subtitles.size(), std::size(expected)) << mkv.dump();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(subtitles[i].dump());
+        EXPECT_EQ(subtitles[i]["codec"], expected[i].Codec);
+        EXPECT_EQ(subtitles[i]["properties"]["language_ietf"], expected[i].Language);
+        EXPECT_EQ(subtitles[i]["properties"].value("track_name", ""), expected[i].Name);
+    }
+    expectDecodable(out, subtitles);
+}
+
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
