@@ -9,6 +9,9 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -232,6 +235,47 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         EXPECT_TRUE(fs::exists(out.string() + ".work"));
         EXPECT_NE(cli.Err.find(out.string() + ".work"), std::string::npos) << cli.Err;
     }
+}
+
+// An interrupt while mkvmerge writes: mkvmerge is stopped and waited for, its .partial file
+// removed, the work folder kept and named, and the exit status is the interrupt's. The stand-in
+// mkvmerge writes the .partial, says 10% and a warning (the cue for the interrupt), then sleeps.
+TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), tools = folder.file("tools"), out = folder.file("feature.mkv");
+    const fs::path pidFile = folder.file("mkvmerge.pid");
+    fs::create_directories(tools);
+    {
+        std::ofstream script(tools / "mkvmerge");
+        script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n"
+                  "*) shift; echo data > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"\n"
+                  "echo $$ > '" << pidFile.string() << "'\n"
+                  "echo '#GUI#progress 10%'; echo '#GUI#warning still writing'\nexec sleep 60 ;;\nesac\n";
+    }
+    fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+    const Interrupt interrupt{"mkvmerge warning: still writing", SIGINT};
+    const auto started = std::chrono::steady_clock::now();
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ::setenv("PATH", path.c_str(), 1);
+
+    EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "mkvmerge was not waited out";
+    EXPECT_NE(cli.Out.find("mkvmerge warning: still writing"), std::string::npos) << cli.Out;
+    EXPECT_NE(cli.Err.find("interrupted: no Matroska file was made; the work folder \"" + out.string() + ".work\" is kept"),
+              std::string::npos)
+        << cli.Err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_TRUE(fs::exists(out.string() + ".work" + "/options.json"));
+    // The stand-in is gone, not left running.
+    const Bytes pidText = readFile(pidFile);
+    const pid_t pid = std::stoi(std::string(pidText.begin(), pidText.end()));
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
