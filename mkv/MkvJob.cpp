@@ -188,12 +188,15 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     checkFreeSpace(outputFolder, needed);
     result.WorkFolder = workFolderFor(result.Output);
     makeWorkFolder(result.WorkFolder);
-    // From here an error keeps the work folder, and says so.
+    // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
+    // written into yet (an error or a Cancel during the detection run) goes.
     try {
         fillWorkFolder(request, source, result);
     } catch (const std::exception& error) {
+        if (removeWorkFolderIfEmpty(result.WorkFolder)) throw;
         throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + result.WorkFolder + "\" is kept");
     }
+    if (result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) result.WorkFolder.clear();
     return result;
 }
 
