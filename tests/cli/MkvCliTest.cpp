@@ -6,6 +6,7 @@
 #include "EvoPacker.h"
 #include "MkvDisc.h"
 #include "RunTool.h"
+#include "StandInMkvmerge.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,12 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         EXPECT_EQ(p["language_ietf"], want.Language);
         EXPECT_EQ(p.value("track_name", ""), want.Name);
         EXPECT_EQ(p["default_track"], want.Default);
-        if (want.Flag) EXPECT_EQ(p.value(want.Flag, false), true);
-        if (want.DelayMs >= 0) EXPECT_NEAR(p["minimum_timestamp"].get<double>() / 1e6, want.DelayMs, 1.0);
+        if (want.Flag) {
+            EXPECT_EQ(p.value(want.Flag, false), true);
+        }
+        if (want.DelayMs >= 0) {
+            EXPECT_NEAR(p["minimum_timestamp"].get<double>() / 1e6, want.DelayMs, 1.0);
+        }
     }
     EXPECT_EQ(mkv["tracks"][0]["properties"]["default_duration"], 40000000) << "25 frames per second";
     ASSERT_EQ(mkv["chapters"].size(), 1u);
@@ -239,28 +244,21 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
 
 // An interrupt while mkvmerge writes: mkvmerge is stopped and waited for, its .partial file
 // removed, the work folder kept and named, and the exit status is the interrupt's. The stand-in
-// mkvmerge writes the .partial, says 10% and a warning (the cue for the interrupt), then sleeps.
+// mkvmerge's warning, after it wrote the .partial, is the cue for the interrupt.
 TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeMkvDisc(folder.file("disc")), tools = folder.file("tools"), out = folder.file("feature.mkv");
-    const fs::path pidFile = folder.file("mkvmerge.pid");
-    fs::create_directories(tools);
-    {
-        std::ofstream script(tools / "mkvmerge");
-        script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n"
-                  "*) shift; echo data > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"\n"
-                  "echo $$ > '" << pidFile.string() << "'\n"
-                  "echo '#GUI#progress 10%'; echo '#GUI#warning still writing'\nexec sleep 60 ;;\nesac\n";
-    }
-    fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
-    const std::string path = std::getenv("PATH");
-    ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"mkvmerge warning: still writing", SIGINT};
     const auto started = std::chrono::steady_clock::now();
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    CliResult cli;
+    fs::path pidFile;
+    {
+        const StandInMkvmerge mkvmerge(folder.file("tools"));
+        pidFile = mkvmerge.pidFile();
+        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    }
     const auto took = std::chrono::steady_clock::now() - started;
-    ::setenv("PATH", path.c_str(), 1);
 
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
     EXPECT_LT(took, std::chrono::seconds(30)) << "mkvmerge was not waited out";

@@ -6,13 +6,13 @@
 #include "MkvDisc.h"
 #include "MkvJob.h"
 #include "RunTool.h"
+#include "StandInMkvmerge.h"
 #include "TempFolder.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
+#include <functional>
 
 namespace korvath::mkv {
 namespace {
@@ -35,34 +35,13 @@ struct WatchingLog final : MessageLog {
     }
 };
 
-// mkvmerge for the length of a test: answers --version, writes the .partial file the options
-// name, says 10% and sleeps.
-class StandInMkvmerge {
-public:
-    explicit StandInMkvmerge(const fs::path& folder) : Old(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        fs::create_directories(folder);
-        {
-            std::ofstream script(folder / "mkvmerge");
-            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n"
-                      "*) shift; echo data > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"\n"
-                      "echo '#GUI#progress 10%'\nexec sleep 60 ;;\nesac\n";
-        }
-        fs::permissions(folder / "mkvmerge", fs::perms::owner_all);
-        ::setenv("PATH", (folder.string() + ":" + Old).c_str(), 1);
-    }
-    ~StandInMkvmerge() { ::setenv("PATH", Old.c_str(), 1); }
-
-private:
-    std::string Old;
-};
-
 TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSomething) {
     if (!test::toolAvailable("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
     test::TempFolder folder;
     const fs::path disc = test::writeMkvDisc(folder.file("disc"));
     // Padded past 4 MiB, so that the detection run asks for the events too.
     fs::resize_file(disc / "HVDVD_TS" / "FEATURE_1.EVO", 12u << 20);
-    const StandInMkvmerge mkvmerge(folder.file("tools"));
+    const test::StandInMkvmerge mkvmerge(folder.file("tools"));
     enum class When { Detection, Demux, Mux };
     const struct Case {
         const char* What;
@@ -85,7 +64,9 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
             if (c.At == When::Detection || (c.At == When::Demux && log.logged("Creating "))) job.cancel();
         };
         log.OnMuxProgress = [&] {
-            if (c.At == When::Mux) job.cancel();
+            if (c.At != When::Mux) return;
+            EXPECT_TRUE(fs::exists(out.string() + ".partial")) << "written before the progress";
+            job.cancel();
         };
         const MkvResult result = job.run({.Input = disc.string(), .Output = out.string()});
         EXPECT_TRUE(result.Cancelled);
@@ -102,7 +83,7 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
 // folder behind either, and the message names none.
 TEST(MkvJobCancel, AnErrorBeforeAnythingWasWrittenLeavesNoWorkFolder) {
     test::TempFolder folder;
-    const StandInMkvmerge mkvmerge(folder.file("tools"));
+    const test::StandInMkvmerge mkvmerge(folder.file("tools"));
     const fs::path source = folder.file("LONE.EVO"), out = folder.file("lone.mkv");
     test::writeFile(source, test::Bytes(64 * 1024, 0));
     WatchingLog log;
