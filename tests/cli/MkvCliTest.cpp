@@ -194,6 +194,9 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
     EXPECT_TRUE(fs::exists(out.string() + ".work")) << "kept, and named on stderr";
     EXPECT_NE(cli.Err.find("feature.mkv.work"), std::string::npos) << cli.Err;
+    // Said as the demux command says an interrupt; "Cancel" is the window's word.
+    EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
+    EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
     // A second run refuses to mix its parts into the kept folder.
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
     EXPECT_EQ(again.ExitCode, 1);
