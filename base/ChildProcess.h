@@ -1,7 +1,8 @@
 #pragma once
 // Runs another program (mkvmerge) with an argument list and no shell: its standard output line
 // by line as it comes, its standard error gathered, its exit code. While it runs, `stop` is asked
-// about ten times a second; when it says yes the program is ended and waited for.
+// about ten times a second; when it says yes the program is asked to end (SIGTERM), killed when
+// it has not ended five seconds later, and waited for.
 
 #include <functional>
 #include <string>

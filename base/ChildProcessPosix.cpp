@@ -3,6 +3,7 @@
 #include "ChildLines.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +18,9 @@ extern char** environ;
 namespace korvath {
 
 namespace {
+
+// How long a stopped program has to end after SIGTERM before it is killed.
+constexpr std::chrono::seconds StopGrace{5};
 
 class Pipe {
 public:
@@ -67,6 +71,9 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
     ChildResult result;
     std::string pending;
     bool outOpen = true, errOpen = true;
+    int status = 0;
+    bool reaped = false, killed = false;
+    std::chrono::steady_clock::time_point stoppedAt;
     while (outOpen || errOpen) {
         pollfd fds[2] = {{outOpen ? out.readEnd() : -1, POLLIN, 0}, {errOpen ? err.readEnd() : -1, POLLIN, 0}};
         const int ready = ::poll(fds, 2, 100);
@@ -74,6 +81,19 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
         if (!result.Stopped && stop && stop()) {
             ::kill(pid, SIGTERM);
             result.Stopped = true;
+            stoppedAt = std::chrono::steady_clock::now();
+        }
+        if (result.Stopped) {
+            // Once stopped, its end is what counts, not its pipes (a program it started may
+            // hold them); one that does not end on SIGTERM is killed.
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                reaped = true;
+                break;
+            }
+            if (!killed && std::chrono::steady_clock::now() - stoppedAt > StopGrace) {
+                ::kill(pid, SIGKILL);
+                killed = true;
+            }
         }
         if (ready <= 0) continue;
         char buffer[4096];
@@ -94,8 +114,7 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
         }
     }
     if (!pending.empty() && onLine) onLine(pending);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (!reaped && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

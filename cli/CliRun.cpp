@@ -51,15 +51,6 @@ void tickListed(Jobs& jobs, const std::vector<BoxRef>& listed) {
     }
 }
 
-// Without --streams a demux writes every stream found, also those of the slots the window has
-// no box for (subpicture 16-31), which the detection run leaves unticked. A rebuild keeps the
-// window's choice: those streams stay out of the copy unless --streams lists them.
-void tickBoxesTheWindowLacks(StreamPanel& panel) {
-    for (const StreamGroupInfo& group : StreamGroups)
-        for (int box = StreamPanel::boxCount(group.Group); box < StreamPanel::allBoxCount(group.Group); ++box)
-            if (panel.box(group.Group, box).Enabled) panel.setTicked(group.Group, box, true);
-}
-
 } // namespace
 
 int runCli(int argc, const char* const* argv) {
@@ -108,7 +99,9 @@ int runCli(int argc, const char* const* argv) {
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             if (request.Streams) tickListed(jobs, *request.Streams);
-            else if (request.Cmd == Command::Demux) tickBoxesTheWindowLacks(jobs.Panel);
+            // Without --streams a demux writes every stream found, also subpicture 16-31. A
+            // rebuild keeps the window's choice: those stay out of the copy unless listed.
+            else if (request.Cmd == Command::Demux) jobs.Panel.tickBoxesTheWindowLacks();
             // Before the output folder is made: the rebuild run would refuse it only then.
             if (request.Cmd == Command::Rebuild) requirePackedSource(request.Source);
             // The runs would make it too; made here, the note comes before the run's log.

@@ -71,13 +71,16 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
             return finish(0);
         }
         const mkv::MkvResult result = job.run(mkvRequest);
-        note(job.jobs().notes());
+        // An interrupt that cut the demux run short is said as the demux command says it, not
+        // as the window's Cancel.
+        const int signal = Interrupts::pending();
+        if (result.Cancelled && signal && job.jobs().summary().Cancelled)
+            noteInterruption(signal, job.jobs().summary(), false, true);
+        else
+            note(job.jobs().notes());
         for (const std::string& line : mkv::resultNotes(result)) note(line);
         if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
-        if (result.Cancelled) {
-            const int signal = Interrupts::pending();
-            return finish(signal ? 128 + signal : 1);
-        }
+        if (result.Cancelled) return finish(signal ? 128 + signal : 1);
         if (!request.DryRun && !result.Checked) return finish(1);
     } catch (const std::exception& error) {
         if (bar) bar->clear();

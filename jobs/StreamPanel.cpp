@@ -73,6 +73,12 @@ void StreamPanel::resetBoxes() {
     }
 }
 
+void StreamPanel::tickBoxesTheWindowLacks() {
+    for (const StreamGroupInfo& info : StreamGroups)
+        for (int box = boxCount(info.Group); box < allBoxCount(info.Group); ++box)
+            if (this->box(info.Group, box).Enabled) setTicked(info.Group, box, true);
+}
+
 void StreamPanel::updateDemuxEnabled() {
     bool anyTicked = false;
     for (const StreamGroupInfo& info : StreamGroups)

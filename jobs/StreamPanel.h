@@ -49,6 +49,10 @@ public:
     // Runs updateDemuxEnabled when the state changes, as a click or a command setting the box does.
     void setTicked(StreamGroup group, int box, bool ticked);
 
+    // Ticks every enabled box the window does not show (subpicture 16-31): the detection run
+    // enables a found slot's box there but leaves it unticked, as a window user could not
+    // untick it. korvath-cli's demux and the Matroska job take every stream found.
+    void tickBoxesTheWindowLacks();
     // Disables every box and gives it its page's reset caption; the ticks stay.
     void resetBoxes();
     // After a click on any box: "Demux" is enabled while any box is ticked.

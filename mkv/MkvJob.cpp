@@ -157,6 +157,8 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         Run.setPlaylist(playlist);
         Run.runReadXpl(title);
     }
+    // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
+    Run.Panel.tickBoxesTheWindowLacks();
     if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
     Run.runDemux();
     return Run.summary();
@@ -191,12 +193,15 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     checkFreeSpace(outputFolder, needed);
     result.WorkFolder = workFolderFor(result.Output);
     makeWorkFolder(result.WorkFolder);
-    // From here an error keeps the work folder, and says so.
+    // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
+    // written into yet (an error or a Cancel during the detection run) goes.
     try {
         fillWorkFolder(request, source, result);
     } catch (const std::exception& error) {
+        if (removeWorkFolderIfEmpty(result.WorkFolder)) throw;
         throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + result.WorkFolder + "\" is kept");
     }
+    if (result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) result.WorkFolder.clear();
     return result;
 }
 

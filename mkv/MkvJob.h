@@ -53,9 +53,9 @@ public:
     // the index the job would take.
     std::vector<XplTitle> titles(const MkvRequest& request, std::size_t& chosen) const;
 
-    // Runs the job. Errors leave as exceptions with the work folder kept (and named in the
-    // message when it holds anything); a Cancel returns with Cancelled set. No file ever has the
-    // output's name unless it passed the check.
+    // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
+    // the work folder is kept (and named) when it holds anything, and removed when it is empty.
+    // No file ever has the output's name unless it passed the check.
     MkvResult run(const MkvRequest& request);
 
     // The Cancel command: the running pass or mkvmerge stops.

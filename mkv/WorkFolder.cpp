@@ -49,4 +49,11 @@ bool removeWorkFolder(const std::string& folder) {
     return !error;
 }
 
+bool removeWorkFolderIfEmpty(const std::string& folder) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (!entry->is_directory(error)) return false;
+    return !error && removeWorkFolder(folder);
+}
+
 } // namespace korvath::mkv

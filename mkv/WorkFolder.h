@@ -28,4 +28,8 @@ void makeWorkFolder(const std::string& folder);
 // Removes the folder and what is in it; false when something stayed.
 bool removeWorkFolder(const std::string& folder);
 
+// Removes the folder when no file was written into it (folders alone do not count): kept
+// empty, it would only stand in the way of the next run. True when it is gone.
+bool removeWorkFolderIfEmpty(const std::string& folder);
+
 } // namespace korvath::mkv

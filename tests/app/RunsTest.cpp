@@ -5,6 +5,7 @@
 #include "EvoFixture.h"
 #include "MkvDisc.h"
 #include "RunTool.h"
+#include "StandInMkvmerge.h"
 #include "StatusLine.h"
 #include "WindowRig.h"
 
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QPlainTextEdit>
@@ -275,6 +277,39 @@ private Q_SLOTS:
         QCOMPARE(logLines(*Window), expected);
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
         QVERIFY(Window->bCheck->isEnabled());
+    }
+
+    // Cancel while mkvmerge writes "Make MKV..."'s file: the same question as for a demux, then
+    // the job stops mkvmerge as an interrupt of korvath-cli mkv does; nothing under the file's
+    // name, the work folder kept and named.
+    void cancelMakeMkvWhileMkvmergeWrites() {
+        if (!toolAvailable("ffmpeg")) QSKIP("needs ffmpeg");
+        const fs::path disc = writeMkvDisc(Disc->file("mkvdisc")), mkv = Disc->file("feature.mkv");
+        const StandInMkvmerge mkvmerge(Disc->file("tools"));
+        dropFiles(*Window, {str(disc / "HVDVD_TS" / "FEATURE_1.EVO")});
+        const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(str(mkv));
+            dialog.accept();
+        });
+        BoxAnswer question;
+        std::unique_ptr<NextDialog> answering;
+        QTimer cancelling;
+        QObject::connect(&cancelling, &QTimer::timeout, [&] {
+            if (!logLines(*Window).contains("mkvmerge warning: still writing")) return;
+            cancelling.stop();
+            answering = answerNextBox(question, QMessageBox::Yes);
+            Window->bCancel->click();
+        });
+        cancelling.start(10);
+        Window->aMakeMkv->trigger();
+        QVERIFY(saving->seen());
+        QCOMPARE(question.Text, QString("Are you sure to stop demuxing?"));
+        QVERIFY(!fs::exists(mkv));
+        QVERIFY(!fs::exists(mkv.string() + ".partial"));
+        QVERIFY(fs::exists(mkv.string() + ".work"));
+        QCOMPARE(logLines(*Window).last(),
+                 "korvath: interrupted: no Matroska file was made; the work folder \"" + str(mkv) + ".work\" is kept");
+        QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
     }
 
     // A playlist that goes away after it was chosen: the box shows the core's text; "Read XPL"

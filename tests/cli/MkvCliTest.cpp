@@ -6,9 +6,13 @@
 #include "EvoPacker.h"
 #include "MkvDisc.h"
 #include "RunTool.h"
+#include "StandInMkvmerge.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -95,8 +99,12 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         EXPECT_EQ(p["language_ietf"], want.Language);
         EXPECT_EQ(p.value("track_name", ""), want.Name);
         EXPECT_EQ(p["default_track"], want.Default);
-        if (want.Flag) EXPECT_EQ(p.value(want.Flag, false), true);
-        if (want.DelayMs >= 0) EXPECT_NEAR(p["minimum_timestamp"].get<double>() / 1e6, want.DelayMs, 1.0);
+        if (want.Flag) {
+            EXPECT_EQ(p.value(want.Flag, false), true);
+        }
+        if (want.DelayMs >= 0) {
+            EXPECT_NEAR(p["minimum_timestamp"].get<double>() / 1e6, want.DelayMs, 1.0);
+        }
     }
     EXPECT_EQ(mkv["tracks"][0]["properties"]["default_duration"], 40000000) << "25 frames per second";
     ASSERT_EQ(mkv["chapters"].size(), 1u);
@@ -107,6 +115,40 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     // Three seconds and more: the second file is in it.
     EXPECT_GT(std::stod(mkv["container"]["properties"]["duration"].dump()) / 1e9, 3.0);
     expectDecodable(out, mkv["tracks"]);
+}
+
+// Subpictures in slots 16-31, which the window has no box for, are tracks too: after those of
+// 0-15 in slot order (whatever order they were met in), converted as the others, named as
+// detected where the playlist names no track of their slot.
+TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc"), true), out = folder.file("feature.mkv");
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    EXPECT_NE(cli.Err.find("checked: 9 tracks and 2 chapters"), std::string::npos) << cli.Err;
+    const json mkv = identify(out);
+    struct Expected {
+        const char* Codec;
+        const char* Language;
+        const char* Name;
+    } expected[] = {
+        {"VobSub", "en", "English"},
+        {"HDMV PGS", "en", "English SDH"},
+        {"VobSub", "und", "Subpicture.16"},
+        {"HDMV PGS", "und", "Subpicture.31"},
+    };
+    json subtitles = json::array();
+    for (const json& track : mkv["tracks"])
+        if (track["type"] == "subtitles") subtitles.push_back(track);
+    ASSERT_EQ(subtitles.size(), std::size(expected)) << mkv.dump();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(subtitles[i].dump());
+        EXPECT_EQ(subtitles[i]["codec"], expected[i].Codec);
+        EXPECT_EQ(subtitles[i]["properties"]["language_ietf"], expected[i].Language);
+        EXPECT_EQ(subtitles[i]["properties"].value("track_name", ""), expected[i].Name);
+    }
+    expectDecodable(out, subtitles);
 }
 
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
@@ -152,6 +194,9 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
     EXPECT_TRUE(fs::exists(out.string() + ".work")) << "kept, and named on stderr";
     EXPECT_NE(cli.Err.find("feature.mkv.work"), std::string::npos) << cli.Err;
+    // Said as the demux command says an interrupt; "Cancel" is the window's word.
+    EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
+    EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
     // A second run refuses to mix its parts into the kept folder.
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
     EXPECT_EQ(again.ExitCode, 1);
@@ -198,6 +243,40 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         EXPECT_TRUE(fs::exists(out.string() + ".work"));
         EXPECT_NE(cli.Err.find(out.string() + ".work"), std::string::npos) << cli.Err;
     }
+}
+
+// An interrupt while mkvmerge writes: mkvmerge is stopped and waited for, its .partial file
+// removed, the work folder kept and named, and the exit status is the interrupt's. The stand-in
+// mkvmerge's warning, after it wrote the .partial, is the cue for the interrupt.
+TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const Interrupt interrupt{"mkvmerge warning: still writing", SIGINT};
+    const auto started = std::chrono::steady_clock::now();
+    CliResult cli;
+    fs::path pidFile;
+    {
+        const StandInMkvmerge mkvmerge(folder.file("tools"));
+        pidFile = mkvmerge.pidFile();
+        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "mkvmerge was not waited out";
+    EXPECT_NE(cli.Out.find("mkvmerge warning: still writing"), std::string::npos) << cli.Out;
+    EXPECT_NE(cli.Err.find("interrupted: no Matroska file was made; the work folder \"" + out.string() + ".work\" is kept"),
+              std::string::npos)
+        << cli.Err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_TRUE(fs::exists(out.string() + ".work" + "/options.json"));
+    // The stand-in is gone, not left running.
+    const Bytes pidText = readFile(pidFile);
+    const pid_t pid = std::stoi(std::string(pidText.begin(), pidText.end()));
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.

@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts) {
+Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts, bool highSlots) {
     const MkvDiscDelays delays;
     AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
     lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
@@ -29,6 +29,11 @@ Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts) {
         {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
     HdSpuBitmap hd{64, 16, std::vector<std::uint8_t>(64 * 16, 200)};
     layout.Subpictures.push_back({.SubStreamId = 0x21, .Units = {{startPts + 18000, buildHdSubpictureUnit(hd, {.X = 100, .Y = 900})}}});
+    if (highSlots) {
+        layout.Subpictures.push_back({.SubStreamId = 0x3F, .Units = {{startPts + 4500, buildHdSubpictureUnit(hd, {.X = 300, .Y = 800})}}});
+        layout.Subpictures.push_back(
+            {.SubStreamId = 0x30, .Units = {{startPts + 13500, buildSubpictureUnit(SpuBitmap::pattern(160, 32), {.Y = 200})}}});
+    }
     return packEvo(layout);
 }
 
@@ -79,14 +84,14 @@ constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 } // namespace
 
-fs::path writeMkvDisc(const fs::path& disc) {
+fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     fs::create_directories(disc / "HVDVD_TS");
     fs::create_directories(disc / "ADV_OBJ");
     const std::string playlist = HdPlaylist;
     writeFile(disc / "ADV_OBJ" / "VPLST000.XPL", Bytes(playlist.begin(), playlist.end()));
     const EncodedStreams& streams = encodedStreams();
-    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000));
-    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000));
+    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, highSlots));
+    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000, highSlots));
     return disc;
 }
 

@@ -19,6 +19,8 @@ struct MkvDiscDelays {
 };
 
 // Writes DISC/HVDVD_TS/FEATURE_1.EVO, FEATURE_2.EVO and DISC/ADV_OBJ/VPLST000.XPL; returns disc.
-std::filesystem::path writeMkvDisc(const std::filesystem::path& disc);
+// With `highSlots`, the feature also holds subpictures in slots 31 (8-bit, met first) and 16
+// (2-bit), which the playlist does not name.
+std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
 } // namespace korvath::test

@@ -1,0 +1,103 @@
+// A Cancel of the Matroska job, as the window's Cancel gives it (MkvJob::cancel from inside the
+// job's own event pumping): in the detection run, in the demux run, or while mkvmerge writes.
+// Nothing is left under the output's name; the work folder stays (and is named) only when
+// something was written into it, so an early Cancel does not block the next run.
+#include "FileBytes.h"
+#include "MkvDisc.h"
+#include "MkvJob.h"
+#include "RunTool.h"
+#include "StandInMkvmerge.h"
+#include "TempFolder.h"
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvath::mkv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A log that keeps its lines and tells when mkvmerge's progress arrives.
+struct WatchingLog final : MessageLog {
+    std::vector<std::string> Lines;
+    std::function<void()> OnMuxProgress;
+    void log(const std::string& text) override { Lines.push_back(text); }
+    void slog(const std::string&, int) override {}
+    void showProgress(const PassProgress& progress, const Formatter&) override {
+        if (progress.Kind == PassKind::Muxing && OnMuxProgress) OnMuxProgress();
+    }
+    bool logged(const std::string& prefix) const {
+        for (const std::string& line : Lines)
+            if (line.starts_with(prefix)) return true;
+        return false;
+    }
+};
+
+TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSomething) {
+    if (!test::toolAvailable("ffmpeg")) GTEST_SKIP() << "needs ffmpeg";
+    test::TempFolder folder;
+    const fs::path disc = test::writeMkvDisc(folder.file("disc"));
+    // Padded past 4 MiB, so that the detection run asks for the events too.
+    fs::resize_file(disc / "HVDVD_TS" / "FEATURE_1.EVO", 12u << 20);
+    const test::StandInMkvmerge mkvmerge(folder.file("tools"));
+    enum class When { Detection, Demux, Mux };
+    const struct Case {
+        const char* What;
+        When At;
+        bool FolderKept;
+    } cases[] = {
+        {"in the detection run", When::Detection, false},
+        {"in the demux run", When::Demux, true},
+        {"while mkvmerge writes", When::Mux, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const fs::path out = folder.file(std::string(c.What) + ".mkv");
+        const std::string work = out.string() + ".work";
+        WatchingLog log;
+        test::CountingControl control;
+        const Formatter format{"h:mm:ss", "."};
+        MkvJob job(log, control, format);
+        control.OnPump = [&] {
+            if (c.At == When::Detection || (c.At == When::Demux && log.logged("Creating "))) job.cancel();
+        };
+        log.OnMuxProgress = [&] {
+            if (c.At != When::Mux) return;
+            EXPECT_TRUE(fs::exists(out.string() + ".partial")) << "written before the progress";
+            job.cancel();
+        };
+        const MkvResult result = job.run({.Input = disc.string(), .Output = out.string()});
+        EXPECT_TRUE(result.Cancelled);
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+        EXPECT_EQ(fs::exists(work), c.FolderKept);
+        EXPECT_EQ(result.WorkFolder, c.FolderKept ? work : std::string());
+        const std::string kept = c.FolderKept ? "; the work folder \"" + work + "\" is kept" : "";
+        EXPECT_EQ(resultNotes(result), std::vector<std::string>{"interrupted: no Matroska file was made" + kept});
+    }
+}
+
+// An error before anything was written (a file without a program stream) leaves no empty work
+// folder behind either, and the message names none.
+TEST(MkvJobCancel, AnErrorBeforeAnythingWasWrittenLeavesNoWorkFolder) {
+    test::TempFolder folder;
+    const test::StandInMkvmerge mkvmerge(folder.file("tools"));
+    const fs::path source = folder.file("LONE.EVO"), out = folder.file("lone.mkv");
+    test::writeFile(source, test::Bytes(64 * 1024, 0));
+    WatchingLog log;
+    test::CountingControl control;
+    const Formatter format{"h:mm:ss", "."};
+    MkvJob job(log, control, format);
+    try {
+        job.run({.Input = source.string(), .Output = out.string()});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "no program stream found in \"" + source.string() + "\"");
+    }
+    EXPECT_FALSE(fs::exists(out.string() + ".work"));
+}
+
+} // namespace
+} // namespace korvath::mkv
