@@ -1,0 +1,58 @@
+#pragma once
+// The `korvath-cli mkv` row: the whole command against what a user would type instead, in the
+// same round: `korvath-cli demux` with the options the job uses (LPCM as WAV, subpictures
+// converted) into a folder, then `mkvmerge @options.json` with the options file the job writes
+// (made once by `korvath-cli mkv --dry-run`). Both runs are checked, and the disk space each
+// takes at its peak is measured beside the time.
+
+#include "MkvFeature.h"
+#include "ResultTable.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace korvath::bench {
+
+class MkvRounds {
+public:
+    MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli);
+
+    // Finds mkvmerge (the row is skipped without it), warms the cache and writes the options
+    // file with a dry run.
+    void prepare();
+    bool measuring() const { return Row.Skipped.empty() && Row.Problem.empty(); }
+    // The mkv command and its reference, the reference first in every second round.
+    std::string runRound(int round);
+    void cleanUp();
+    // Under the table: the peak disk use of both against the feature's size, where the time of
+    // each went, and the memory of the job with mkvmerge.
+    void printNotes(std::FILE* out) const;
+
+    Measurement Row{"korvath-cli mkv: whole command", "demux + mkvmerge by hand", 1.05};
+
+private:
+    struct JobTimes {
+        double Demux = 0, Mux = 0, CheckAndRemoval = 0, End = 0;
+    };
+    std::string jobRun();
+    std::string handRun();
+    void primeWrites();
+    std::vector<std::string> demuxedFiles() const;
+
+    MkvFeature Feature;
+    std::string Folder;
+    std::optional<std::string> Cli;
+    std::string JobFolder, JobOutput;
+    std::string HandFolder, HandOutput, HandWork, OptionsFile;
+    std::vector<std::string> Demuxed; // the names the dry run demuxed into the work folder
+    std::int64_t HandMkvBytes = -1;
+
+    std::vector<JobTimes> Job;
+    std::vector<double> HandDemux, HandMux, Removal;
+    std::vector<std::uint64_t> JobPeak, HandPeak;
+    long JobPeakRssKiB = 0;
+    std::optional<double> IdentifySeconds; // one mkvmerge -J of the result, timed on its own
+};
+
+} // namespace korvath::bench
