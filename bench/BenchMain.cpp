@@ -130,7 +130,7 @@ std::vector<Measurement> measureSynthetic(const BenchOptions& options, Workspace
 // The korvath-cli mkv row on the encoded feature; the lines under the table go to notes.
 Measurement measureMkv(const BenchOptions& options, Workspace& workspace, const std::optional<std::string>& cli,
                        const std::string& skipReason, std::string& notes) {
-    Measurement skipped{"korvath-cli mkv: whole command", "demux + mkvmerge by hand", 1.05};
+    Measurement skipped = mkvRow();
     if (options.SkipMkv || options.SubsOnly || !cli) {
         skipped.Skipped = options.SkipMkv ? "skipped (--no-mkv)" : options.SubsOnly ? "skipped (--subs-only)" : skipReason;
         return skipped;

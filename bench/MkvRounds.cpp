@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr double MiB = 1048576.0;
 
-std::optional<double> median(std::vector<double> values) {
-    if (values.empty()) return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 std::string secondsText(const std::optional<double>& value) {
     char text[32] = "-";
     if (value) std::snprintf(text, sizeof text, "%.2f s", *value);

@@ -14,6 +14,11 @@
 
 namespace korvath::bench {
 
+// The row, before it is measured: judged against the by-hand runs, at most 1.05x.
+inline Measurement mkvRow() {
+    return {"korvath-cli mkv: whole command", "demux + mkvmerge by hand", 1.05};
+}
+
 class MkvRounds {
 public:
     MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli);
@@ -29,7 +34,7 @@ public:
     // each went, and the memory of the job with mkvmerge.
     void printNotes(std::FILE* out) const;
 
-    Measurement Row{"korvath-cli mkv: whole command", "demux + mkvmerge by hand", 1.05};
+    Measurement Row = mkvRow();
 
 private:
     struct JobTimes {
