@@ -127,13 +127,15 @@ std::vector<Measurement> measureSynthetic(const BenchOptions& options, Workspace
     return {rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow, rounds.CliWholeRow, rounds.SubsRow};
 }
 
-// The korvath-cli mkv row on the encoded feature; the lines under the table go to notes.
-Measurement measureMkv(const BenchOptions& options, Workspace& workspace, const std::optional<std::string>& cli,
-                       const std::string& skipReason, std::string& notes) {
+// The korvath-cli mkv rows on the encoded feature (the whole command, judged, and the job up to its
+// check, reported); the lines under the table go to notes.
+std::vector<Measurement> measureMkv(const BenchOptions& options, Workspace& workspace,
+                                    const std::optional<std::string>& cli, const std::string& skipReason,
+                                    std::string& notes) {
     Measurement skipped = mkvRow();
     if (options.SkipMkv || options.SubsOnly || !cli) {
         skipped.Skipped = options.SkipMkv ? "skipped (--no-mkv)" : options.SubsOnly ? "skipped (--subs-only)" : skipReason;
-        return skipped;
+        return {skipped};
     }
     const MkvFeature feature = prepareMkvFeature(workspace.folder(), options.MkvSizeMiB);
     workspace.generated(feature.Path);
@@ -162,7 +164,8 @@ Measurement measureMkv(const BenchOptions& options, Workspace& workspace, const 
         notes.assign(text, size);
         std::free(text);
     }
-    return rounds.Row;
+    if (!rounds.Row.Skipped.empty()) return {rounds.Row};
+    return {rounds.Row, rounds.UpToCheckRow};
 }
 
 int run(const BenchOptions& options) {
@@ -183,7 +186,7 @@ int run(const BenchOptions& options) {
     std::vector<Measurement> rows;
     if (!options.MkvOnly) rows = measureSynthetic(options, workspace, cli, skipReason);
     std::string mkvNotes;
-    rows.push_back(measureMkv(options, workspace, cli, skipReason, mkvNotes));
+    for (Measurement& row : measureMkv(options, workspace, cli, skipReason, mkvNotes)) rows.push_back(std::move(row));
     noteLoad("after");
 
     std::printf("\n%d warm rounds%s:\n", options.Runs, options.MkvOnly ? ", only the korvath-cli mkv row (--mkv-only)" : "");

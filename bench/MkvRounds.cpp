@@ -107,16 +107,19 @@ void MkvRounds::primeWrites() {
 
 std::string MkvRounds::runRound(int round) {
     const bool referenceFirst = round % 2 == 0;
-    const std::size_t runs = Row.Runs.size();
-    const std::size_t references = Row.ReferenceRuns.size();
+    LastJob.reset();
+    LastHand.reset();
     std::string line;
     if (referenceFirst) line += handRun();
     if (measuring()) line += jobRun();
     if (!referenceFirst && measuring()) line += handRun();
     // A round counts only as a pair.
-    if (!measuring()) {
-        Row.Runs.resize(std::min(Row.Runs.size(), runs));
-        Row.ReferenceRuns.resize(std::min(Row.ReferenceRuns.size(), references));
+    if (!measuring() || !LastJob || !LastHand) return line;
+    Row.addRun(LastJob->Seconds, LastJob->CpuSeconds, 0);
+    Row.addReference(LastHand->Seconds, LastHand->CpuSeconds);
+    if (LastJob->UpToCheck) {
+        UpToCheckRow.addRun(*LastJob->UpToCheck, std::nullopt, 0);
+        UpToCheckRow.addReference(LastHand->Seconds, LastHand->CpuSeconds);
     }
     return line;
 }
@@ -157,7 +160,7 @@ std::string MkvRounds::jobRun() {
         times = {*written, *checking - *muxing, *done - *checking, run.Seconds - *done};
         Job.push_back(times);
     }
-    Row.addRun(run.Seconds, run.CpuSeconds, 0);
+    LastJob = Timed{run.Seconds, run.CpuSeconds, checking};
     JobPeakRssKiB = std::max(JobPeakRssKiB, run.PeakRssKiB);
     JobPeak.push_back(peakBytes);
     char text[160];
@@ -200,7 +203,7 @@ std::string MkvRounds::handRun() {
         return "  mkvmerge failed";
     }
     HandMkvBytes = mkvBytes;
-    Row.addReference(demux.Seconds + mux.Seconds, demux.CpuSeconds + mux.CpuSeconds);
+    LastHand = Timed{demux.Seconds + mux.Seconds, demux.CpuSeconds + mux.CpuSeconds, std::nullopt};
     HandDemux.push_back(demux.Seconds);
     HandMux.push_back(mux.Seconds);
     HandPeak.push_back(peakBytes);
@@ -219,6 +222,9 @@ void MkvRounds::cleanUp() {
 
 void MkvRounds::printNotes(std::FILE* out) const {
     if (!Row.Skipped.empty() || (JobPeak.empty() && HandPeak.empty())) return;
+    std::fprintf(out, "korvath-cli mkv: up to the check: the job's time until its \"Checking \" line (its demux, options "
+                      "file and mkvmerge), against the same by-hand runs; the rest of the whole command is the check, "
+                      "the rename and the work folder's removal.\n");
     const auto most = [](const std::vector<std::uint64_t>& values) {
         return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()) / MiB;
     };

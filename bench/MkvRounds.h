@@ -9,6 +9,7 @@
 #include "ResultTable.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,16 @@ public:
     void printNotes(std::FILE* out) const;
 
     Measurement Row = mkvRow();
+    // Reported: the job until its "Checking " line, against the same by-hand runs.
+    Measurement UpToCheckRow{"korvath-cli mkv: up to the check", "demux + mkvmerge by hand", std::nullopt};
 
 private:
     struct JobTimes {
         double Demux = 0, Mux = 0, CheckAndRemoval = 0, End = 0;
+    };
+    struct Timed {
+        double Seconds = 0, CpuSeconds = 0;
+        std::optional<double> UpToCheck; // the job's "Checking " line
     };
     std::string jobRun();
     std::string handRun();
@@ -53,6 +60,7 @@ private:
     std::vector<std::string> Demuxed; // the names the dry run demuxed into the work folder
     std::int64_t HandMkvBytes = -1;
 
+    std::optional<Timed> LastJob, LastHand; // this round's
     std::vector<JobTimes> Job;
     std::vector<double> HandDemux, HandMux, Removal;
     std::vector<std::uint64_t> JobPeak, HandPeak;
