@@ -137,6 +137,10 @@ std::vector<Measurement> measureMkv(const BenchOptions& options, Workspace& work
         skipped.Skipped = options.SkipMkv ? "skipped (--no-mkv)" : options.SubsOnly ? "skipped (--subs-only)" : skipReason;
         return {skipped};
     }
+    if (!mkvmergeFound()) {
+        skipped.Skipped = "skipped: mkvmerge was not found (install the Debian package mkvtoolnix)";
+        return {skipped};
+    }
     const MkvFeature feature = prepareMkvFeature(workspace.folder(), options.MkvSizeMiB);
     workspace.generated(feature.Path);
     if (availableBytes(workspace.folder()) < 2 * feature.Bytes + (256u << 20))

@@ -56,6 +56,14 @@ std::string problemOf(const char* what, const ProcessResult& run) {
 
 } // namespace
 
+bool mkvmergeFound() {
+    try {
+        return runProgram({"mkvmerge", "--version"}, true).succeeded();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 MkvRounds::MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli)
     : Feature(std::move(feature)), Folder(folder), Cli(std::move(cli)), JobFolder(folder + "/korvath-bench-mkv-job"),
       JobOutput(JobFolder + "/feature.mkv"), HandFolder(folder + "/korvath-bench-mkv-hand"),
@@ -64,12 +72,6 @@ MkvRounds::MkvRounds(MkvFeature feature, const std::string& folder, std::optiona
 void MkvRounds::prepare() {
     if (!Cli) {
         Row.Skipped = "skipped: no korvath-cli to run";
-        return;
-    }
-    try {
-        if (!runProgram({"mkvmerge", "--version"}, true).succeeded()) throw std::runtime_error("");
-    } catch (const std::runtime_error&) {
-        Row.Skipped = "skipped: mkvmerge was not found (Debian package mkvtoolnix)";
         return;
     }
     // What an interrupted run left.

@@ -15,6 +15,9 @@
 
 namespace korvath::bench {
 
+// Whether mkvmerge runs (the rows are skipped without it).
+bool mkvmergeFound();
+
 // The row, before it is measured: judged against the by-hand runs, at most 1.05x.
 inline Measurement mkvRow() {
     return {"korvath-cli mkv: whole command", "demux + mkvmerge by hand", 1.05};
@@ -24,8 +27,7 @@ class MkvRounds {
 public:
     MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli);
 
-    // Finds mkvmerge (the row is skipped without it), warms the cache and writes the options
-    // file with a dry run.
+    // Warms the cache and writes the options file with a dry run.
     void prepare();
     bool measuring() const { return Row.Skipped.empty() && Row.Problem.empty(); }
     // The mkv command and its reference, the reference first in every second round.
