@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sys/wait.h>
 
 namespace korvath::bench {
 namespace {
