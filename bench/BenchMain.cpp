@@ -1,9 +1,12 @@
 // korvath-bench: the engine's read and demux passes, the rebuild pass, and whole korvath-cli demux
 // runs, against dd, and the demux pass converting subpictures against the same pass writing
-// their records, on a synthetic EVO. Warm cache; every measured run alternates with its reference; the median of
+// their records, on a synthetic EVO; and korvath-cli mkv against demux and mkvmerge run by hand
+// on a feature encoded by ffmpeg. Warm cache; every measured run alternates with its reference; the median of
 // the rounds' ratios is judged. See README.md.
 
 #include "BenchOptions.h"
+#include "MkvFeature.h"
+#include "MkvRounds.h"
 #include "RebuildPass.h"
 #include "Rounds.h"
 #include "Workspace.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -94,26 +98,17 @@ int profile(const BenchOptions& options, const Source& source, const Workspace& 
     return report.Error.empty() ? 0 : 1;
 }
 
-int run(const BenchOptions& options) {
-    watchInterrupts();
-    Workspace workspace(options);
+// The rows of the synthetic EVO, measured round after round.
+std::vector<Measurement> measureSynthetic(const BenchOptions& options, Workspace& workspace,
+                                          const std::optional<std::string>& cli, const std::string& skipReason) {
     const Source source = prepareSource(options, workspace);
     if (source.Summary) printSummary(*source.Summary);
-    if (!options.Profile.empty()) return profile(options, source, workspace);
-
     if (availableBytes(workspace.folder()) < source.Bytes + (256u << 20))
         throw std::runtime_error("Not enough free space in " + workspace.folder() + " for a copy of the EVO");
     if (availableMemory() < 2 * source.Bytes)
         std::printf("Note: the EVO and its copy do not both fit in free memory; the runs will not be warm.\n");
-    const auto cli = options.SkipCli ? std::nullopt : findCli(options.Cli);
-    if (!options.Cli.empty() && !cli) throw std::runtime_error("\"" + options.Cli + "\" is not an executable");
-    const std::string skipReason =
-        options.SkipCli ? "skipped (--no-cli)"
-                        : "no korvath-cli in the build folder yet (looked in cli/, ./ and bin/); --cli PATH names one";
-
     std::printf("Source %s (%.0f MiB), %d runs, build %s, korvath-cli %s\n", source.Path.c_str(), source.Bytes / MiB,
                 options.Runs, KORVATH_BUILD_TYPE, cli ? cli->c_str() : "none");
-    noteLoad("before");
     Rounds rounds(source, workspace.folder(), cli, skipReason);
     if (options.SubsOnly) rounds.measureSubsOnly();
     try {
@@ -128,12 +123,79 @@ int run(const BenchOptions& options) {
         throw;
     }
     rounds.cleanUp();
+    std::printf("%d warm rounds on %s (%.0f MiB)\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
+    return {rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow, rounds.CliWholeRow, rounds.SubsRow};
+}
+
+// The korvath-cli mkv rows on the encoded feature (the whole command, judged, and the job up to its
+// check, reported); the lines under the table go to notes.
+std::vector<Measurement> measureMkv(const BenchOptions& options, Workspace& workspace,
+                                    const std::optional<std::string>& cli, const std::string& skipReason,
+                                    std::string& notes) {
+    Measurement skipped = mkvRow();
+    if (options.SkipMkv || options.SubsOnly || !cli) {
+        skipped.Skipped = options.SkipMkv ? "skipped (--no-mkv)" : options.SubsOnly ? "skipped (--subs-only)" : skipReason;
+        return {skipped};
+    }
+    if (!mkvmergeFound()) {
+        skipped.Skipped = "skipped: mkvmerge was not found (install the Debian package mkvtoolnix)";
+        return {skipped};
+    }
+    const MkvFeature feature = prepareMkvFeature(workspace.folder(), options.MkvSizeMiB);
+    workspace.generated(feature.Path);
+    if (availableBytes(workspace.folder()) < 2 * feature.Bytes + (256u << 20))
+        throw std::runtime_error("Not enough free space in " + workspace.folder() +
+                                 " for the mkv row's demuxed streams and Matroska file (twice the feature)");
+    if (availableMemory() < 3 * feature.Bytes)
+        std::printf("Note: the feature, its streams and the Matroska file do not all fit in free memory; the runs "
+                    "will not be warm.\n");
+    MkvRounds rounds(feature, workspace.folder(), cli);
+    try {
+        rounds.prepare();
+        for (int round = 1; round <= options.Runs && rounds.measuring(); ++round)
+            std::printf("mkv round %d/%d:%s\n", round, options.Runs, rounds.runRound(round).c_str());
+    } catch (...) {
+        rounds.cleanUp();
+        throw;
+    }
+    rounds.cleanUp();
+    std::printf("%d warm rounds on %s (%.0f MiB)\n", options.Runs, feature.Path.c_str(), feature.Bytes / MiB);
+    char* text = nullptr;
+    std::size_t size = 0;
+    if (std::FILE* out = open_memstream(&text, &size)) {
+        rounds.printNotes(out);
+        std::fclose(out);
+        notes.assign(text, size);
+        std::free(text);
+    }
+    if (!rounds.Row.Skipped.empty()) return {rounds.Row};
+    return {rounds.Row, rounds.UpToCheckRow};
+}
+
+int run(const BenchOptions& options) {
+    watchInterrupts();
+    Workspace workspace(options);
+    if (!options.Profile.empty()) {
+        const Source source = prepareSource(options, workspace);
+        if (source.Summary) printSummary(*source.Summary);
+        return profile(options, source, workspace);
+    }
+    const auto cli = options.SkipCli ? std::nullopt : findCli(options.Cli);
+    if (!options.Cli.empty() && !cli) throw std::runtime_error("\"" + options.Cli + "\" is not an executable");
+    const std::string skipReason =
+        options.SkipCli ? "skipped (--no-cli)"
+                        : "no korvath-cli in the build folder yet (looked in cli/, ./ and bin/); --cli PATH names one";
+
+    noteLoad("before");
+    std::vector<Measurement> rows;
+    if (!options.MkvOnly) rows = measureSynthetic(options, workspace, cli, skipReason);
+    std::string mkvNotes;
+    for (Measurement& row : measureMkv(options, workspace, cli, skipReason, mkvNotes)) rows.push_back(std::move(row));
     noteLoad("after");
 
-    const std::vector<Measurement> rows{rounds.ReadRow, rounds.DemuxRow, rounds.RebuildRow, rounds.CliDemuxRow,
-                                        rounds.CliWholeRow, rounds.SubsRow};
-    std::printf("\n%d warm rounds on %s (%.0f MiB):\n", options.Runs, source.Path.c_str(), source.Bytes / MiB);
+    std::printf("\n%d warm rounds%s:\n", options.Runs, options.MkvOnly ? ", only the korvath-cli mkv row (--mkv-only)" : "");
     printTable(stdout, rows);
+    std::fputs(mkvNotes.c_str(), stdout);
     for (const auto& row : rows)
         if (row.Skipped.empty() && !row.passed()) return 1;
     return 0;

@@ -16,6 +16,9 @@ struct BenchOptions {
     std::string Cli;      // korvath-cli to run; empty: look in the build folder
     bool SkipCli = false;
     bool SubsOnly = false; // only the subpicture row
+    std::uint64_t MkvSizeMiB = 2048; // the feature of the korvath-cli mkv row
+    bool SkipMkv = false;
+    bool MkvOnly = false;  // only the korvath-cli mkv row
     bool ShowLog = false;
     std::string Profile;  // "read", "demux", "demux-subs" or "rebuild": one pass in this process, for a profiler
 };

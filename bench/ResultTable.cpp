@@ -10,13 +10,6 @@ void keepLeast(std::optional<double>& least, double value) {
     least = least ? std::min(*least, value) : value;
 }
 
-std::optional<double> median(std::vector<double> values) {
-    if (values.empty()) return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 std::string seconds(const std::optional<double>& value) {
     char text[32];
     if (!value) return "-";
@@ -39,6 +32,13 @@ std::string times(const std::optional<double>& value) {
 }
 
 } // namespace
+
+std::optional<double> median(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 void Measurement::addRun(double seconds, std::optional<double> cpuSeconds, long peakRssKiB) {
     keepLeast(Best, seconds);

@@ -39,6 +39,9 @@ struct Measurement {
     bool passed() const;
 };
 
+// The middle value (the mean of the two middle ones for an even count); none for no values.
+std::optional<double> median(std::vector<double> values);
+
 void printTable(std::FILE* out, const std::vector<Measurement>& rows);
 
 } // namespace korvath::bench

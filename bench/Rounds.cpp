@@ -17,10 +17,6 @@ void onInterrupt(int signal) {
     InterruptSignal = signal;
 }
 
-void stopIfInterrupted() {
-    if (InterruptSignal != 0) throw Interrupted{InterruptSignal};
-}
-
 std::uint64_t expectedOutputBytes(const EvoSummary& summary) {
     std::uint64_t total = 0;
     for (const auto& stream : summary.Streams) total += stream.ExpectedOutputBytes;
@@ -51,6 +47,12 @@ ChildPass passInChild(const std::function<PassReport()>& pass, Measurement& row)
     return result;
 }
 
+} // namespace
+
+void stopIfInterrupted() {
+    if (InterruptSignal != 0) throw Interrupted{InterruptSignal};
+}
+
 ProcessResult runDd(const std::string& from, const std::string& to) {
     ProcessResult dd = runProgram({"dd", "if=" + from, "of=" + to, "bs=1M"}, false);
     stopIfInterrupted();
@@ -64,8 +66,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
-
-} // namespace
 
 SlotSet layoutSlots() {
     SlotSet slots;

@@ -30,6 +30,12 @@ struct Interrupted {
     int Signal;
 };
 void watchInterrupts();
+void stopIfInterrupted();
+
+// dd from one file to another (or /dev/null) in 1 MiB blocks; throws when dd fails.
+ProcessResult runDd(const std::string& from, const std::string& to);
+// A program's output split into lines, without their ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 class Rounds {
 public:

@@ -24,7 +24,7 @@ bool isExecutable(const fs::path& path) {
 
 } // namespace
 
-Workspace::Workspace(const BenchOptions& options) : KeepSource(options.Keep || !options.Source.empty()) {
+Workspace::Workspace(const BenchOptions& options) : KeepSource(options.Keep) {
     if (!options.Folder.empty()) {
         Folder = options.Folder;
     } else if (!options.Source.empty()) {
@@ -44,7 +44,8 @@ Workspace::Workspace(const BenchOptions& options) : KeepSource(options.Keep || !
 
 Workspace::~Workspace() {
     std::error_code error;
-    if (!GeneratedSource.empty() && !KeepSource) fs::remove(GeneratedSource, error);
+    if (!KeepSource)
+        for (const std::string& path : Generated) fs::remove(path, error);
     if (TemporaryFolder) fs::remove_all(Folder, error);
 }
 

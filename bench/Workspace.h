@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvath::bench {
 
@@ -22,13 +23,13 @@ public:
     std::string path(const std::string& name) const { return Folder + "/" + name; }
 
     // Remembers a source this run generated, to remove it at the end unless it is kept.
-    void generated(const std::string& source) { GeneratedSource = source; }
+    void generated(const std::string& source) { Generated.push_back(source); }
 
 private:
     std::string Folder;
     bool TemporaryFolder = false;
     bool KeepSource = false;
-    std::string GeneratedSource;
+    std::vector<std::string> Generated;
 };
 
 // -1 when the file does not exist.

@@ -1,0 +1,255 @@
+#include "MkvRounds.h"
+
+#include "ChildProcess.h"
+#include "FolderPeak.h"
+#include "Rounds.h"
+#include "Workspace.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sys/wait.h>
+
+namespace korvath::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double MiB = 1048576.0;
+
+std::string secondsText(const std::optional<double>& value) {
+    char text[32] = "-";
+    if (value) std::snprintf(text, sizeof text, "%.2f s", *value);
+    return text;
+}
+
+// mkvmerge ends with 1 after warnings; the file is whole.
+bool mkvmergeSucceeded(const ProcessResult& run) {
+    return WIFEXITED(run.Status) && (WEXITSTATUS(run.Status) == 0 || WEXITSTATUS(run.Status) == 1);
+}
+
+// The job's log lines, read in order: when each next line that starts with a prefix (and ends
+// with a suffix) arrived, seconds after the start.
+class LogSteps {
+public:
+    explicit LogSteps(const ProcessResult& run) : Lines(linesOf(run.Output)), Times(run.LineTimes) {}
+
+    std::optional<double> next(const std::string& prefix, const std::string& suffix = "") {
+        for (; At < Lines.size() && At < Times.size(); ++At)
+            if (Lines[At].starts_with(prefix) && Lines[At].ends_with(suffix)) return Times[At++];
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::string> Lines;
+    std::vector<double> Times;
+    std::size_t At = 0;
+};
+
+std::string problemOf(const char* what, const ProcessResult& run) {
+    std::string errors = run.Errors;
+    if (errors.empty() && !run.Output.empty()) errors = run.Output.substr(run.Output.size() > 400 ? run.Output.size() - 400 : 0);
+    while (!errors.empty() && errors.back() == '\n') errors.pop_back();
+    return std::string(what) + " ended with " + run.statusText() + (errors.empty() ? "" : ": " + errors);
+}
+
+} // namespace
+
+bool mkvmergeFound() {
+    try {
+        return runProgram({"mkvmerge", "--version"}, true).succeeded();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+MkvRounds::MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli)
+    : Feature(std::move(feature)), Folder(folder), Cli(std::move(cli)), JobFolder(folder + "/korvath-bench-mkv-job"),
+      JobOutput(JobFolder + "/feature.mkv"), HandFolder(folder + "/korvath-bench-mkv-hand"),
+      HandOutput(HandFolder + "/feature.mkv"), HandWork(HandOutput + ".work"), OptionsFile(HandWork + "/options.json") {}
+
+void MkvRounds::prepare() {
+    if (!Cli) {
+        Row.Skipped = "skipped: no korvath-cli to run";
+        return;
+    }
+    // What an interrupted run left.
+    fs::remove_all(JobFolder);
+    fs::remove_all(HandFolder);
+    fs::create_directories(JobFolder);
+    fs::create_directories(HandFolder);
+    runDd(Feature.Path, "/dev/null");
+    const ProcessResult dry = runProgram({*Cli, "mkv", Feature.Path, "-o", HandOutput, "--dry-run"}, true);
+    stopIfInterrupted();
+    if (!dry.succeeded() || fileSize(OptionsFile) <= 0) {
+        Row.Problem = problemOf("korvath-cli mkv --dry-run", dry);
+        return;
+    }
+    // The by-hand run demuxes into the same folder again, so the options file names its outputs.
+    Demuxed = demuxedFiles();
+    for (const std::string& path : Demuxed) removeFile(path);
+    std::printf("korvath-cli mkv --dry-run wrote %s for %zu demuxed files.\n", OptionsFile.c_str(), Demuxed.size());
+}
+
+std::vector<std::string> MkvRounds::demuxedFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(HandWork))
+        if (entry.is_regular_file() && entry.path() != fs::path(OptionsFile) && entry.path().extension() != ".xml")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void MkvRounds::primeWrites() {
+    const std::string copy = Folder + "/korvath-bench-mkv-copy.evo";
+    runDd(Feature.Path, copy);
+    removeFile(copy);
+}
+
+std::string MkvRounds::runRound(int round) {
+    const bool referenceFirst = round % 2 == 0;
+    LastJob.reset();
+    LastHand.reset();
+    std::string line;
+    if (referenceFirst) line += handRun();
+    if (measuring()) line += jobRun();
+    if (!referenceFirst && measuring()) line += handRun();
+    // A round counts only as a pair.
+    if (!measuring() || !LastJob || !LastHand) return line;
+    Row.addRun(LastJob->Seconds, LastJob->CpuSeconds, 0);
+    Row.addReference(LastHand->Seconds, LastHand->CpuSeconds);
+    if (LastJob->UpToCheck) {
+        UpToCheckRow.addRun(*LastJob->UpToCheck, std::nullopt, 0);
+        UpToCheckRow.addReference(LastHand->Seconds, LastHand->CpuSeconds);
+    }
+    return line;
+}
+
+std::string MkvRounds::jobRun() {
+    primeWrites();
+    FolderPeak peak(JobFolder);
+    const ProcessResult run = runProgram({*Cli, "mkv", Feature.Path, "-o", JobOutput}, true);
+    const std::uint64_t peakBytes = peak.stop();
+    stopIfInterrupted();
+    const std::int64_t mkvBytes = fileSize(JobOutput);
+    const bool workLeft = fs::exists(JobOutput + ".work");
+    fs::remove_all(JobFolder);
+    fs::create_directories(JobFolder);
+    if (!run.succeeded()) {
+        Row.Problem = problemOf("korvath-cli mkv", run);
+        return "  korvath-cli mkv failed";
+    }
+    if (mkvBytes <= 0 || workLeft) {
+        Row.Problem = mkvBytes <= 0 ? "korvath-cli mkv made no " + JobOutput : "korvath-cli mkv left its work folder";
+        return "  korvath-cli mkv failed";
+    }
+    // Both runs mux the same streams with the same options: the files differ only in their
+    // names, dates and identifiers.
+    if (HandMkvBytes > 0 && std::llabs(mkvBytes - HandMkvBytes) > HandMkvBytes / 1000) {
+        Row.Problem = "korvath-cli mkv made " + std::to_string(mkvBytes) + " bytes, mkvmerge by hand " +
+                      std::to_string(HandMkvBytes);
+        return "  korvath-cli mkv differs";
+    }
+    // The job's log lines mark its steps: the options file is written after the demux.
+    JobTimes times;
+    LogSteps steps(run);
+    const auto written = steps.next("Writing ", "options.json");
+    const auto muxing = steps.next("Muxing ");
+    const auto checking = steps.next("Checking ");
+    const auto done = steps.next("Done.");
+    if (written && muxing && checking && done) {
+        times = {*written, *checking - *muxing, *done - *checking, run.Seconds - *done};
+        Job.push_back(times);
+    }
+    LastJob = Timed{run.Seconds, run.CpuSeconds, checking};
+    JobPeakRssKiB = std::max(JobPeakRssKiB, run.PeakRssKiB);
+    JobPeak.push_back(peakBytes);
+    char text[160];
+    std::snprintf(text, sizeof text, "  mkv %.2f s (demux %.2f, mkvmerge %.2f, check+removal %.2f), peak %.0f MiB |",
+                  run.Seconds, times.Demux, times.Mux, times.CheckAndRemoval, peakBytes / MiB);
+    return text;
+}
+
+std::string MkvRounds::handRun() {
+    primeWrites();
+    FolderPeak peak(HandFolder);
+    const ProcessResult demux = runProgram(
+        {*Cli, "demux", Feature.Path, "-o", HandWork, "--lpcm", "wav", "--subs", "convert"}, true);
+    stopIfInterrupted();
+    ProcessResult mux;
+    const std::vector<std::string> files = demuxedFiles();
+    if (demux.succeeded() && files == Demuxed) mux = runProgram({"mkvmerge", "@" + OptionsFile}, true);
+    const std::uint64_t peakBytes = peak.stop();
+    stopIfInterrupted();
+    const std::int64_t mkvBytes = fileSize(HandOutput);
+    if (demux.succeeded() && mkvmergeSucceeded(mux) && !IdentifySeconds) {
+        const ProcessResult identify = runProgram({"mkvmerge", "-J", HandOutput}, true);
+        if (identify.succeeded()) IdentifySeconds = identify.Seconds;
+    }
+    const auto removing = std::chrono::steady_clock::now();
+    for (const std::string& path : files) removeFile(path);
+    Removal.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - removing).count());
+    removeFile(HandOutput);
+    if (!demux.succeeded()) {
+        Row.Problem = problemOf("korvath-cli demux", demux);
+        return "  demux failed";
+    }
+    if (files != Demuxed) {
+        Row.Problem = "korvath-cli demux wrote " + std::to_string(files.size()) + " files where the dry run wrote " +
+                      std::to_string(Demuxed.size());
+        return "  demux differs";
+    }
+    if (!mkvmergeSucceeded(mux) || mkvBytes <= 0) {
+        Row.Problem = problemOf("mkvmerge", mux);
+        return "  mkvmerge failed";
+    }
+    HandMkvBytes = mkvBytes;
+    LastHand = Timed{demux.Seconds + mux.Seconds, demux.CpuSeconds + mux.CpuSeconds, std::nullopt};
+    HandDemux.push_back(demux.Seconds);
+    HandMux.push_back(mux.Seconds);
+    HandPeak.push_back(peakBytes);
+    char text[128];
+    std::snprintf(text, sizeof text, "  by hand %.2f s (demux %.2f, mkvmerge %.2f), peak %.0f MiB |",
+                  demux.Seconds + mux.Seconds, demux.Seconds, mux.Seconds, peakBytes / MiB);
+    return text;
+}
+
+void MkvRounds::cleanUp() {
+    std::error_code ignored;
+    fs::remove_all(JobFolder, ignored);
+    fs::remove_all(HandFolder, ignored);
+    removeFile(Folder + "/korvath-bench-mkv-copy.evo");
+}
+
+void MkvRounds::printNotes(std::FILE* out) const {
+    if (!Row.Skipped.empty() || (JobPeak.empty() && HandPeak.empty())) return;
+    std::fprintf(out, "korvath-cli mkv: up to the check: the job's time until its \"Checking \" line (its demux, options "
+                      "file and mkvmerge), against the same by-hand runs; the rest of the whole command is the check, "
+                      "the rename and the work folder's removal.\n");
+    const auto most = [](const std::vector<std::uint64_t>& values) {
+        return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()) / MiB;
+    };
+    const double source = Feature.Bytes / MiB;
+    std::fprintf(out, "korvath-cli mkv on %.0f MiB: peak disk use %.0f MiB beside the output (%.2fx the source; by "
+                      "hand %.0f MiB, %.2fx)\n",
+                 source, most(JobPeak), most(JobPeak) / source, most(HandPeak), most(HandPeak) / source);
+    std::vector<double> demux, mux, checkAndRemoval, end;
+    for (const JobTimes& times : Job) {
+        demux.push_back(times.Demux);
+        mux.push_back(times.Mux);
+        checkAndRemoval.push_back(times.CheckAndRemoval);
+        end.push_back(times.End);
+    }
+    std::fprintf(out, "  medians: mkv: demux %s, mkvmerge %s, check and work folder removal %s, after \"Done.\" %s; "
+                      "by hand: demux %s, mkvmerge %s\n",
+                 secondsText(median(demux)).c_str(), secondsText(median(mux)).c_str(),
+                 secondsText(median(checkAndRemoval)).c_str(), secondsText(median(end)).c_str(),
+                 secondsText(median(HandDemux)).c_str(), secondsText(median(HandMux)).c_str());
+    std::fprintf(out, "  on their own: mkvmerge -J of the result %s, removing the demuxed files %s (median); peak RSS of "
+                      "korvath-cli mkv with mkvmerge %.1f MiB (not judged: mostly mkvmerge's)\n",
+                 secondsText(IdentifySeconds).c_str(), secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
+}
+
+} // namespace korvath::bench
