@@ -22,10 +22,12 @@ struct QuietLog final : MessageLog {
     void slog(const std::string&, int) override {}
 };
 
-// The entry of `folder` named `name` in any letter case (discs copied with lower-case names);
-// empty when there is none.
+// The entry of `folder` named `name`, else in any letter case (discs copied with lower-case
+// names); empty when there is none.
 std::string entryNamed(const fs::path& folder, const std::string& name) {
     std::error_code error;
+    // The name as written first: a folder may hold both spellings.
+    if (fs::exists(folder / name, error)) return (folder / name).string();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string found = entry.path().filename().string();
         if (found.size() != name.size()) continue;
