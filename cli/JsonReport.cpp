@@ -126,10 +126,11 @@ nlohmann::ordered_json copyJson(const RebuiltCopy& copy) {
 }
 
 // Where the stream crossed from one file into the next: how far its time line jumped there
-// (positive a gap, negative an overlap) and whether that was beyond what a seamless join shows.
-nlohmann::ordered_json joinsJson(const StreamSummary& stream) {
+// (positive a gap, negative an overlap; less the video's jump where that jumped too) and whether
+// that was beyond what a seamless join shows.
+nlohmann::ordered_json joinsJson(const RunSummary& run, const StreamSummary& stream) {
     nlohmann::ordered_json joins = nlohmann::ordered_json::array();
-    for (const StreamJoin& join : streamJoins(stream))
+    for (const StreamJoin& join : streamJoins(run, stream))
         joins.push_back({{"earlier", join.Earlier},
                          {"later", join.Later},
                          {"gap_ms", join.deviationMs()},
@@ -164,7 +165,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"shares_slot", stream.Record.SharesSlot},
             {"detected", stream.Detected},
             {"details", detailsJson(stream)},
-            {"joins", joinsJson(stream)},
+            {"joins", joinsJson(summary, stream)},
         });
     }
     for (std::size_t i = 0; i < streams.size(); ++i) addProperties(streams[i], summary.Streams[i]);

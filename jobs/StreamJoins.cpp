@@ -17,6 +17,24 @@ bool sameStream(const StreamSummary& a, const StreamSummary& b) {
 
 bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
 
+bool isVideo0(const StreamSummary& stream) {
+    return stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot;
+}
+
+const StreamSummary* video0(const RunSummary& run) {
+    const auto found = std::find_if(run.Streams.begin(), run.Streams.end(), isVideo0);
+    return found == run.Streams.end() ? nullptr : &*found;
+}
+
+// The join of one stream's time lines that goes from file `earlier` to file `later`.
+std::optional<StreamJoin> joinOf(const StreamSummary* stream, const std::string& earlier, const std::string& later) {
+    if (!stream) return std::nullopt;
+    for (std::size_t i = 1; i < stream->TimeLines.size(); ++i)
+        if (stream->TimeLines[i - 1].File == earlier && stream->TimeLines[i].File == later)
+            return measureJoin(stream->TimeLines[i - 1], stream->TimeLines[i]);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::int64_t wholeMs(std::int64_t ticks) {
@@ -53,11 +71,21 @@ std::string streamLabel(const StreamSummary& stream) {
 
 bool joinsMatter(const StreamSummary& stream) { return stream.Record.Entry->Group != StreamGroup::Subpicture; }
 
-std::vector<StreamJoin> streamJoins(const StreamSummary& stream) {
+StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video) {
+    if (!video || !video->drifts()) return join;
+    StreamJoin relative = join;
+    relative.DeviationTicks -= video->DeviationTicks;
+    relative.ToleranceTicks += video->ToleranceTicks - JoinRoundingTicks;
+    return relative;
+}
+
+std::vector<StreamJoin> streamJoins(const RunSummary& run, const StreamSummary& stream) {
     std::vector<StreamJoin> joins;
     if (!joinsMatter(stream)) return joins;
+    const StreamSummary* video = isVideo0(stream) ? nullptr : video0(run);
     for (std::size_t i = 1; i < stream.TimeLines.size(); ++i)
-        if (auto join = measureJoin(stream.TimeLines[i - 1], stream.TimeLines[i])) joins.push_back(std::move(*join));
+        if (auto join = measureJoin(stream.TimeLines[i - 1], stream.TimeLines[i]))
+            joins.push_back(againstVideo(*join, joinOf(video, join->Earlier, join->Later)));
     return joins;
 }
 
@@ -65,21 +93,32 @@ std::vector<std::string> joinWarnings(const RunSummary& run) {
     std::vector<std::string> lines;
     for (const StreamSummary& stream : run.Streams) {
         if (!judged(stream)) continue;
-        for (const StreamJoin& join : streamJoins(stream))
+        for (const StreamJoin& join : streamJoins(run, stream))
             if (join.drifts()) lines.push_back(joinWarning(streamLabel(stream), join));
     }
     return lines;
 }
 
 std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
+    // From the last file the earlier run met the stream in to the first the later one did.
+    const auto partJoin = [&](const StreamSummary* before) -> std::optional<StreamJoin> {
+        if (!before || before->TimeLines.empty()) return std::nullopt;
+        const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
+                                        [&](const StreamSummary& s) { return !s.TimeLines.empty() && sameStream(s, *before); });
+        if (after == later.Streams.end()) return std::nullopt;
+        return measureJoin(before->TimeLines.back(), after->TimeLines.front());
+    };
+    const std::optional<StreamJoin> video = partJoin(video0(earlier));
     std::vector<std::string> lines;
     for (const StreamSummary& before : earlier.Streams) {
         if (!judged(before)) continue;
         const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
-                                        [&](const StreamSummary& s) { return judged(s) && sameStream(s, before); });
+                                        [&](const StreamSummary& s) { return s.Output && sameStream(s, before); });
         if (after == later.Streams.end()) continue;
-        const auto join = measureJoin(before.TimeLines.back(), after->TimeLines.front());
-        if (join && join->drifts()) lines.push_back(joinWarning(streamLabel(before), *join));
+        if (auto join = partJoin(&before)) {
+            const StreamJoin judgedJoin = isVideo0(before) ? *join : againstVideo(*join, video);
+            if (judgedJoin.drifts()) lines.push_back(joinWarning(streamLabel(before), judgedJoin));
+        }
     }
     return lines;
 }

@@ -15,6 +15,12 @@
 // |deviation| stays below that largest distance on a seamless join, and only what lies beyond
 // it, plus 2 ms for time stamps rounded to whole 90 kHz ticks, is said. A stream with a single
 // time stamp in both files has no known distance and is not judged.
+//
+// What shifts a stream against the video is its jump less the video's. While video stream 0 joins
+// seamlessly that is the stream's own jump, judged as above. Where the video's own time line
+// jumps too (a later file whose time stamps start afresh), every other stream is judged by its
+// jump less the video's, within both tolerances: streams that start afresh with the video are
+// not said, the video is.
 
 #include "RunSummary.h"
 
@@ -55,8 +61,13 @@ std::string streamLabel(const StreamSummary& stream);
 // their outputs and are shown at those, however far apart.
 bool joinsMatter(const StreamSummary& stream);
 
-// The joins a demux run crossed (FEATURE_1.EVO into FEATURE_2.EVO), per stream written.
-std::vector<StreamJoin> streamJoins(const StreamSummary& stream);
+// A stream's join judged against video stream 0's join of the same files (see above); the
+// video's own, or a join without the video's, stays as it is.
+StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video);
+
+// The joins a demux run crossed (FEATURE_1.EVO into FEATURE_2.EVO) by one of its streams,
+// judged against the video's.
+std::vector<StreamJoin> streamJoins(const RunSummary& run, const StreamSummary& stream);
 // The warning lines of a demux run: every join of a written stream that drifts, in the order of
 // the streams.
 std::vector<std::string> joinWarnings(const RunSummary& run);

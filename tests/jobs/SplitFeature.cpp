@@ -39,10 +39,11 @@ EvoFixture featurePart(std::uint64_t start, std::int64_t shiftTicks) {
 
 } // namespace
 
-void writeSplitFeature(const std::filesystem::path& folder, std::int64_t shiftTicks) {
+void writeSplitFeature(const std::filesystem::path& folder, std::int64_t shiftTicks, std::int64_t restartTicks) {
     std::filesystem::create_directories(folder);
     featurePart(SplitFeatureStart, 0).write(folder / "FEATURE_1.EVO");
-    featurePart(SplitFeatureStart + SplitFeatureFrames * FrameTicks, shiftTicks).write(folder / "FEATURE_2.EVO");
+    const auto second = static_cast<std::int64_t>(SplitFeatureStart + SplitFeatureFrames * FrameTicks) + restartTicks;
+    featurePart(static_cast<std::uint64_t>(second), shiftTicks).write(folder / "FEATURE_2.EVO");
 }
 
 } // namespace korvath::test

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace korvath::test {
 namespace {
@@ -63,20 +64,30 @@ TEST(StreamJoins, TheWarningLine) {
 }
 
 // The demux run says the warning before "Done."; the same files demuxed one at a time and
-// joined as appended parts give the very same lines.
+// joined as appended parts give the very same lines. Where the second file's time stamps start
+// afresh, the video says so and the audio is judged against it.
 TEST(StreamJoins, TheDemuxRunAndAppendedPartsSayTheSame) {
+    const std::string video = "MPEG-2.stream.0", moved = "DD.stream.00", kept = "DD.stream.01";
     struct Case {
-        std::int64_t Shift;
+        std::int64_t Shift, Restart;
+        std::map<std::string, std::int64_t> Ms; // per stream: its jump (less the video's)
         std::vector<std::string> Warnings;
     } cases[] = {
-        {0, {}},
-        {45000, {"Warning: DD.stream.00 has a gap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
-        {-45000, {"Warning: DD.stream.00 has an overlap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {0, 0, {{video, 0}, {moved, 0}, {kept, 0}}, {}},
+        {45000, 0, {{video, 0}, {moved, 500}, {kept, 0}},
+         {"Warning: DD.stream.00 has a gap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {-45000, 0, {{video, 0}, {moved, -500}, {kept, 0}},
+         {"Warning: DD.stream.00 has an overlap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {0, -99990, {{video, -1111}, {moved, 0}, {kept, 0}},
+         {"Warning: MPEG-2.stream.0 has an overlap of 1111 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {45000, -99990, {{video, -1111}, {moved, 500}, {kept, 0}},
+         {"Warning: MPEG-2.stream.0 has an overlap of 1111 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO",
+          "Warning: DD.stream.00 has a gap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Shift);
+        SCOPED_TRACE(std::to_string(c.Shift) + " " + std::to_string(c.Restart));
         TempFolder folder;
-        writeSplitFeature(folder.path(), c.Shift);
+        writeSplitFeature(folder.path(), c.Shift, c.Restart);
         const auto demux = [&](const char* file, bool continues) {
             auto harness = std::make_unique<RunHarness>(folder.file(file).string());
             harness->Options.OutputFolder = folder.file(continues ? std::string("out") : std::string("out-") + file).string();
@@ -97,13 +108,15 @@ TEST(StreamJoins, TheDemuxRunAndAppendedPartsSayTheSame) {
         for (const std::string& warning : c.Warnings)
             EXPECT_EQ(std::find(done, lines.end(), warning), lines.end()) << "said before Done.";
 
-        // Every stream crossed the join: the video and the unmoved audio seamlessly.
+        // Every stream crossed the join.
+        std::map<std::string, std::int64_t> ms;
         for (const StreamSummary& stream : whole->Run.summary().Streams) {
             ASSERT_EQ(stream.TimeLines.size(), 2u) << streamLabel(stream);
-            const std::vector<StreamJoin> joins = streamJoins(stream);
+            const std::vector<StreamJoin> joins = streamJoins(whole->Run.summary(), stream);
             ASSERT_EQ(joins.size(), 1u);
-            EXPECT_EQ(joins[0].deviationMs(), streamLabel(stream) == "DD.stream.00" ? c.Shift / 90 : 0) << streamLabel(stream);
+            ms[streamLabel(stream)] = joins[0].deviationMs();
         }
+        EXPECT_EQ(ms, c.Ms);
 
         const auto first = demux("FEATURE_1.EVO", false), second = demux("FEATURE_2.EVO", false);
         EXPECT_EQ(joinWarnings(first->Run.summary(), second->Run.summary()), c.Warnings);
