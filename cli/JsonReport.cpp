@@ -1,5 +1,7 @@
 #include "JsonReport.h"
 
+#include "StreamJoins.h"
+
 #include <cmath>
 
 namespace korvath::cli {
@@ -123,6 +125,20 @@ nlohmann::ordered_json copyJson(const RebuiltCopy& copy) {
     return {{"path", copy.Path}, {"size", copy.Size}, {"streams", streams}};
 }
 
+// Where the stream crossed from one file into the next: how far its time line jumped there
+// (positive a gap, negative an overlap; less the video's jump where that jumped too) and whether
+// that was beyond what a seamless join shows.
+nlohmann::ordered_json joinsJson(const RunSummary& run, const StreamSummary& stream) {
+    nlohmann::ordered_json joins = nlohmann::ordered_json::array();
+    for (const StreamJoin& join : streamJoins(run, stream))
+        joins.push_back({{"earlier", join.Earlier},
+                         {"later", join.Later},
+                         {"gap_ms", join.deviationMs()},
+                         {"tolerance_ms", wholeMs(join.ToleranceTicks)},
+                         {"warning", join.drifts()}});
+    return joins;
+}
+
 } // namespace
 
 long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
@@ -149,6 +165,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"shares_slot", stream.Record.SharesSlot},
             {"detected", stream.Detected},
             {"details", detailsJson(stream)},
+            {"joins", joinsJson(summary, stream)},
         });
     }
     for (std::size_t i = 0; i < streams.size(); ++i) addProperties(streams[i], summary.Streams[i]);

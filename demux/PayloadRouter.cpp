@@ -41,6 +41,7 @@ void PayloadRouter::writeAudio(ByteSink& out, int record, const std::uint8_t* ch
 void PayloadRouter::notePts(const ParserState& s, int record) {
     if (!s.PacketHasPts) return;
     StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+    ++stream.PtsCount;
     if (!stream.FirstPts) {
         stream.FirstPts = s.PacketPts;
         return;
@@ -48,6 +49,10 @@ void PayloadRouter::notePts(const ParserState& s, int record) {
     const auto offset = static_cast<std::int32_t>(s.PacketPts - *stream.FirstPts);
     if (offset < stream.EarliestPtsOffset) stream.EarliestPtsOffset = offset;
     if (offset > stream.LatestPtsOffset) stream.LatestPtsOffset = offset;
+    const std::int64_t step = static_cast<std::int64_t>(offset) - stream.LastPtsOffset;
+    const auto distance = static_cast<std::uint32_t>(step < 0 ? -step : step);
+    if (distance > stream.LargestPtsStep) stream.LargestPtsStep = distance;
+    stream.LastPtsOffset = offset;
 }
 
 void PayloadRouter::searchPropertiesIn(int record, const std::uint8_t* chunk, std::size_t length) {

@@ -25,6 +25,11 @@ struct StreamRecord {
     // signed): video packets come in decoding order, so the earliest need not be the first.
     std::int32_t EarliestPtsOffset = 0;
     std::int32_t LatestPtsOffset = 0;
+    // How many packets carried a time stamp, the offset of the last of them, and the largest
+    // distance (either way) between two consecutive ones: what a join of two files is judged by.
+    std::uint32_t PtsCount = 0;
+    std::int32_t LastPtsOffset = 0;
+    std::uint32_t LargestPtsStep = 0;
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
     std::optional<Vc1Details> Vc1;

@@ -7,6 +7,7 @@
 #include "OutputNames.h"
 #include "RunInputs.h"
 #include "SlotNames.h"
+#include "StreamJoins.h"
 #include "SubpictureConverter.h"
 
 #include <exception>
@@ -213,6 +214,7 @@ void Jobs::runDemux() {
 
     Log.showState(PassState::WritingStreams);
     std::vector<PassOutcome> passes;
+    std::vector<std::string> passFiles;
     throughFeatureParts(sourcePath, [&](const std::string& path, bool continuation) {
         if (continuation) {
             // A Cancel that came after the first file's last pumping point (or during a first
@@ -226,12 +228,17 @@ void Jobs::runDemux() {
             files.open(path);
             Log.log("Continue on " + fileNamePart(path));
         }
+        passFiles.push_back(fileNamePart(path));
         passes.push_back(Eng.demux(PassMode::Demux, files.source(), outputs));
         return !passes.back().cutShort();
     });
     files.closeAll();
 
-    Summary = summariseDemux(sourcePath, size, detection, passes, paths, Panel, CancelCommanded, files.written());
+    Summary = summariseDemux(sourcePath, size, detection, passes, passFiles, paths, Panel, CancelCommanded,
+                             files.written());
+    // A pass cut short has not reached the end of its file's time line.
+    if (!Summary.CutShort)
+        for (const std::string& warning : joinWarnings(Summary)) Log.log(warning);
     finishRun(passes);
 }
 

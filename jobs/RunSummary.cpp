@@ -45,6 +45,13 @@ std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
     return std::nullopt;
 }
 
+std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {
+    if (!record.FirstPts) return std::nullopt;
+    return FileTimeLine{std::move(file), *record.FirstPts + static_cast<std::uint32_t>(record.EarliestPtsOffset),
+                        *record.FirstPts + static_cast<std::uint32_t>(record.LatestPtsOffset), record.PtsCount,
+                        record.LargestPtsStep};
+}
+
 namespace {
 
 const StreamRecord* findIn(const PassOutcome* pass, const StreamRecord& like) {
@@ -104,8 +111,9 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
 }
 
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
-                          const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
-                          const StreamPanel& panel, bool cancelled, std::vector<WrittenOutput> written) {
+                          const std::vector<PassOutcome>& passes, const std::vector<std::string>& passFiles,
+                          const OutputPaths& outputs, const StreamPanel& panel, bool cancelled,
+                          std::vector<WrittenOutput> written) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
@@ -128,9 +136,11 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
         bool owner = false, metInDemux = false;
         std::uint32_t frames = 0;
         double seconds = 0;
-        for (const PassOutcome& pass : passes) {
-            if (const StreamRecord* own = findIn(&pass, first)) {
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            if (const StreamRecord* own = findIn(&passes[i], first)) {
                 metInDemux = true;
+                if (auto line = FileTimeLine::of(*own, i < passFiles.size() ? passFiles[i] : std::string()))
+                    stream.TimeLines.push_back(std::move(*line));
                 if (!own->SharesSlot) { owner = true; frames += own->Frames; }
                 // A header the detection run did not reach, as the demux passes found it.
                 if (stream.Record.Properties == StreamProperties{}) stream.Record.Properties = own->Properties;

@@ -29,6 +29,18 @@ private:
     std::vector<std::pair<StreamKey, std::string>> StreamPaths;
 };
 
+// A stream's time stamps in one file of a demux run (90 kHz ticks, low 32 bits).
+struct FileTimeLine {
+    std::string File;             // without its folder
+    std::uint32_t Earliest = 0;   // the earliest time stamp
+    std::uint32_t Latest = 0;     // the latest: the last shown, whatever order they came in
+    std::uint32_t Stamps = 0;     // the packets that carried one
+    std::uint32_t LargestStep = 0; // the largest distance either way between two consecutive ones
+
+    // The stream's time stamps in a pass over `file`; empty when the pass met none.
+    static std::optional<FileTimeLine> of(const StreamRecord& record, std::string file);
+};
+
 // One stream of a run: the record of the first pass that met it (the detection run's when it
 // found the stream; its first PTS and header from the first file when that run lacked them),
 // and what the run itself adds.
@@ -39,6 +51,9 @@ struct StreamSummary {
     std::optional<std::string> Output;     // the file its payload went to
     std::optional<std::uint32_t> Frames;   // empty unless counted by passes that ran to their end
     std::optional<double> DurationSeconds; // earliest to latest time stamp, of passes that ran to their end
+    // Per file of the demux passes that met it with a time stamp, in their order; empty for
+    // other runs.
+    std::vector<FileTimeLine> TimeLines;
 };
 
 // A file the run created, and the bytes it was given.
@@ -82,9 +97,11 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
                               const StreamPanel& panel, bool cancelled);
 
 // After a demux run: the detection run of the same source (null when there was none), the
-// demux passes (first file, then the second), the output of each slot and what each received.
+// demux passes (first file, then the second) with the names of their files, the output of each
+// slot and what each received.
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
-                          const std::vector<PassOutcome>& passes, const OutputPaths& outputs,
+                          const std::vector<PassOutcome>& passes, const std::vector<std::string>& passFiles,
+                          const OutputPaths& outputs,
                           const StreamPanel& panel, bool cancelled, std::vector<WrittenOutput> written);
 
 // After a rebuild run: the streams, and whether their facts are cut short, stay those of the run

@@ -5,6 +5,7 @@
 #include "NativeFile.h"
 #include "PlaylistScan.h"
 #include "SourceFile.h"
+#include "SourceNames.h"
 
 #include <cctype>
 #include <filesystem>
@@ -21,10 +22,12 @@ struct QuietLog final : MessageLog {
     void slog(const std::string&, int) override {}
 };
 
-// The entry of `folder` named `name` in any letter case (discs copied with lower-case names);
-// empty when there is none.
+// The entry of `folder` named `name`, else in any letter case (discs copied with lower-case
+// names); empty when there is none.
 std::string entryNamed(const fs::path& folder, const std::string& name) {
     std::error_code error;
+    // The name as written first: a folder may hold both spellings.
+    if (fs::exists(folder / name, error)) return (folder / name).string();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string found = entry.path().filename().string();
         if (found.size() != name.size()) continue;
@@ -119,6 +122,25 @@ std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, c
         }
     }
     return longest;
+}
+
+std::vector<SourcePart> titleParts(const std::vector<std::string>& files, const std::string& evoFolder) {
+    std::vector<std::string> paths;
+    for (const std::string& file : files) {
+        const std::string path = entryNamed(evoFolder.empty() ? fs::path(".") : fs::path(evoFolder), file);
+        if (path.empty()) throw std::runtime_error("the title plays " + file + ", which is not in \"" + evoFolder + "\"");
+        paths.push_back(path);
+    }
+    std::vector<SourcePart> parts;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // The demux run goes on into the second part as spelled like the first; a title that plays
+        // them one after the other is that one run.
+        const bool pair = i + 1 < paths.size() && namesFirstOfPair(fileNamePart(paths[i])) &&
+                          secondPartPath(paths[i]) == paths[i + 1];
+        parts.push_back({paths[i], pair});
+        if (pair) ++i;
+    }
+    return parts;
 }
 
 std::vector<std::string> titleSetParts(const std::string& source) {

@@ -36,6 +36,19 @@ std::optional<std::int64_t> titleLengthMs(const XplTitle& title);
 // else the longest (the first of equals).
 std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, const std::string& sourceBase);
 
+// A file the job demuxes on its own, and whether the demux run may go on from it into its second
+// part (FEATURE_1.EVO into FEATURE_2.EVO) as a demux does.
+struct SourcePart {
+    std::string Path;
+    bool Continues = false;
+};
+
+// The files a title plays (as its clips name them, in the playlist's order), found in the EVO
+// folder in any letter case: a FEATURE_1.EVO that the title plays on into its FEATURE_2.EVO is one
+// part continued into the second; every other file is a part of its own. Throws
+// std::runtime_error naming a file the folder lacks.
+std::vector<SourcePart> titleParts(const std::vector<std::string>& files, const std::string& evoFolder);
+
 // The parts of a DVD title set in order: VTS_01_1.VOB, VTS_01_2.VOB ... as long as they exist
 // (any letter case, spelled as the first); a source of another name is one part.
 std::vector<std::string> titleSetParts(const std::string& source);

@@ -10,6 +10,7 @@
 #include "NativeFile.h"
 #include "OutputFile.h"
 #include "SourceNames.h"
+#include "StreamJoins.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
 #include "WorkFolder.h"
@@ -46,6 +47,14 @@ std::string fileNameFrom(const std::string& name) {
 
 bool exists(const std::string& path) { return fileExists(path); }
 
+// Without a title, the parts are those of a DVD title set (one for any other source), each
+// demuxed as a demux would (an EVO going on into its second part).
+std::vector<SourcePart> demuxedAsFound(const std::string& source) {
+    std::vector<SourcePart> parts;
+    for (std::string& path : titleSetParts(source)) parts.push_back({std::move(path), true});
+    return parts;
+}
+
 // The playlist gives chapter names no language: they are taken to be in the default audio's.
 std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
     for (const MuxTrack& track : tracks)
@@ -59,7 +68,7 @@ struct MkvJob::Source {
     std::string Playlist;
     std::optional<std::size_t> Title;   // the chosen title, from 1
     std::optional<XplTitle> Summary;    // its summary, for the output's name
-    std::vector<std::string> Parts;     // the files demuxed one after the other
+    std::vector<SourcePart> Parts;      // demuxed one after the other, each appended to the one before
 };
 
 std::vector<std::string> resultNotes(const MkvResult& result) {
@@ -103,7 +112,7 @@ MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
     source.Playlist = disc.Playlist;
     if (disc.Playlist.empty()) {
         if (request.Title) throw std::runtime_error("--title needs a playlist; none was found for \"" + request.Input + "\"");
-        source.Parts = titleSetParts(disc.Source);
+        source.Parts = demuxedAsFound(disc.Source);
         return source;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
@@ -114,19 +123,15 @@ MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
         Log.log("No title of " + fileNamePart(disc.Playlist) + " plays " + fileNamePart(disc.Source) +
                 ": the streams are named as detected");
         source.Playlist.clear();
-        source.Parts = titleSetParts(disc.Source);
+        source.Parts = demuxedAsFound(disc.Source);
         return source;
     }
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
     source.Title = index + 1;
     source.Summary = titleSummary(page, index);
-    if (!disc.Source.empty()) {
-        source.Parts = {disc.Source};
-    } else {
-        if (source.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
-        // The demux run goes on from FEATURE_1.EVO into FEATURE_2.EVO itself.
-        source.Parts = {disc.EvoFolder + source.Summary->Files.front()};
-    }
+    // The title is made whole, whichever of its files was named.
+    if (source.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
+    source.Parts = titleParts(source.Summary->Files, disc.EvoFolder);
     return source;
 }
 
@@ -181,14 +186,18 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     MkvResult result;
     const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
                                   ? fileNameFrom(source.Summary->Name)
-                                  : sourceNameParts(source.Parts.front()).EVObase;
+                                  : sourceNameParts(source.Parts.front().Path).EVObase;
     result.Output = request.Output.empty() ? named + ".mkv" : request.Output;
     if (fs::is_directory(result.Output)) result.Output = withFolderSeparator(result.Output) + named + ".mkv";
     const std::string outputFolder = folderPart(result.Output);
 
-    std::vector<std::string> sources = source.Parts;
-    if (source.Parts.size() == 1 && namesFirstOfPair(fileNamePart(source.Parts.front())) && fileExists(secondPartPath(source.Parts.front())))
-        sources.push_back(secondPartPath(source.Parts.front()));
+    // Every file the parts read, second parts included.
+    std::vector<std::string> sources;
+    for (const SourcePart& part : source.Parts) {
+        sources.push_back(part.Path);
+        if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
+            sources.push_back(secondPartPath(part.Path));
+    }
     const std::uint64_t needed = neededSpace(sources);
     checkFreeSpace(outputFolder, needed);
     result.WorkFolder = workFolderFor(result.Output);
@@ -212,11 +221,15 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
     std::vector<RunSummary> parts;
     for (std::size_t i = 0; i < source.Parts.size(); ++i) {
         const std::string folder = source.Parts.size() == 1 ? result.WorkFolder : work + "part" + std::to_string(i + 1);
-        parts.push_back(demuxPart(source.Parts[i], folder, source.Playlist, source.Title));
+        Options.ContinueSecondEvo = source.Parts[i].Continues;
+        parts.push_back(demuxPart(source.Parts[i].Path, folder, source.Playlist, source.Title));
         if (Cancelled || parts.back().Cancelled) {
             result.Cancelled = true;
             return;
         }
+        // The part is appended to the one before: its streams should go on where those stopped.
+        if (i > 0 && !parts[i - 1].CutShort && !parts[i].CutShort)
+            for (const std::string& warning : joinWarnings(parts[i - 1], parts[i])) Log.log(warning);
     }
 
     const XplTitle* title = Run.xpl().Title ? &*Run.xpl().Title : nullptr;

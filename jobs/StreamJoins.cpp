@@ -1,0 +1,126 @@
+#include "StreamJoins.h"
+
+#include "SlotNames.h"
+
+#include <algorithm>
+
+namespace korvath {
+
+namespace {
+
+// Time stamps are the low 32 bits: a distance is read modulo 2^32, as signed.
+std::int64_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
+
+bool sameStream(const StreamSummary& a, const StreamSummary& b) {
+    return a.Record.Entry == b.Record.Entry && a.Record.Slot == b.Record.Slot && a.Record.Code == b.Record.Code;
+}
+
+bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
+
+bool isVideo0(const StreamSummary& stream) {
+    return stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot;
+}
+
+const StreamSummary* video0(const RunSummary& run) {
+    const auto found = std::find_if(run.Streams.begin(), run.Streams.end(), isVideo0);
+    return found == run.Streams.end() ? nullptr : &*found;
+}
+
+// The join of one stream's time lines that goes from file `earlier` to file `later`.
+std::optional<StreamJoin> joinOf(const StreamSummary* stream, const std::string& earlier, const std::string& later) {
+    if (!stream) return std::nullopt;
+    for (std::size_t i = 1; i < stream->TimeLines.size(); ++i)
+        if (stream->TimeLines[i - 1].File == earlier && stream->TimeLines[i].File == later)
+            return measureJoin(stream->TimeLines[i - 1], stream->TimeLines[i]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::int64_t wholeMs(std::int64_t ticks) {
+    const std::int64_t magnitude = (std::max(ticks, -ticks) + 45) / 90;
+    return ticks < 0 ? -magnitude : magnitude;
+}
+
+std::int64_t StreamJoin::deviationMs() const { return wholeMs(DeviationTicks); }
+
+std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTimeLine& later) {
+    const std::int64_t steps = std::max<std::int64_t>(earlier.Stamps, 1) - 1 + std::max<std::int64_t>(later.Stamps, 1) - 1;
+    if (steps == 0) return std::nullopt;
+    const std::int64_t span = ticksFrom(earlier.Earliest, earlier.Latest) + ticksFrom(later.Earliest, later.Latest);
+    const std::int64_t step = (span + steps / 2) / steps;
+    StreamJoin join;
+    join.Earlier = earlier.File;
+    join.Later = later.File;
+    join.DeviationTicks = ticksFrom(earlier.Latest, later.Earliest) - step;
+    join.ToleranceTicks = std::max(earlier.LargestStep, later.LargestStep) + JoinRoundingTicks;
+    return join;
+}
+
+std::string joinWarning(const std::string& stream, const StreamJoin& join) {
+    const std::int64_t ms = join.deviationMs();
+    return "Warning: " + stream + " has " + (ms < 0 ? "an overlap" : "a gap") + " of " + std::to_string(ms < 0 ? -ms : ms) +
+           " ms at the join of " + join.Earlier + " and " + join.Later;
+}
+
+std::string streamLabel(const StreamSummary& stream) {
+    if (stream.Caption) return *stream.Caption;
+    const StreamRecord& record = stream.Record;
+    return slotName({record.Entry->Space, record.Code}) + slotSuffix(record.Entry->Group, record.Slot);
+}
+
+bool joinsMatter(const StreamSummary& stream) { return stream.Record.Entry->Group != StreamGroup::Subpicture; }
+
+StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video) {
+    if (!video || !video->drifts()) return join;
+    StreamJoin relative = join;
+    relative.DeviationTicks -= video->DeviationTicks;
+    relative.ToleranceTicks += video->ToleranceTicks - JoinRoundingTicks;
+    return relative;
+}
+
+std::vector<StreamJoin> streamJoins(const RunSummary& run, const StreamSummary& stream) {
+    std::vector<StreamJoin> joins;
+    if (!joinsMatter(stream)) return joins;
+    const StreamSummary* video = isVideo0(stream) ? nullptr : video0(run);
+    for (std::size_t i = 1; i < stream.TimeLines.size(); ++i)
+        if (auto join = measureJoin(stream.TimeLines[i - 1], stream.TimeLines[i]))
+            joins.push_back(againstVideo(*join, joinOf(video, join->Earlier, join->Later)));
+    return joins;
+}
+
+std::vector<std::string> joinWarnings(const RunSummary& run) {
+    std::vector<std::string> lines;
+    for (const StreamSummary& stream : run.Streams) {
+        if (!judged(stream)) continue;
+        for (const StreamJoin& join : streamJoins(run, stream))
+            if (join.drifts()) lines.push_back(joinWarning(streamLabel(stream), join));
+    }
+    return lines;
+}
+
+std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
+    // From the last file the earlier run met the stream in to the first the later one did.
+    const auto partJoin = [&](const StreamSummary* before) -> std::optional<StreamJoin> {
+        if (!before || before->TimeLines.empty()) return std::nullopt;
+        const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
+                                        [&](const StreamSummary& s) { return !s.TimeLines.empty() && sameStream(s, *before); });
+        if (after == later.Streams.end()) return std::nullopt;
+        return measureJoin(before->TimeLines.back(), after->TimeLines.front());
+    };
+    const std::optional<StreamJoin> video = partJoin(video0(earlier));
+    std::vector<std::string> lines;
+    for (const StreamSummary& before : earlier.Streams) {
+        if (!judged(before)) continue;
+        const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
+                                        [&](const StreamSummary& s) { return s.Output && sameStream(s, before); });
+        if (after == later.Streams.end()) continue;
+        if (auto join = partJoin(&before)) {
+            const StreamJoin judgedJoin = isVideo0(before) ? *join : againstVideo(*join, video);
+            if (judgedJoin.drifts()) lines.push_back(joinWarning(streamLabel(before), judgedJoin));
+        }
+    }
+    return lines;
+}
+
+} // namespace korvath

@@ -1,0 +1,127 @@
+// Where a stream crosses from one file into the next: the rule that tells a seamless join from a
+// gap or an overlap, its warning line, and the demux run that says it.
+#include "RunHarness.h"
+#include "SplitFeature.h"
+#include "StreamJoins.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace korvath::test {
+namespace {
+
+constexpr std::uint32_t Packet = 2880; // 32 ms of audio
+constexpr std::uint32_t Frame = 3600;  // 40 ms of video
+constexpr std::uint32_t Wrap = 0;      // 2^32, the time stamps' wrap
+
+FileTimeLine line(const char* file, std::uint32_t earliest, std::uint32_t stamps, std::uint32_t step, std::uint32_t largest) {
+    return {file, earliest, earliest + (stamps - 1) * step, stamps, largest};
+}
+
+TEST(StreamJoins, SeamlessJoinsAreNeverSaidGapsAndOverlapsBeyondOneStepAre) {
+    struct Case {
+        const char* Name;
+        FileTimeLine Earlier, Later;
+        std::optional<std::int64_t> Ms; // empty: not judged
+        bool Drifts;
+    } cases[] = {
+        {"audio in 32 ms packets, seamless", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet, 45, Packet, Packet), 0, false},
+        {"the earlier file's last packet holds 6 ms", line("A", 0, 45, Packet, Packet), line("B", 44 * Packet + 540, 45, Packet, Packet), -26, false},
+        // Decoded 2 0 1 5 3 4 ...: consecutive time stamps up to four frames apart, either way.
+        {"video with B-frames, seamless", line("A", 0, 36, Frame, 4 * Frame), line("B", 36 * Frame, 36, Frame, 4 * Frame), 0, false},
+        {"video with B-frames, a gap of 500 ms", line("A", 0, 36, Frame, 4 * Frame), line("B", 36 * Frame + 45000, 36, Frame, 4 * Frame), 500, true},
+        {"audio, a gap of 500 ms", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet + 45000, 45, Packet, Packet), 500, true},
+        {"audio, an overlap of 500 ms", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet - 45000, 45, Packet, Packet), -500, true},
+        // The tolerance: the largest distance (32 ms) and 2 ms for rounding, 3060 ticks.
+        {"a gap of exactly the tolerance", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet + 3060, 45, Packet, Packet), 34, false},
+        {"a gap a tick beyond it", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet + 3061, 45, Packet, Packet), 34, true},
+        {"an overlap of exactly the tolerance", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet - 3060, 45, Packet, Packet), -34, false},
+        {"an overlap a tick beyond it", line("A", 0, 45, Packet, Packet), line("B", 45 * Packet - 3061, 45, Packet, Packet), -34, true},
+        {"time stamps that wrap at 2^32 between the files", line("A", Wrap - 10 * Packet, 10, Packet, Packet), line("B", Wrap, 10, Packet, Packet), 0, false},
+        {"a gap of 500 ms across the wrap", line("A", Wrap - 10 * Packet, 10, Packet, Packet), line("B", Wrap + 45000, 10, Packet, Packet), 500, true},
+        {"one time stamp in the earlier file: the later's distances count", line("A", 0, 1, 0, 0), line("B", Packet, 45, Packet, Packet), 0, false},
+        {"one time stamp in each file: no distance known", line("A", 0, 1, 0, 0), line("B", 45000, 1, 0, 0), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<StreamJoin> join = measureJoin(c.Earlier, c.Later);
+        ASSERT_EQ(join.has_value(), c.Ms.has_value());
+        if (!join) continue;
+        EXPECT_EQ(join->deviationMs(), *c.Ms);
+        EXPECT_EQ(join->drifts(), c.Drifts);
+        EXPECT_EQ(join->Earlier, "A");
+        EXPECT_EQ(join->Later, "B");
+    }
+}
+
+TEST(StreamJoins, TheWarningLine) {
+    const StreamJoin gap{"FEATURE_1.EVO", "FEATURE_2.EVO", 480 * 90, 3060};
+    const StreamJoin overlap{"VTS_01_1.VOB", "VTS_01_2.VOB", -(1234 * 90 + 45), 3060}; // 1234.5 ms
+    EXPECT_EQ(joinWarning("DD+.stream.00", gap), "Warning: DD+.stream.00 has a gap of 480 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO");
+    EXPECT_EQ(joinWarning("AC3.stream.01", overlap),
+              "Warning: AC3.stream.01 has an overlap of 1235 ms at the join of VTS_01_1.VOB and VTS_01_2.VOB");
+}
+
+// The demux run says the warning before "Done."; the same files demuxed one at a time and
+// joined as appended parts give the very same lines. Where the second file's time stamps start
+// afresh, the video says so and the audio is judged against it.
+TEST(StreamJoins, TheDemuxRunAndAppendedPartsSayTheSame) {
+    const std::string video = "MPEG-2.stream.0", moved = "DD.stream.00", kept = "DD.stream.01";
+    struct Case {
+        std::int64_t Shift, Restart;
+        std::map<std::string, std::int64_t> Ms; // per stream: its jump (less the video's)
+        std::vector<std::string> Warnings;
+    } cases[] = {
+        {0, 0, {{video, 0}, {moved, 0}, {kept, 0}}, {}},
+        {45000, 0, {{video, 0}, {moved, 500}, {kept, 0}},
+         {"Warning: DD.stream.00 has a gap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {-45000, 0, {{video, 0}, {moved, -500}, {kept, 0}},
+         {"Warning: DD.stream.00 has an overlap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {0, -99990, {{video, -1111}, {moved, 0}, {kept, 0}},
+         {"Warning: MPEG-2.stream.0 has an overlap of 1111 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+        {45000, -99990, {{video, -1111}, {moved, 500}, {kept, 0}},
+         {"Warning: MPEG-2.stream.0 has an overlap of 1111 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO",
+          "Warning: DD.stream.00 has a gap of 500 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Shift) + " " + std::to_string(c.Restart));
+        TempFolder folder;
+        writeSplitFeature(folder.path(), c.Shift, c.Restart);
+        const auto demux = [&](const char* file, bool continues) {
+            auto harness = std::make_unique<RunHarness>(folder.file(file).string());
+            harness->Options.OutputFolder = folder.file(continues ? std::string("out") : std::string("out-") + file).string();
+            harness->Options.ContinueSecondEvo = continues;
+            harness->Run.runDetection();
+            harness->takeLines();
+            harness->Run.runDemux();
+            return harness;
+        };
+        const auto whole = demux("FEATURE_1.EVO", true);
+        const std::vector<std::string>& lines = whole->Log.Lines;
+        std::vector<std::string> warnings;
+        for (const std::string& text : lines)
+            if (text.starts_with("Warning: ")) warnings.push_back(text);
+        EXPECT_EQ(warnings, c.Warnings);
+        const auto done = std::find(lines.begin(), lines.end(), "Done.");
+        ASSERT_NE(done, lines.end());
+        for (const std::string& warning : c.Warnings)
+            EXPECT_EQ(std::find(done, lines.end(), warning), lines.end()) << "said before Done.";
+
+        // Every stream crossed the join.
+        std::map<std::string, std::int64_t> ms;
+        for (const StreamSummary& stream : whole->Run.summary().Streams) {
+            ASSERT_EQ(stream.TimeLines.size(), 2u) << streamLabel(stream);
+            const std::vector<StreamJoin> joins = streamJoins(whole->Run.summary(), stream);
+            ASSERT_EQ(joins.size(), 1u);
+            ms[streamLabel(stream)] = joins[0].deviationMs();
+        }
+        EXPECT_EQ(ms, c.Ms);
+
+        const auto first = demux("FEATURE_1.EVO", false), second = demux("FEATURE_2.EVO", false);
+        EXPECT_EQ(joinWarnings(first->Run.summary(), second->Run.summary()), c.Warnings);
+    }
+}
+
+} // namespace
+} // namespace korvath::test
