@@ -1,6 +1,7 @@
 #include "RunSummary.h"
 
 #include "NativeFile.h"
+#include "SlotNames.h"
 
 #include <algorithm>
 
@@ -38,10 +39,22 @@ const WrittenOutput* RunSummary::output(const std::string& path) const {
     return nullptr;
 }
 
+std::string StreamSummary::label() const {
+    if (Caption) return *Caption;
+    return slotName({Record.Entry->Space, Record.Code}) + slotSuffix(Record.Entry->Group, Record.Slot);
+}
+
+bool StreamSummary::sameStreamAs(const StreamSummary& other) const {
+    return Record.Entry == other.Record.Entry && Record.Slot == other.Record.Slot && Record.Code == other.Record.Code;
+}
+
+bool StreamSummary::holdsVideoSlot0() const {
+    return Record.Entry->Group == StreamGroup::Video && Record.Slot == 0 && !Record.SharesSlot;
+}
+
 std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
     for (const StreamSummary& stream : Streams)
-        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot)
-            return stream.Record.FirstPts;
+        if (stream.holdsVideoSlot0()) return stream.Record.FirstPts;
     return std::nullopt;
 }
 

@@ -54,6 +54,14 @@ struct StreamSummary {
     // Per file of the demux passes that met it with a time stamp, in their order; empty for
     // other runs.
     std::vector<FileTimeLine> TimeLines;
+
+    // How the stream is named in the log: its box's caption, or for a stream that shares its
+    // slot, the name its box would have.
+    std::string label() const;
+    // The same stream in another run (of another part): the same kind, slot and code.
+    bool sameStreamAs(const StreamSummary& other) const;
+    // The stream that holds video slot 0: the time line the others are measured against.
+    bool holdsVideoSlot0() const;
 };
 
 // A file the run created, and the bytes it was given.

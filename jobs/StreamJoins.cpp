@@ -1,6 +1,5 @@
 #include "StreamJoins.h"
 
-#include "SlotNames.h"
 
 #include <algorithm>
 
@@ -11,18 +10,10 @@ namespace {
 // Time stamps are the low 32 bits: a distance is read modulo 2^32, as signed.
 std::int64_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
 
-bool sameStream(const StreamSummary& a, const StreamSummary& b) {
-    return a.Record.Entry == b.Record.Entry && a.Record.Slot == b.Record.Slot && a.Record.Code == b.Record.Code;
-}
-
 bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
 
-bool isVideo0(const StreamSummary& stream) {
-    return stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot;
-}
-
 const StreamSummary* video0(const RunSummary& run) {
-    const auto found = std::find_if(run.Streams.begin(), run.Streams.end(), isVideo0);
+    const auto found = std::find_if(run.Streams.begin(), run.Streams.end(), [](const StreamSummary& stream) { return stream.holdsVideoSlot0(); });
     return found == run.Streams.end() ? nullptr : &*found;
 }
 
@@ -63,12 +54,6 @@ std::string joinWarning(const std::string& stream, const StreamJoin& join) {
            " ms at the join of " + join.Earlier + " and " + join.Later;
 }
 
-std::string streamLabel(const StreamSummary& stream) {
-    if (stream.Caption) return *stream.Caption;
-    const StreamRecord& record = stream.Record;
-    return slotName({record.Entry->Space, record.Code}) + slotSuffix(record.Entry->Group, record.Slot);
-}
-
 bool joinsMatter(const StreamSummary& stream) { return stream.Record.Entry->Group != StreamGroup::Subpicture; }
 
 StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video) {
@@ -82,7 +67,7 @@ StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>&
 std::vector<StreamJoin> streamJoins(const RunSummary& run, const StreamSummary& stream) {
     std::vector<StreamJoin> joins;
     if (!joinsMatter(stream)) return joins;
-    const StreamSummary* video = isVideo0(stream) ? nullptr : video0(run);
+    const StreamSummary* video = stream.holdsVideoSlot0() ? nullptr : video0(run);
     for (std::size_t i = 1; i < stream.TimeLines.size(); ++i)
         if (auto join = measureJoin(stream.TimeLines[i - 1], stream.TimeLines[i]))
             joins.push_back(againstVideo(*join, joinOf(video, join->Earlier, join->Later)));
@@ -94,7 +79,7 @@ std::vector<std::string> joinWarnings(const RunSummary& run) {
     for (const StreamSummary& stream : run.Streams) {
         if (!judged(stream)) continue;
         for (const StreamJoin& join : streamJoins(run, stream))
-            if (join.drifts()) lines.push_back(joinWarning(streamLabel(stream), join));
+            if (join.drifts()) lines.push_back(joinWarning(stream.label(), join));
     }
     return lines;
 }
@@ -104,7 +89,7 @@ std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummar
     const auto partJoin = [&](const StreamSummary* before) -> std::optional<StreamJoin> {
         if (!before || before->TimeLines.empty()) return std::nullopt;
         const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
-                                        [&](const StreamSummary& s) { return !s.TimeLines.empty() && sameStream(s, *before); });
+                                        [&](const StreamSummary& s) { return !s.TimeLines.empty() && s.sameStreamAs(*before); });
         if (after == later.Streams.end()) return std::nullopt;
         return measureJoin(before->TimeLines.back(), after->TimeLines.front());
     };
@@ -113,11 +98,11 @@ std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummar
     for (const StreamSummary& before : earlier.Streams) {
         if (!judged(before)) continue;
         const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
-                                        [&](const StreamSummary& s) { return s.Output && sameStream(s, before); });
+                                        [&](const StreamSummary& s) { return s.Output && s.sameStreamAs(before); });
         if (after == later.Streams.end()) continue;
         if (auto join = partJoin(&before)) {
-            const StreamJoin judgedJoin = isVideo0(before) ? *join : againstVideo(*join, video);
-            if (judgedJoin.drifts()) lines.push_back(joinWarning(streamLabel(before), judgedJoin));
+            const StreamJoin judgedJoin = before.holdsVideoSlot0() ? *join : againstVideo(*join, video);
+            if (judgedJoin.drifts()) lines.push_back(joinWarning(before.label(), judgedJoin));
         }
     }
     return lines;

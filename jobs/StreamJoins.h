@@ -53,10 +53,6 @@ std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTim
 // "Warning: DD+.stream.00 has a gap of 480 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO".
 std::string joinWarning(const std::string& stream, const StreamJoin& join);
 
-// How a stream is named in the log: its box's caption, or for a stream that shares its slot, the
-// name its box would have.
-std::string streamLabel(const StreamSummary& stream);
-
 // Whether a stream's joins are judged at all: subpictures carry their own time stamps into
 // their outputs and are shown at those, however far apart.
 bool joinsMatter(const StreamSummary& stream);

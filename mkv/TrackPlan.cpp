@@ -1,7 +1,6 @@
 #include "TrackPlan.h"
 
 #include "FolderPaths.h"
-#include "SlotNames.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
@@ -23,8 +22,7 @@ TrackKind kindOf(StreamGroup group) {
 
 std::optional<std::uint32_t> videoFirstPts(const RunSummary& run) {
     for (const StreamSummary& stream : run.Streams)
-        if (stream.Record.Entry->Group == StreamGroup::Video && stream.Record.Slot == 0 && !stream.Record.SharesSlot && stream.Output)
-            return stream.Record.FirstPts;
+        if (stream.holdsVideoSlot0() && stream.Output) return stream.Record.FirstPts;
     return std::nullopt;
 }
 
@@ -36,16 +34,9 @@ const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& s
     return nullptr;
 }
 
-// A stream without a box of its own (one sharing its slot) is named as its box would be.
-std::string label(const StreamSummary& stream) {
-    if (stream.Caption) return *stream.Caption;
-    const StreamRecord& record = stream.Record;
-    return slotName({record.Entry->Space, record.Code}) + slotSuffix(record.Entry->Group, record.Slot);
-}
-
 const StreamSummary* sameStream(const RunSummary& run, const StreamSummary& stream) {
     for (const StreamSummary& other : run.Streams)
-        if (other.Output && other.Record.Entry == stream.Record.Entry && other.Record.Slot == stream.Record.Slot && other.Record.Code == stream.Record.Code) return &other;
+        if (other.Output && other.sameStreamAs(stream)) return &other;
     return nullptr;
 }
 
@@ -82,11 +73,11 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
         track.Kind = kindOf(stream.Record.Entry->Group);
         track.Path = muxableFile(stream, first, exists);
         if (track.Path.empty()) {
-            notes.push_back(label(stream) + ": nothing to mux (its output received no data)");
+            notes.push_back(stream.label() + ": nothing to mux (its output received no data)");
             continue;
         }
         const PlaylistTrack* named = playlistTrack(title, stream);
-        track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : label(stream);
+        track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
         if (named) {
             track.Language = languageTag(named->Language);
             track.Flags = flagsFromDescription(named->Description);

@@ -111,10 +111,10 @@ TEST(StreamJoins, TheDemuxRunAndAppendedPartsSayTheSame) {
         // Every stream crossed the join.
         std::map<std::string, std::int64_t> ms;
         for (const StreamSummary& stream : whole->Run.summary().Streams) {
-            ASSERT_EQ(stream.TimeLines.size(), 2u) << streamLabel(stream);
+            ASSERT_EQ(stream.TimeLines.size(), 2u) << stream.label();
             const std::vector<StreamJoin> joins = streamJoins(whole->Run.summary(), stream);
             ASSERT_EQ(joins.size(), 1u);
-            ms[streamLabel(stream)] = joins[0].deviationMs();
+            ms[stream.label()] = joins[0].deviationMs();
         }
         EXPECT_EQ(ms, c.Ms);
 
