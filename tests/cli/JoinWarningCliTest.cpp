@@ -77,17 +77,7 @@ TEST(JoinWarningCli, TheSampleDiscAndTheMatroskaFixturesJoinWithoutAWord) {
     EXPECT_EQ(warningLines(hd.Out), std::vector<std::string>{});
 
     // A DVD title set of three VOBs whose time stamps run on from one into the next.
-    const EncodedStreams& streams = encodedStreams();
-    fs::create_directories(folder.file("VIDEO_TS"));
-    for (int part = 0; part < 3; ++part) {
-        EvoLayout layout;
-        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
-        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
-        writeFile(folder.file("VIDEO_TS") / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
-    }
-    const CliResult dvd = runCli({"mkv", folder.file("VIDEO_TS/VTS_01_1.VOB").string(), "-o", folder.file("dvd.mkv").string(), "--dry-run"});
+    const CliResult dvd = runCli({"mkv", writeDvdTitleSet(folder.file("VIDEO_TS")).string(), "-o", folder.file("dvd.mkv").string(), "--dry-run"});
     ASSERT_EQ(dvd.ExitCode, 0) << dvd.Err;
     EXPECT_NE(dvd.Out.find("Opening file VTS_01_3.VOB"), std::string::npos);
     EXPECT_EQ(warningLines(dvd.Out), std::vector<std::string>{});

@@ -283,17 +283,8 @@ TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
 TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const EncodedStreams& streams = encodedStreams();
     const fs::path set = folder.file("VIDEO_TS");
-    fs::create_directories(set);
-    for (int part = 0; part < 3; ++part) {
-        EvoLayout layout;
-        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
-        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
-        writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
-    }
+    writeDvdTitleSet(set);
     const fs::path out = folder.file("dvd.mkv");
     const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;

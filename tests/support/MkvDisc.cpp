@@ -95,4 +95,18 @@ fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     return disc;
 }
 
+fs::path writeDvdTitleSet(const fs::path& folder) {
+    const EncodedStreams& streams = encodedStreams();
+    fs::create_directories(folder);
+    for (int part = 0; part < 3; ++part) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
+        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
+        writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    return folder / "VTS_01_1.VOB";
+}
+
 } // namespace korvath::test

@@ -23,4 +23,8 @@ struct MkvDiscDelays {
 // (2-bit), which the playlist does not name.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
+// Writes FOLDER/VTS_01_1.VOB to VTS_01_3.VOB, a DVD title set whose time stamps run on from one
+// part into the next: MPEG-2, AC-3 and DTS (80 ms late) in each; returns the first part.
+std::filesystem::path writeDvdTitleSet(const std::filesystem::path& folder);
+
 } // namespace korvath::test
