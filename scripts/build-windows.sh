@@ -65,5 +65,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKORVATH_CROS
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVATH_BENCH=OFF -DKORVATH_WINDOW=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="env;WINEPREFIX=$WINEPREFIX;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;wine"
 cmake --build "$out" --parallel "$jobs"
-ctest --test-dir "$out" --output-on-failure --parallel "$jobs"
+# Now and then wine fails to start a test program at all (no output, ended within 0.03 s), so a
+# test that fails is run again; one that fails for a reason of its own fails all three times.
+ctest --test-dir "$out" --output-on-failure --parallel "$jobs" --repeat until-pass:3
 bash scripts/compare-windows.sh
