@@ -49,7 +49,8 @@ TEST(JoinWarningCli, DemuxSaysTheGapOnItsLogAndInItsReport) {
     const CliResult report = runCli({"demux", source, "-o", folder.file("json").string(), "--json"});
     ASSERT_EQ(report.ExitCode, 0) << report.Err;
     EXPECT_EQ(warningLines(report.Err), std::vector<std::string>{warning}) << "the log goes to stderr with --json";
-    for (const json& stream : json::parse(report.Out)["streams"]) {
+    const json parsed = json::parse(report.Out);
+    for (const json& stream : parsed.at("streams")) {
         SCOPED_TRACE(stream["caption"].dump());
         ASSERT_EQ(stream["joins"].size(), 1u);
         const json& join = stream["joins"][0];
