@@ -77,16 +77,6 @@ bool hasExtension(const std::wstring& name) {
     return dot != std::wstring::npos && name.find_first_of(L"\\/:", dot) == std::wstring::npos;
 }
 
-std::wstring fullPath(const std::wstring& path) {
-    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return {};
-    std::wstring full(length, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-    if (written == 0 || written >= length) return {};
-    full.resize(written);
-    return full;
-}
-
 // `name` in one folder of the PATH, ".exe" added when it has no extension.
 std::wstring searchFolder(const std::wstring& folder, const std::wstring& name) {
     const DWORD length = SearchPathW(folder.c_str(), name.c_str(), L".exe", 0, nullptr, nullptr);
@@ -105,7 +95,7 @@ std::wstring searchFolder(const std::wstring& folder, const std::wstring& name) 
 // folder) would be started instead of the installed one.
 std::wstring findProgram(const std::wstring& name) {
     if (name.find_first_of(L"\\/:") != std::wstring::npos) {
-        const std::wstring path = fullPath(name);
+        const std::wstring path = win32FullPath(name);
         if (path.empty()) return {};
         if (isFile(path)) return path;
         return !hasExtension(path) && isFile(path + L".exe") ? path + L".exe" : std::wstring();

@@ -38,12 +38,8 @@ std::wstring systemPath(const std::string& path) {
     }
     if (wide.starts_with(LR"(\\?\)") || wide.starts_with(LR"(\\.\)")) return wide;
 
-    const DWORD fullLength = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (fullLength == 0) return {};
-    std::wstring full(fullLength, L'\0');
-    const DWORD written = GetFullPathNameW(wide.c_str(), fullLength, full.data(), nullptr);
-    if (written == 0 || written >= fullLength) return {};
-    full.resize(written);
+    const std::wstring full = win32FullPath(wide);
+    if (full.empty()) return {};
     if (full.starts_with(LR"(\\.\)") || full.starts_with(LR"(\\?\)")) return full;
     if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
     return LR"(\\?\)" + full;

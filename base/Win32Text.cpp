@@ -76,4 +76,14 @@ std::string win32Reason(unsigned long error) {
     return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
 
+std::wstring win32FullPath(const std::wstring& path) {
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return {};
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return {};
+    full.resize(written);
+    return full;
+}
+
 } // namespace korvath

@@ -14,5 +14,7 @@ std::string utf8FromUtf16(std::wstring_view utf16);
 // A GetLastError() code as a reason: the POSIX wording for the errors users meet with files,
 // else the system's own message, in English where Windows has it.
 std::string win32Reason(unsigned long error);
+// The path made absolute against the current folder (GetFullPathNameW); empty when it cannot be.
+std::wstring win32FullPath(const std::wstring& path);
 
 } // namespace korvath
