@@ -31,9 +31,15 @@ ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
         if (track.Flags.HearingImpaired) flags.push_back("hearing_impaired");
         if (track.Flags.Commentary) flags.push_back("commentary");
         if (track.Flags.Original) flags.push_back("original");
+        ordered_json appended = ordered_json::array(), appendedSync = ordered_json::array();
+        for (const mkv::AppendedPart& part : track.Appended) {
+            appended.push_back(part.Path);
+            appendedSync.push_back(part.SyncMs);
+        }
         tracks.push_back({{"kind", kindName(track.Kind)},
                           {"file", track.Path},
-                          {"appended", track.Appended},
+                          {"appended", appended},
+                          {"appended_sync_ms", appendedSync},
                           {"name", track.Name},
                           {"language", track.Language.empty() ? ordered_json(nullptr) : ordered_json(track.Language)},
                           {"sync_ms", track.SyncMs},

@@ -37,9 +37,15 @@ void addTrack(nlohmann::json& words, const MuxTrack& track) {
     if (track.Flags.Commentary) addFlag(words, "--commentary-flag", true);
     if (track.Flags.Original) addFlag(words, "--original-flag", true);
     words.push_back(track.Path);
-    for (const std::string& part : track.Appended) {
+    for (const AppendedPart& part : track.Appended) {
         words.push_back("+");
-        words.push_back(part);
+        // Options between "+" and the file are the appended file's own; --sync adds to where
+        // the track would go on.
+        if (part.SyncMs != 0) {
+            words.push_back("--sync");
+            words.push_back(track0(std::to_string(part.SyncMs)));
+        }
+        words.push_back(part.Path);
     }
 }
 

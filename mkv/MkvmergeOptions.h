@@ -14,7 +14,8 @@ namespace korvath::mkv {
 inline constexpr int OldestMkvmergeMajor = 54;
 
 // The words, in order: the output and title, then per track its options before its file (every
-// file holds one track, id 0), appended parts with "+" and track append mode, and the chapters.
+// file holds one track, id 0), appended parts with "+" (and their own --sync) and track append
+// mode, and the chapters.
 nlohmann::json mkvmergeOptions(const MuxPlan& plan);
 
 } // namespace korvath::mkv

@@ -1,6 +1,7 @@
 #include "MkvmergeOutput.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace korvath::mkv {
 
@@ -26,6 +27,12 @@ bool flagSet(const nlohmann::json& properties, const char* key) {
     const auto it = properties.find(key);
     return it != properties.end() && it->is_boolean() && it->get<bool>();
 }
+
+// A track placed on the title's time line is off by its --sync's rounding to whole
+// milliseconds and by its own time stamps' (a subtitle's are whole milliseconds in VobSub).
+constexpr double StartToleranceMs = 2;
+
+std::string wholeMs(double ms) { return std::to_string(std::llround(ms)); }
 
 std::string text(const nlohmann::json& properties, const char* key) {
     const auto it = properties.find(key);
@@ -75,6 +82,12 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
         };
         for (const auto& [key, on] : flags)
             if (flagSet(properties, key) != on) problems.push_back(label + ": " + key + " is " + (on ? "off" : "on"));
+        const auto first = properties.find("minimum_timestamp");
+        if (wanted.StartMs && first != properties.end() && first->is_number()) {
+            const double ms = first->get<double>() / 1e6;
+            if (std::fabs(ms - *wanted.StartMs) > StartToleranceMs)
+                problems.push_back(label + ": it begins at " + wholeMs(ms) + " ms, not " + wholeMs(*wanted.StartMs) + " ms");
+        }
     }
     std::size_t found = 0;
     for (const nlohmann::json& edition : identified.value("chapters", nlohmann::json::array()))

@@ -20,8 +20,8 @@ std::optional<int> mkvmergeMajor(std::string_view versionOutput);
 std::optional<int> guiProgress(std::string_view line);
 
 // One line per difference between the identified file and the plan: a track missing or of
-// another kind, a language, name or flag other than asked, the chapters missing or of another
-// count. Empty: the file is what was asked for.
+// another kind, a language, name or flag other than asked, a track that begins in a later part
+// not where it was placed, the chapters missing or of another count. Empty: the file is what was asked for.
 std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters);
 
 } // namespace korvath::mkv

@@ -1,11 +1,14 @@
 #include "TrackPlan.h"
 
+#include "ChapterFile.h"
 #include "FolderPaths.h"
+#include "PartTimes.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvath::mkv {
 
@@ -34,10 +37,73 @@ const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& s
     return nullptr;
 }
 
-const StreamSummary* sameStream(const RunSummary& run, const StreamSummary& stream) {
-    for (const StreamSummary& other : run.Streams)
-        if (other.Output && other.sameStreamAs(stream)) return &other;
-    return nullptr;
+constexpr double TicksPerMs = 90;
+
+bool inOrder(const StreamSummary* a, const StreamSummary* b) {
+    return std::pair(a->Record.Entry->Group, a->Record.Slot) < std::pair(b->Record.Entry->Group, b->Record.Slot);
+}
+
+// Video, audio, subtitles, each by its slot: the order players list them in, whatever order
+// the streams were met in.
+std::vector<const StreamSummary*> inSlotOrder(const RunSummary& run) {
+    std::vector<const StreamSummary*> ordered;
+    for (const StreamSummary& stream : run.Streams)
+        if (stream.Output) ordered.push_back(&stream);
+    std::stable_sort(ordered.begin(), ordered.end(), inOrder);
+    return ordered;
+}
+
+// "part 2 (VTS_01_2.VOB)"
+std::string partNamed(const std::vector<RunSummary>& parts, std::size_t part) {
+    return "part " + std::to_string(part + 1) + " (" + fileNamePart(parts[part].Source) + ")";
+}
+
+// "part 2 (VTS_01_2.VOB)", "parts 2 to 3 (VTS_01_2.VOB to VTS_01_3.VOB)"
+std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, std::size_t last) {
+    if (first == last) return partNamed(parts, first);
+    return "parts " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " (" + fileNamePart(parts[first].Source) +
+           " to " + fileNamePart(parts[last].Source) + ")";
+}
+
+std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, std::llround(ticks / TicksPerMs))); }
+
+// The track of a stream: name, language and flags from the playlist, and the frame rate.
+MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path) {
+    MuxTrack track;
+    track.Kind = kindOf(stream.Record.Entry->Group);
+    track.Path = path;
+    const PlaylistTrack* named = playlistTrack(title, stream);
+    track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
+    if (named) {
+        track.Language = languageTag(named->Language);
+        track.Flags = flagsFromDescription(named->Description);
+    }
+    if (track.Kind == TrackKind::Video && stream.Record.Properties.FrameRate)
+        track.DefaultDuration = std::to_string(stream.Record.Properties.FrameRate->Num) + "/" +
+                                std::to_string(stream.Record.Properties.FrameRate->Den) + "p";
+    return track;
+}
+
+// An audio track of the first part: its delay against the video. Subtitles were converted onto
+// the video's time line already.
+void syncToVideo(MuxTrack& track, const StreamSummary& stream, const RunSummary& run, std::vector<std::string>& notes) {
+    const std::optional<std::uint32_t> videoPts = videoFirstPts(run);
+    if (track.Kind != TrackKind::Audio || !videoPts || !stream.Record.FirstPts) return;
+    const TrackSync sync = trackSync(*stream.Record.FirstPts, *videoPts);
+    track.SyncMs = sync.Ms;
+    if (std::string note = roundingNote(track.Name, sync); !note.empty()) notes.push_back(std::move(note));
+}
+
+// A track that begins in a later part: placed where that part begins, as the earlier parts'
+// video is appended, plus its own delay against the part's video.
+void syncToPart(MuxTrack& track, const StreamSummary& stream, const std::vector<RunSummary>& parts, std::size_t part,
+                double partStart, std::vector<std::string>& notes) {
+    const double at = partStart + ticksAfterVideo(parts[part], stream);
+    // A subtitle's own time stamps count from its part's video already.
+    const double sync = track.Kind == TrackKind::Subtitle ? partStart : at;
+    track.SyncMs = std::lround(sync / TicksPerMs);
+    track.StartMs = at / TicksPerMs;
+    notes.push_back(stream.label() + " begins in " + partNamed(parts, part) + ": a track of its own from " + clockAt(at));
 }
 
 } // namespace
@@ -55,49 +121,48 @@ std::string muxableFile(const StreamSummary& stream, const RunSummary& run, File
 
 std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, FileExists exists,
                                  std::vector<std::string>& notes) {
-    std::vector<MuxTrack> tracks;
-    if (parts.empty()) return tracks;
-    const RunSummary& first = parts.front();
-    const std::optional<std::uint32_t> videoPts = videoFirstPts(first);
-    // Video, audio, subtitles, each by its slot: the order players list them in, whatever order
-    // the streams were met in.
-    std::vector<const StreamSummary*> ordered;
-    for (const StreamSummary& stream : first.Streams)
-        if (stream.Output) ordered.push_back(&stream);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const StreamSummary* a, const StreamSummary* b) {
-        return std::pair(a->Record.Entry->Group, a->Record.Slot) < std::pair(b->Record.Entry->Group, b->Record.Slot);
-    });
-    for (const StreamSummary* met : ordered) {
-        const StreamSummary& stream = *met;
-        MuxTrack track;
-        track.Kind = kindOf(stream.Record.Entry->Group);
-        track.Path = muxableFile(stream, first, exists);
-        if (track.Path.empty()) {
-            notes.push_back(stream.label() + ": nothing to mux (its output received no data)");
-            continue;
+    struct Planned {
+        MuxTrack Track;
+        const StreamSummary* Stream; // as its first part met it
+        std::size_t LastPart;        // the last part that gave it data
+    };
+    std::vector<Planned> planned;
+    const std::vector<double> starts = partStartTicks(parts);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        const RunSummary& run = parts[part];
+        for (const StreamSummary* stream : inSlotOrder(run)) {
+            const auto known = std::find_if(planned.begin(), planned.end(),
+                                            [&](const Planned& p) { return p.Stream->sameStreamAs(*stream); });
+            const std::string path = muxableFile(*stream, run, exists);
+            if (known != planned.end()) {
+                // A part without the stream's data leaves it out: what follows is moved on by it.
+                if (path.empty()) continue;
+                AppendedPart appended{path};
+                if (known->LastPart + 1 < part) {
+                    const double skipped = starts[part] - starts[known->LastPart + 1];
+                    appended.SyncMs = std::lround(skipped / TicksPerMs);
+                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, known->LastPart + 1, part - 1) +
+                                    ": " + partNamed(parts, part) + " is appended " + std::to_string(appended.SyncMs) +
+                                    " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream)));
+                }
+                known->Track.Appended.push_back(std::move(appended));
+                known->LastPart = part;
+                continue;
+            }
+            if (path.empty()) {
+                if (part == 0) notes.push_back(stream->label() + ": nothing to mux (its output received no data)");
+                continue;
+            }
+            MuxTrack track = trackOf(*stream, title, path);
+            if (part == 0) syncToVideo(track, *stream, run, notes);
+            else syncToPart(track, *stream, parts, part, starts[part], notes);
+            planned.push_back({std::move(track), stream, part});
         }
-        const PlaylistTrack* named = playlistTrack(title, stream);
-        track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
-        if (named) {
-            track.Language = languageTag(named->Language);
-            track.Flags = flagsFromDescription(named->Description);
-        }
-        if (track.Kind == TrackKind::Video && stream.Record.Properties.FrameRate)
-            track.DefaultDuration = std::to_string(stream.Record.Properties.FrameRate->Num) + "/" +
-                                    std::to_string(stream.Record.Properties.FrameRate->Den) + "p";
-        // Subtitles were converted onto the video's time line already.
-        if (track.Kind == TrackKind::Audio && videoPts && stream.Record.FirstPts) {
-            const TrackSync sync = trackSync(*stream.Record.FirstPts, *videoPts);
-            track.SyncMs = sync.Ms;
-            if (std::string note = roundingNote(track.Name, sync); !note.empty()) notes.push_back(std::move(note));
-        }
-        for (std::size_t part = 1; part < parts.size(); ++part) {
-            const StreamSummary* later = sameStream(parts[part], stream);
-            const std::string path = later ? muxableFile(*later, parts[part], exists) : std::string();
-            if (!path.empty()) track.Appended.push_back(path);
-        }
-        tracks.push_back(std::move(track));
     }
+    // Video, audio, subtitles, each by its slot, wherever the stream begins.
+    std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) { return inOrder(a.Stream, b.Stream); });
+    std::vector<MuxTrack> tracks;
+    for (Planned& p : planned) tracks.push_back(std::move(p.Track));
     return tracks;
 }
 

@@ -18,9 +18,12 @@ namespace korvath::mkv {
 using FileExists = bool (*)(const std::string&);
 std::string muxableFile(const StreamSummary& stream, const RunSummary& run, FileExists exists);
 
-// parts[0] is the first part (its time stamps give the delays); a stream's outputs in later parts
-// (the same kind, slot and code) are appended to its track. `notes` gets a line for each output
-// left out and each delay rounded by half a millisecond.
+// parts[0] is the first part. A stream's track is made from the part it begins in (its time
+// stamps give the delay against that part's video); its outputs in later parts (the same kind,
+// slot and code) are appended to it. A track that begins in a later part is synced to where that
+// part begins (PartTimes), and a part appended after parts the stream is missing from is moved on
+// by their length, each with a line in `notes`. `notes` also gets a line for each output of the
+// first part left out and each delay rounded by half a millisecond.
 std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, FileExists exists,
                                  std::vector<std::string>& notes);
 

@@ -10,11 +10,13 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace korvath::test {
@@ -297,6 +299,73 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     EXPECT_EQ(mkv["tracks"][2]["codec"], "DTS");
     EXPECT_NEAR(mkv["tracks"][2]["properties"]["minimum_timestamp"].get<double>() / 1e6, 80, 1.0);
     EXPECT_GT(mkv["container"]["properties"]["duration"].get<double>() / 1e9, 4.0) << "the three parts, one after the other";
+    expectDecodable(out, mkv["tracks"]);
+}
+
+// The packets' times of a track, in seconds, in the order of time.
+std::vector<double> packetTimes(const fs::path& mkv, int track) {
+    const ToolRun probed = runTool({"ffprobe", "-v", "error", "-select_streams", std::to_string(track), "-show_entries",
+                                    "packet=pts_time", "-of", "csv=p=0", mkv.string()});
+    EXPECT_TRUE(probed.ok()) << probed.Errors;
+    std::vector<double> times;
+    std::istringstream lines(probed.Output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(std::stod(line));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// Streams that not every VOB holds: one that begins in part 2 and one in part 2 alone are tracks
+// of their own where their part begins against the video; one missing from part 2 goes on in
+// part 3 where that part begins, not right after its part 1.
+TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path set = folder.file("VIDEO_TS");
+    writeDvdTitleSet(set, true);
+    const fs::path out = folder.file("dvd.mkv");
+    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    EXPECT_NE(cli.Err.find("checked: 5 tracks"), std::string::npos) << cli.Err;
+    for (const char* line : {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800",
+                             "Subpicture.00 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:02.100",
+                             "DTSHD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended "
+                             "1600 ms later, from 00:00:03.280"})
+        EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+
+    const LaterStreamTimes times;
+    const double partMs = 1000.0 * EncodedStreams::VideoFrames / EncodedStreams::FrameRate, frameMs = 1000.0 / EncodedStreams::FrameRate;
+    const json mkv = identify(out);
+    struct Expected {
+        const char* Codec;
+        const char* Name;
+        double FirstMs;
+        double ToleranceMs;
+    } expected[] = {
+        {"MPEG-1/2", "MPEG-2.stream.0", 0, frameMs},
+        {"AC-3", "DD.stream.00", 0, 1},
+        {"DTS", "DTSHD.stream.01", static_cast<double>(times.DtsMs), 1},
+        {"AC-3", "DD.stream.02", partMs + times.CommentaryMs, 1},
+        {"VobSub", "Subpicture.00", partMs + times.SubtitleMs, frameMs},
+    };
+    ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const json& track = mkv["tracks"][i];
+        SCOPED_TRACE(track.dump());
+        EXPECT_EQ(track["codec"], expected[i].Codec);
+        EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
+        EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
+        const std::vector<double> packets = packetTimes(out, static_cast<int>(i));
+        ASSERT_FALSE(packets.empty());
+        EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
+    }
+    // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
+    // it lies in part 2.
+    const std::vector<double> dts = packetTimes(out, 2);
+    const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
+    ASSERT_NE(resumed, dts.end());
+    EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
+    EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
     expectDecodable(out, mkv["tracks"]);
 }
 

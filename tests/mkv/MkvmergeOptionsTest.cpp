@@ -50,12 +50,13 @@ TEST(MkvmergeOptions, LaterPartsAreAppendedTrackByTrack) {
     MuxPlan plan;
     plan.Output = "o.mkv";
     MuxTrack video = track(TrackKind::Video, "1/v.mpv");
-    video.Appended = {"2/v.mpv", "3/v.mpv"};
+    video.Appended = {{"2/v.mpv"}, {"3/v.mpv"}};
     MuxTrack audio = track(TrackKind::Audio, "1/a.mpa");
-    audio.Appended = {"2/a.mpa"};
+    audio.Appended = {{"2/a.mpa"}, {"4/a.mpa", 1600}};
     plan.Tracks = {video, audio};
     const json expected = {"--output", "o.mkv", "--default-track", "0:0", "1/v.mpv", "+", "2/v.mpv", "+", "3/v.mpv",
-                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "--append-mode", "track"};
+                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "+", "--sync", "0:1600", "4/a.mpa",
+                           "--append-mode", "track"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
 }
 

@@ -33,14 +33,17 @@ TEST(MkvmergeOutput, TheCheckNamesEachDifference) {
     video.Default = true;
     MuxTrack audio{.Kind = TrackKind::Audio, .Path = "a", .Name = "Commentary", .Language = "en"};
     audio.Flags.Commentary = true;
+    audio.StartMs = 1800; // it begins in a later part
     MuxTrack subs{.Kind = TrackKind::Subtitle, .Path = "s", .Name = "English SDH", .Language = "en"};
     subs.Flags.HearingImpaired = true;
     plan.Tracks = {video, audio, subs};
-    const json good = {{"tracks",
+    json good = {{"tracks",
                         {identifiedTrack("video", "und", nullptr, {{"default_track", true}}),
                          identifiedTrack("audio", "en", "Commentary", {{"flag_commentary", true}}),
                          identifiedTrack("subtitles", "en", "English SDH", {{"flag_hearing_impaired", true}})}},
                        {"chapters", {{{"num_entries", 3}}}}};
+    good["tracks"][0]["properties"]["minimum_timestamp"] = 80000000; // not placed: not checked
+    good["tracks"][1]["properties"]["minimum_timestamp"] = 1801500000;
     EXPECT_TRUE(checkIdentified(good, plan, 3).empty());
 
     struct Case {
@@ -59,6 +62,8 @@ TEST(MkvmergeOutput, TheCheckNamesEachDifference) {
          {"track 2 (English SDH): flag_hearing_impaired is off"}},
         {"a second default", [&] { json f = good; f["tracks"][1]["properties"]["default_track"] = true; return f; }(), 3,
          {"track 1 (Commentary): default_track is on"}},
+        {"placed too early", [&] { json f = good; f["tracks"][1]["properties"]["minimum_timestamp"] = 200000000; return f; }(), 3,
+         {"track 1 (Commentary): it begins at 200 ms, not 1800 ms"}},
         {"the kind", [&] { json f = good; f["tracks"][0]["type"] = "audio"; return f; }(), 3,
          {"track 0 (v): the kind is \"audio\", not \"video\""}},
     };

@@ -5,6 +5,8 @@
 
 #include "StreamCodes.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace korvath::mkv {
@@ -46,6 +48,116 @@ TEST(TrackPlan, AStreamSharingItsSlotIsATrackOfItsOwn) {
     EXPECT_EQ(tracks[2].Name, "DTSHD.stream.00");
     EXPECT_EQ(tracks[2].SyncMs, 80);
     EXPECT_TRUE(notes.empty());
+}
+
+
+// Parts of a title: video at 25 frames per second (or another rate) and AC-3 in each, and the
+// streams each part adds, with their delays against the part's video in milliseconds.
+struct Extra {
+    CodeSpace Space;
+    std::uint8_t Code;
+    int Slot;
+    int DelayMs;
+};
+
+RunSummary titlePart(int number, std::uint32_t frames, Ratio rate, const std::vector<Extra>& extras) {
+    RunSummary run;
+    run.Source = "in/VTS_01_" + std::to_string(number) + ".VOB";
+    const std::uint32_t videoPts = 90000 + static_cast<std::uint32_t>(number) * 1000000;
+    const std::string stem = "p" + std::to_string(number) + "/";
+    run.Streams.push_back(stream(CodeSpace::StreamId, 0xE0, 0, videoPts, stem + "v.mpv", "MPEG-2.stream.0"));
+    run.Streams.back().Frames = frames;
+    run.Streams.back().Record.Properties.FrameRate = rate;
+    run.Streams.push_back(stream(CodeSpace::SubStreamId, 0x80, 0, videoPts, stem + "dd0.mpa", "DD.stream.00"));
+    for (const Extra& extra : extras) {
+        const std::string caption = extra.Space == CodeSpace::SubStreamId && extra.Code < 0x40
+                                        ? "Subpicture." + std::string(extra.Slot < 10 ? "0" : "") + std::to_string(extra.Slot)
+                                        : "DD.stream.0" + std::to_string(extra.Slot);
+        run.Streams.push_back(stream(extra.Space, extra.Code, extra.Slot, videoPts + static_cast<std::uint32_t>(extra.DelayMs * 90),
+                                     stem + caption, caption));
+    }
+    for (const StreamSummary& s : run.Streams) run.Outputs.push_back({*s.Output, 1000});
+    return run;
+}
+
+// A stream missing from the first part is a track of its own, in its slot's place, synced to
+// where its part begins as mkvmerge appends the video (frames at the frame rate), plus its own
+// delay; a subtitle by its part's start alone (it is on its part's video time line). A part
+// appended after parts the stream is missing from is moved on by their length.
+TEST(TrackPlan, AStreamThatBeginsOrResumesInALaterPartIsPlacedWhereItsPartBegins) {
+    const Ratio pal{25, 1}, ntsc{24000, 1001};
+    const Extra dd1{CodeSpace::SubStreamId, 0x81, 1, 200}, dd2{CodeSpace::SubStreamId, 0x82, 2, -40},
+        sub0{CodeSpace::SubStreamId, 0x20, 0, 500};
+    struct Case {
+        const char* What;
+        Ratio Rate;
+        std::vector<std::vector<Extra>> Parts; // the extra streams of each part
+        std::vector<std::string> Names;        // every track, in order
+        std::vector<long> Syncs;               // every track's --sync
+        std::vector<std::vector<long>> AppendedSyncs; // every track's appended parts' --sync
+        std::vector<std::optional<double>> StartMs;
+        std::vector<std::string> Notes;
+    } cases[] = {
+        {"in every part", pal, {{dd1}, {dd1}, {dd1}},
+         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {0, 0}},
+         {std::nullopt, std::nullopt, std::nullopt}, {}},
+        {"begins in part 2, goes on in part 3, and comes before a stream of a higher slot", pal, {{dd2}, {dd1, dd2}, {dd1, dd2}},
+         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01", "DD.stream.02"}, {0, 0, 1800, -40},
+         {{0, 0}, {0, 0}, {0}, {0, 0}}, {std::nullopt, std::nullopt, 1800.0, std::nullopt},
+         {"DD.stream.01 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800"}},
+        {"a subtitle in part 3 alone, at 24000/1001 frames per second", ntsc, {{}, {}, {sub0}},
+         {"MPEG-2.stream.0", "DD.stream.00", "Subpicture.00"}, {0, 0, 3337}, {{0, 0}, {0, 0}, {}},
+         {std::nullopt, std::nullopt, 40 * 2 * 1001 / 24.0 + 500},
+         {"Subpicture.00 begins in part 3 (VTS_01_3.VOB): a track of its own from 00:00:03.837"}},
+        {"begins before its part's video", pal, {{}, {dd2}},
+         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.02"}, {0, 0, 1560}, {{0}, {0}, {}},
+         {std::nullopt, std::nullopt, 1560.0},
+         {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.560"}},
+        {"missing from part 2", pal, {{dd1}, {}, {dd1}},
+         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {1600}},
+         {std::nullopt, std::nullopt, std::nullopt},
+         {"DD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended 1600 ms later, from "
+          "00:00:03.400"}},
+        {"missing from parts 2 to 3, at 24000/1001", ntsc, {{dd1}, {}, {}, {dd1}},
+         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0, 0}, {0, 0, 0}, {3337}},
+         {std::nullopt, std::nullopt, std::nullopt},
+         {"DD.stream.01 is missing from parts 2 to 3 (VTS_01_2.VOB to VTS_01_3.VOB): part 4 (VTS_01_4.VOB) is appended "
+          "3337 ms later, from 00:00:05.205"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RunSummary> parts;
+        for (std::size_t i = 0; i < c.Parts.size(); ++i) parts.push_back(titlePart(static_cast<int>(i + 1), 40, c.Rate, c.Parts[i]));
+        std::vector<std::string> notes;
+        const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, anyFile, notes);
+        ASSERT_EQ(tracks.size(), c.Names.size());
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            SCOPED_TRACE(tracks[i].Name);
+            EXPECT_EQ(tracks[i].Name, c.Names[i]);
+            EXPECT_EQ(tracks[i].SyncMs, c.Syncs[i]);
+            std::vector<long> appended;
+            for (const AppendedPart& part : tracks[i].Appended) appended.push_back(part.SyncMs);
+            EXPECT_EQ(appended, c.AppendedSyncs[i]);
+            ASSERT_EQ(tracks[i].StartMs.has_value(), c.StartMs[i].has_value());
+            if (c.StartMs[i]) {
+                EXPECT_NEAR(*tracks[i].StartMs, *c.StartMs[i], 1e-6);
+            }
+        }
+        EXPECT_EQ(notes, c.Notes);
+    }
+}
+
+// Without a frame count, a part lasts its video's time stamps' span in each file plus a frame.
+TEST(TrackPlan, APartWithoutAFrameCountLastsItsVideosTimeStamps) {
+    std::vector<RunSummary> parts = {titlePart(1, 40, {25, 1}, {}), titlePart(2, 40, {25, 1}, {{CodeSpace::SubStreamId, 0x81, 1, 0}})};
+    StreamSummary& video = parts[0].Streams[0];
+    video.Frames.reset();
+    // Two files (a FEATURE_1.EVO going on into its FEATURE_2.EVO): 30 and 20 frames.
+    video.TimeLines = {{"A_1.EVO", 90000, 90000 + 29 * 3600, 30, 3600}, {"A_2.EVO", 500000, 500000 + 19 * 3600, 20, 3600}};
+    std::vector<std::string> notes;
+    const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, anyFile, notes);
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[2].SyncMs, 2000);
 }
 
 } // namespace

@@ -95,15 +95,25 @@ fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     return disc;
 }
 
-fs::path writeDvdTitleSet(const fs::path& folder) {
+fs::path writeDvdTitleSet(const fs::path& folder, bool later) {
     const EncodedStreams& streams = encodedStreams();
+    const LaterStreamTimes times;
     fs::create_directories(folder);
     for (int part = 0; part < 3; ++part) {
         EvoLayout layout;
         layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
         layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
         layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds, .Delay = 80 * TicksPerMs});
+        if (later && part > 0)
+            layout.Audio.push_back({.SubStreamId = 0x82, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
+                                    .Delay = times.CommentaryMs * TicksPerMs});
+        if (!later || part != 1)
+            layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
+                                    .Delay = times.DtsMs * TicksPerMs});
+        if (later && part == 1)
+            layout.Subpictures.push_back({.SubStreamId = 0x20,
+                                          .Units = {{layout.StartPts + times.SubtitleMs * TicksPerMs,
+                                                     buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
         writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
     }
     return folder / "VTS_01_1.VOB";

@@ -23,8 +23,17 @@ struct MkvDiscDelays {
 // (2-bit), which the playlist does not name.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
+// Where the streams that not every part holds begin, against their part's video.
+struct LaterStreamTimes {
+    int CommentaryMs = 200; // AC-3 0x82, in parts 2 and 3
+    int SubtitleMs = 500;   // subpicture 0x20, in part 2 alone
+    int DtsMs = 80;         // DTS 0x89, in every part (or, with `later`, parts 1 and 3)
+};
+
 // Writes FOLDER/VTS_01_1.VOB to VTS_01_3.VOB, a DVD title set whose time stamps run on from one
-// part into the next: MPEG-2, AC-3 and DTS (80 ms late) in each; returns the first part.
-std::filesystem::path writeDvdTitleSet(const std::filesystem::path& folder);
+// part into the next: MPEG-2, AC-3 and DTS (80 ms late) in each; returns the first part. With
+// `later`, streams come and go: a second AC-3 stream begins in part 2, a subpicture stream is in
+// part 2 alone, and the DTS stream is missing from part 2 (see LaterStreamTimes).
+std::filesystem::path writeDvdTitleSet(const std::filesystem::path& folder, bool later = false);
 
 } // namespace korvath::test
