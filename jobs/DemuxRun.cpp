@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace korvath {
@@ -49,26 +50,41 @@ public:
         Inputs.refuseAsOutput(path);
         auto file = std::make_unique<Output>(std::forward<Arguments>(arguments)...);
         auto counter = std::make_unique<CountingSink>(*file);
-        Outputs.push_back({path, std::move(file), std::move(counter)});
+        const SubpictureConverter* converter = nullptr;
+        if constexpr (std::is_same_v<Output, SubpictureConverter>) converter = file.get();
+        Outputs.push_back({path, std::move(file), std::move(counter), converter});
         return *Outputs.back().Counter;
     }
 
-    // Every output created so far and the bytes the passes gave it.
+    // Every output created so far and the bytes the passes gave it; for a converted one, the
+    // files made from it as they are on disk.
     std::vector<WrittenOutput> written() const {
         std::vector<WrittenOutput> out;
-        for (const Created& output : Outputs) out.push_back({output.Path, output.Counter->bytes()});
+        for (const Created& output : Outputs) {
+            WrittenOutput written{output.Path, output.Counter->bytes()};
+            if (output.Converter) {
+                written.Converted = true;
+                for (const std::string& file : output.Converter->files()) written.Files.push_back(leftOnDisk(file, 0));
+            }
+            out.push_back(std::move(written));
+        }
         return out;
     }
 
-    // Left by an error: everything closed without reporting, and each output as it is on disk.
+    // Left by an error: everything closed without reporting, and each output as it is on disk
+    // (a converter finishes its files as it goes, so they are measured after).
     std::vector<WrittenOutput> abandon() {
         std::vector<WrittenOutput> left = written();
         Source.reset();
         for (Created& output : Outputs) {
             output.Counter.reset();
             output.File.reset();
+            output.Converter = nullptr;
         }
-        for (WrittenOutput& output : left) output = leftOnDisk(output.Path, output.Bytes);
+        for (WrittenOutput& output : left) {
+            if (!output.Converted) output = leftOnDisk(output.Path, output.Bytes);
+            for (WrittenOutput& file : output.Files) file = leftOnDisk(file.Path, file.Bytes);
+        }
         return left;
     }
 
@@ -86,6 +102,7 @@ private:
         std::string Path;
         std::unique_ptr<ByteSink> File;
         std::unique_ptr<CountingSink> Counter;
+        const SubpictureConverter* Converter; // null for an output written as it is given
     };
     std::vector<Created> Outputs; // in the order of their creation
     RunInputs Inputs;

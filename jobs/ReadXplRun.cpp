@@ -27,25 +27,26 @@ const XplTitle* Jobs::chaptersTitle() const {
 // The playlist names boxes; it does not change which streams exist or which are ticked. A named
 // box is enabled and captioned, audio and subpicture boxes also get the name as their hint; it
 // is ticked when no stream was detected in its slot (a read of the playlist alone names what
-// the title holds). A stream the detection found that the playlist does not name (a SubAudio
-// or SubVideo track) keeps its detection caption, its box and its tick. The slot tables stay
-// the detection's, so a rebuild still filters. Boxes of empty slots the playlist does not name
-// are unticked, as a detection run leaves them: ticked, they would make outputs under their
-// reset caption.
+// the title holds), except a box the window does not show (subpicture 16-31): a window user
+// could not untick it, and a rebuild leaves those slots out unless they are ticked on purpose.
+// korvath-cli's demux and the Matroska job tick them as they tick every found one. A stream the
+// detection found that the playlist does not name (a SubAudio or SubVideo track) keeps its
+// detection caption, its box and its tick. The slot tables stay the detection's, so a rebuild
+// still filters. Boxes of empty slots the playlist does not name are unticked, as a detection
+// run leaves them: ticked, they would make outputs under their reset caption.
 void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
-    std::array<std::array<const PlaylistTrack*, MaxGroupBoxes>, StreamGroups.size()> named{};
+    std::array<std::array<const PlaylistTrack*, MaxGroupOutputs>, StreamGroups.size()> named{};
     for (const PlaylistTrack& track : tracks)
-        if (track.HasBox) named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
+        if (track.HasBox && track.Slot >= 0 && track.Slot < StreamPanel::allBoxCount(track.Group))
+            named[static_cast<std::size_t>(track.Group)][static_cast<std::size_t>(track.Slot)] = &track;
     for (const StreamGroupInfo& group : StreamGroups) {
         const SlotOwner* table = Eng.state().slotTable(group.Group);
-        // Also the boxes the window does not show (subpicture 16-31), which no track names.
         for (int box = 0; box < StreamPanel::allBoxCount(group.Group); ++box) {
-            const PlaylistTrack* track =
-                box < MaxGroupBoxes ? named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)] : nullptr;
+            const PlaylistTrack* track = named[static_cast<std::size_t>(group.Group)][static_cast<std::size_t>(box)];
             const bool detected = box < group.Outputs && table[box].has_value();
             if (track) {
                 Panel.setEnabled(group.Group, box, true);
-                if (!detected) Panel.setTicked(group.Group, box, true);
+                if (!detected && box < StreamPanel::boxCount(group.Group)) Panel.setTicked(group.Group, box, true);
                 Panel.setCaption(group.Group, box, track->Caption);
                 if (group.Group != StreamGroup::Video) Panel.setHint(group.Group, box, track->Caption);
             } else if (detected) {

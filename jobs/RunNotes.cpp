@@ -41,10 +41,16 @@ RunNotes emptyOutputNotes(const RunSummary& summary) {
     return notes;
 }
 
+// A converted output is named by the files it made, which are on disk; its stem is not.
 RunNotes incompleteOutputNotes(const std::vector<WrittenOutput>& outputs) {
     RunNotes notes;
-    for (const WrittenOutput& output : outputs)
-        notes.push_back("incomplete output \"" + output.Path + "\" (" + std::to_string(output.Bytes) + " bytes)");
+    auto noteFile = [&notes](const WrittenOutput& file) {
+        notes.push_back("incomplete output \"" + file.Path + "\" (" + std::to_string(file.Bytes) + " bytes)");
+    };
+    for (const WrittenOutput& output : outputs) {
+        if (!output.Converted) noteFile(output);
+        for (const WrittenOutput& file : output.Files) noteFile(file);
+    }
     return notes;
 }
 

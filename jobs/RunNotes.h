@@ -23,9 +23,11 @@ RunNotes undetectedStreamNotes(const RunSummary& summary);
 // Outputs that received no bytes; the files stay as the run made them.
 RunNotes emptyOutputNotes(const RunSummary& summary);
 
-// Each output of a run that stopped before its end, with the bytes it holds.
+// Each output of a run that stopped before its end, with the bytes it holds; a converted
+// subpicture output by the files it made (.idx and .sub, .sup, a picture list), none before
+// its first unit.
 RunNotes incompleteOutputNotes(const RunSummary& summary);
-// The outputs an error left behind, with their sizes on disk.
+// The outputs an error left behind, with their sizes on disk, converted ones as above.
 RunNotes incompleteOutputNotes(const std::vector<WrittenOutput>& outputs);
 
 // Streams a rebuild run kept that the detection run had not found: nobody chose about them.

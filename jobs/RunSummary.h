@@ -68,6 +68,11 @@ struct StreamSummary {
 struct WrittenOutput {
     std::string Path;
     std::uint64_t Bytes = 0;
+    // A subpicture output converted as it is written is no file itself: Path is the stem of the
+    // files the conversion made (.idx and .sub, .sup, or a picture list), which are listed here
+    // with their sizes on disk, none while no unit has been converted.
+    bool Converted = false;
+    std::vector<WrittenOutput> Files{};
 };
 
 // An output as an error left it: its path and the bytes on disk (those given to it when the

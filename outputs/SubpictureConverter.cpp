@@ -50,9 +50,16 @@ std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> ti
 OutputFile& SubpictureConverter::create(std::unique_ptr<OutputFile>& file, const std::string& extension) {
     if (!file) {
         file = std::make_unique<OutputFile>(Target.Stem + "." + extension);
+        Made.push_back(file->path());
         Log.log("Creating " + file->path());
     }
     return *file;
+}
+
+std::vector<std::string> SubpictureConverter::files() const {
+    std::vector<std::string> files = Made;
+    if (Pictures && !Pictures->listPath().empty()) files.push_back(Pictures->listPath());
+    return files;
 }
 
 void SubpictureConverter::skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) {

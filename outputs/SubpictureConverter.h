@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvath {
 
@@ -48,6 +49,9 @@ public:
 
     // Subtitles written so far.
     int subtitles() const { return Written; }
+    // The files made so far that grow with the stream, in the order they were made: the .sup,
+    // the .idx and .sub, or the pictures' timing list. The stem itself is no file.
+    std::vector<std::string> files() const;
 
 private:
     void unit(const SpUnit& unit) override;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<SubtitlePictures> Pictures;
     SubpictureImage Image; // the unit being converted; reused with its memory
     SubpictureRuns Runs;
+    std::vector<std::string> Made; // the paths of PgsFile, IdxFile and SubFile as they are made
     int Written = 0;
     bool Closed = false;
 };

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] std::string add(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop);
     // Closes the timing list.
     void finish();
+    // The timing list's path once it is made, else empty. Each picture is a whole file of its own.
+    std::string listPath() const { return List ? List->path() : std::string(); }
 
 private:
     std::string Stem;

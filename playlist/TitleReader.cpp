@@ -12,8 +12,6 @@ namespace korvath {
 
 namespace {
 
-constexpr int TrackNumbers = 16; // the slot tables have 16 entries per kind
-
 enum Branch : std::size_t { InfoBranch, VideoBranch, AudioBranch, SubtitleBranch, ChapterBranch };
 
 using AttributeTable = std::array<std::string, MediaAttributes::Entries>;
@@ -22,17 +20,24 @@ struct TrackKind {
     std::string_view Element;   // the element's name
     std::string_view Navigation; // the element of the track navigation list that gives its language
     const char* NumberAttr; // the attribute that gives the slot
+    int Numbers;            // it runs from 1 to this
     StreamGroup Group;
     AttributeTable MediaAttributes::*Codecs; // what mediaAttr refers to
     Branch Node;
     bool Described;         // the description ends the caption
 };
 
+// Video tracks run from 1 to 16 although only track 1 names a box; audio has 16 slots, subpictures
+// have 32 (slots 16-31 have a box in korvath-cli's panel, none in the window).
 constexpr TrackKind TrackKinds[] = {
-    {"Video", "VideoTrack", "track", StreamGroup::Video, &MediaAttributes::VideoAttr, VideoBranch, false},
-    {"Audio", "AudioTrack", "streamNumber", StreamGroup::Audio, &MediaAttributes::AudioAttr, AudioBranch, true},
-    {"Subtitle", "SubtitleTrack", "streamNumber", StreamGroup::Subpicture, &MediaAttributes::SubAttr, SubtitleBranch, true},
+    {"Video", "VideoTrack", "track", 16, StreamGroup::Video, &MediaAttributes::VideoAttr, VideoBranch, false},
+    {"Audio", "AudioTrack", "streamNumber", groupInfo(StreamGroup::Audio).Outputs, StreamGroup::Audio,
+     &MediaAttributes::AudioAttr, AudioBranch, true},
+    {"Subtitle", "SubtitleTrack", "streamNumber", groupInfo(StreamGroup::Subpicture).Outputs, StreamGroup::Subpicture,
+     &MediaAttributes::SubAttr, SubtitleBranch, true},
 };
+
+constexpr int MostNumbers = std::max({TrackKinds[0].Numbers, TrackKinds[1].Numbers, TrackKinds[2].Numbers});
 
 // The attribute as a number from 1 to `last`, or a log line saying why the element is passed over.
 std::optional<int> numberInRange(std::string_view line, const std::string& element, const char* attr, int last,
@@ -131,7 +136,7 @@ private:
     void readTrack(std::string_view line, std::size_t kindIndex, XplTitle& title) {
         const TrackKind& kind = TrackKinds[kindIndex];
         const std::string element(kind.Element);
-        const auto number = numberInRange(line, element + " element", kind.NumberAttr, TrackNumbers, Log);
+        const auto number = numberInRange(line, element + " element", kind.NumberAttr, kind.Numbers, Log);
         if (!number) return;
         const int slot = *number - 1;
         bool& named = Named[kindIndex][static_cast<std::size_t>(slot)];
@@ -217,7 +222,7 @@ private:
     const MediaAttributes& Tables;
     const std::string& EvoBase;
     MessageLog& Log;
-    std::array<std::array<bool, TrackNumbers>, std::size(TrackKinds)> Named{};
+    std::array<std::array<bool, MostNumbers>, std::size(TrackKinds)> Named{};
     std::vector<std::pair<std::size_t, std::string>> TrackKeys; // per track: its kind and track attribute
     std::map<std::pair<std::size_t, std::string>, std::string> Languages;
     std::vector<std::uint32_t> ChapterLines; // the Chapter tags, by line

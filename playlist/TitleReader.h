@@ -15,11 +15,13 @@ namespace korvath {
 
 struct PlaylistTrack {
     StreamGroup Group = StreamGroup::Video;
-    int Slot = 0;        // track or stream number - 1
+    int Slot = 0;        // track or stream number - 1: video 0-15, audio 0-15, subpicture 0-31
     std::string Caption; // "VC-1.stream.0", "DD+.6ch.stream.00.English"
     std::string Description;
     std::string Language; // "en" from langcode="en:01"; empty when the playlist gives none
-    bool HasBox = false;  // video tracks other than track 1 name no box
+    // Video tracks other than track 1 name no box. Subpicture 16-31 name a box of the stream panel
+    // that only korvath-cli shows; the window lists them in its tree and log alone.
+    bool HasBox = false;
 };
 
 // A chapter that can be written: its time read, within the title, and at or after the start of

@@ -248,11 +248,12 @@ private Q_SLOTS:
     }
 
     // "Make MKV..." after "Read XPL": the title read, the command line's log and notes, and a
-    // checked file under the name chosen in the dialog.
+    // checked file under the name chosen in the dialog. The playlist's subtitle of slot 31, which
+    // has no box in the window, is in the tree and the log only.
     void makeMkvLikeTheCommandLine() {
         for (const char* tool : {"ffmpeg", "mkvmerge"})
             if (!runTool({tool, tool == std::string("ffmpeg") ? "-version" : "--version"}).ok()) QSKIP("needs ffmpeg and mkvmerge");
-        const fs::path disc = writeMkvDisc(Disc->file("mkvdisc")), source = disc / "HVDVD_TS" / "FEATURE_1.EVO";
+        const fs::path disc = writeMkvDisc(Disc->file("mkvdisc"), true), source = disc / "HVDVD_TS" / "FEATURE_1.EVO";
         const fs::path mkv = Disc->file("feature.mkv");
         const ToolRun cli = runTool({KORVATH_CLI, "mkv", source.string(), "-o", mkv.string()});
         QVERIFY2(cli.ok(), cli.Errors.c_str());
@@ -260,6 +261,11 @@ private Q_SLOTS:
 
         dropFiles(*Window, {str(source)});
         Window->bReadXPL->click();
+        const QString slot31 = "8bitRLC.stream.31.Deutsch SDH";
+        QVERIFY(logLines(*Window).contains(slot31 + " found!"));
+        QTreeWidgetItem* subtitles = Window->tvXPL->topLevelItem(3);
+        QCOMPARE(subtitles->child(subtitles->childCount() - 1)->text(0), slot31);
+        for (QCheckBox* box : Window->cbSub) QVERIFY(box->text() != slot31 && box->toolTip() != slot31);
         QVERIFY(Window->aMakeMkv->isEnabled());
         Window->mMessage->clear();
         const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 
 namespace korvath::test {
 namespace {
@@ -107,6 +108,42 @@ TEST(CliSubpictureSlots, SlotsWithoutAWindowBoxAreDemuxedAndKeptOnlyWhenListed) 
         ASSERT_EQ(rebuild.ExitCode, 0) << rebuild.Err;
         EXPECT_EQ(packLabels(readFile(copyFolder / "DISC.rebuilt.EVO")), c.Copy);
     }
+}
+
+// A playlist naming subtitle stream numbers 1 and 32 names the outputs and report captions of
+// slots 0 and 31; slots 15 and 16, which it does not name, keep their usual names. A rebuild
+// read with the same playlist still leaves slots 16-31 out.
+TEST(CliSubpictureSlots, ThePlaylistNamesSlotsWithoutAWindowBox) {
+    TempFolder folder;
+    const fs::path source = folder.file("DISC.EVO"), playlist = folder.file("VPLST000.XPL"), out = folder.file("out");
+    fourSubpictures().write(source);
+    const std::string xpl =
+        "<Playlist><MediaAttributeList><SubpictureAttributeItem codec='8bitRLC' index='1'/></MediaAttributeList>"
+        "<TitleSet><Title displayName='F'><PrimaryAudioVideoClip src='DISC.MAP'>"
+        "<Subtitle mediaAttr='1' streamNumber='1' description='English'/>"
+        "<Subtitle mediaAttr='1' streamNumber='32' description='Deutsch'/>"
+        "</PrimaryAudioVideoClip></Title></TitleSet></Playlist>";
+    writeFile(playlist, Bytes(xpl.begin(), xpl.end()));
+    const CliResult demux = runCli({"demux", source.string(), "--xpl", playlist.string(), "-o", out.string(), "--json"});
+    ASSERT_EQ(demux.ExitCode, 0) << demux.Err;
+    const std::map<int, std::string> captions = {{0, "8bitRLC.stream.00.English"}, {15, "Subpicture.15"},
+                                                 {16, "Subpicture.16"}, {31, "8bitRLC.stream.31.Deutsch"}};
+    std::vector<std::string> expected;
+    for (const auto& [slot, caption] : captions) expected.push_back("DISC." + caption + ".sup");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(out), expected);
+    const nlohmann::json report = nlohmann::json::parse(demux.Out);
+    ASSERT_EQ(report["streams"].size(), captions.size());
+    for (const nlohmann::json& stream : report["streams"]) {
+        const std::string& caption = captions.at(stream["slot"].get<int>());
+        EXPECT_EQ(stream["caption"], caption);
+        EXPECT_EQ(stream["output"], (out / ("DISC." + caption + ".sup")).string());
+    }
+
+    const fs::path copyFolder = folder.file("copy");
+    const CliResult rebuild = runCli({"rebuild", source.string(), "--xpl", playlist.string(), "-o", copyFolder.string()});
+    ASSERT_EQ(rebuild.ExitCode, 0) << rebuild.Err;
+    EXPECT_EQ(packLabels(readFile(copyFolder / "DISC.rebuilt.EVO")), (Labels{"BD:20", "BD:21"}));
 }
 
 // The window cannot show boxes for slots 16-31: its runs find those streams and write only 0-15.

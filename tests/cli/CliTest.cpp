@@ -3,6 +3,7 @@
 #include "CliProcess.h"
 #include "EvoFixture.h"
 #include "RunHarness.h"
+#include "SpuBuilder.h"
 #include "TempFolder.h"
 #include "Version.h"
 
@@ -127,14 +128,16 @@ TEST_F(CliTest, ExitStatuses) {
 
 #ifndef _WIN32
 // A large sparse source: real packs at its start, padding for the fast check's 300 MB, holes
-// after that. The test sends the signal once the run has printed a given line.
+// after that. The test sends the signal once the run has printed a given line. With subpictures
+// converted, a second subpicture stream holds a unit that becomes a VobSub .idx and .sub; the
+// first holds none and makes no file.
 struct InterruptCase {
     const char* Name;
     std::vector<std::string> Extra;
     const char* AfterLine;
     int Signal;
     int Exit;
-    bool Demuxed;
+    int Creating; // "Creating " lines: the files the demux made, none when it was not reached
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.Name; }
@@ -144,7 +147,11 @@ class CliInterrupt : public CliTest, public ::testing::WithParamInterface<Interr
 TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
     const InterruptCase& c = GetParam();
     const fs::path large = Folder.file("LARGE.EVO");
-    writeSparse(large, sampleFixture().bytes(), 2ull << 30, {}, 0, 320'000'000);
+    EvoFixture fixture = sampleFixture();
+    if (std::find(c.Extra.begin(), c.Extra.end(), "convert") != c.Extra.end())
+        fixture.subpicture(0x21, 0x10900, buildSubpictureUnit(SpuBitmap::pattern(30, 8)));
+    writeSparse(large, fixture.bytes(), 2ull << 30, {}, 0, 320'000'000);
+    const bool demuxed = c.Creating > 0;
     std::vector<std::string> args{"demux", large.string(), "-o", Out.string()};
     args.insert(args.end(), c.Extra.begin(), c.Extra.end());
     const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
@@ -162,7 +169,7 @@ TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
     const auto creating = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.starts_with("Creating ");
     });
-    EXPECT_EQ(creating, c.Demuxed ? 4 : 0);
+    EXPECT_EQ(creating, c.Creating);
 
     // The interruption and every output it left partial, with what the output holds.
     const std::string signal = c.Signal == SIGINT ? "SIGINT" : "SIGTERM";
@@ -172,9 +179,9 @@ TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
         const std::string path = line.substr(std::string("Creating ").size());
         expected.push_back("korvath-cli: incomplete output \"" + path + "\" (" + std::to_string(fs::file_size(path)) + " bytes)");
     }
-    if (!c.Demuxed) expected.push_back("korvath-cli: no output was written");
+    if (!demuxed) expected.push_back("korvath-cli: no output was written");
     EXPECT_EQ(notes, expected);
-    if (c.Demuxed) {
+    if (demuxed) {
         EXPECT_EQ(fs::file_size(Out / "LARGE.VC-1.stream.0.mpv"), 1000 * EvoFixture::FrameBytes);
     }
     if (json) {
@@ -192,11 +199,13 @@ TEST_P(CliInterrupt, StopsAtTheNextBlockAndSaysDone) {
 }
 
 const InterruptCase InterruptCases[] = {
-    {"SigintWhileDemuxing", {}, "Creating ", SIGINT, 130, true},
-    {"SigtermWhileDemuxing", {}, "Creating ", SIGTERM, 143, true},
-    {"SigintWhileDemuxingWithJson", {"--json"}, "Creating ", SIGINT, 130, true},
-    {"SigintWhileDetecting", {"--no-fast-check"}, "File size: ", SIGINT, 130, false},
-    {"SigtermWhileDetectingWithJson", {"--no-fast-check", "--json"}, "File size: ", SIGTERM, 143, false},
+    {"SigintWhileDemuxing", {}, "Creating ", SIGINT, 130, 4},
+    {"SigtermWhileDemuxing", {}, "Creating ", SIGTERM, 143, 4},
+    {"SigintWhileDemuxingWithJson", {"--json"}, "Creating ", SIGINT, 130, 4},
+    // Video, two audio streams, and the .idx and .sub of the second subpicture stream.
+    {"SigintWhileConvertingSubpictures", {"--subs", "convert"}, "Creating ", SIGINT, 130, 5},
+    {"SigintWhileDetecting", {"--no-fast-check"}, "File size: ", SIGINT, 130, 0},
+    {"SigtermWhileDetectingWithJson", {"--no-fast-check", "--json"}, "File size: ", SIGTERM, 143, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupt, ::testing::ValuesIn(InterruptCases),

@@ -120,8 +120,9 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
 }
 
 // Subpictures in slots 16-31, which the window has no box for, are tracks too: after those of
-// 0-15 in slot order (whatever order they were met in), converted as the others, named as
-// detected where the playlist names no track of their slot.
+// 0-15 in slot order (whatever order they were met in), converted as the others, named by the
+// playlist (name, language, flags; here its stream number 32) and as detected where the playlist
+// names no track of their slot.
 TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
@@ -134,11 +135,12 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
         const char* Codec;
         const char* Language;
         const char* Name;
+        bool HearingImpaired;
     } expected[] = {
-        {"VobSub", "en", "English"},
-        {"HDMV PGS", "en", "English SDH"},
-        {"VobSub", "und", "Subpicture.16"},
-        {"HDMV PGS", "und", "Subpicture.31"},
+        {"VobSub", "en", "English", false},
+        {"HDMV PGS", "en", "English SDH", true},
+        {"VobSub", "und", "Subpicture.16", false},
+        {"HDMV PGS", "de", "Deutsch SDH", true},
     };
     json subtitles = json::array();
     for (const json& track : mkv["tracks"])
@@ -149,6 +151,7 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
         EXPECT_EQ(subtitles[i]["codec"], expected[i].Codec);
         EXPECT_EQ(subtitles[i]["properties"]["language_ietf"], expected[i].Language);
         EXPECT_EQ(subtitles[i]["properties"].value("track_name", ""), expected[i].Name);
+        EXPECT_EQ(subtitles[i]["properties"].value("flag_hearing_impaired", false), expected[i].HearingImpaired);
     }
     expectDecodable(out, subtitles);
 }

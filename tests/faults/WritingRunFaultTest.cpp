@@ -12,8 +12,10 @@
 
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "HdSpuBuilder.h"
 #include "PrivateMounts.h"
 #include "RunHarness.h"
+#include "SpuBuilder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,12 @@ struct WritingRun {
 
 const WritingRun WritingRuns[] = {
     {"Demux", [](RunHarness& run) { run.Run.runDetection(); }, [](RunHarness& run) { run.Run.runDemux(); }},
+    {"DemuxConvertingSubpictures",
+     [](RunHarness& run) {
+         run.Options.Subs = SubsOutput::Convert;
+         run.Run.runDetection();
+     },
+     [](RunHarness& run) { run.Run.runDemux(); }},
     {"Rebuild",
      [](RunHarness& run) {
          run.Run.runDetection();
@@ -48,14 +56,17 @@ const WritingRun WritingRuns[] = {
 };
 
 // The source: long enough that the pass stops for messages (every 4 MiB) before it ends, with
-// payload all the way through, in three streams. No second file: a fault that cuts the first
-// pass short must leave a prefix of the reference.
+// payload all the way through, in three streams, and two subpicture units (a 2-bit and an 8-bit
+// one, which a conversion makes into VobSub and PGS files). No second file: a fault that cuts
+// the first pass short must leave a prefix of the reference.
 constexpr int SourceFrames = 650000; // about 6.5 MiB of VC-1 packs
 constexpr std::uint64_t ShrunkSize = (4u << 20) + (512u << 10);
 
 Bytes sourceBytes() {
     EvoFixture fixture;
-    fixture.vc1(0x55, SourceFrames / 2, 0x10000).audio(0xC0, 0x10400).subpicture(0x20, 0x10800);
+    fixture.vc1(0x55, SourceFrames / 2, 0x10000).audio(0xC0, 0x10400)
+        .subpicture(0x20, 0x10800, buildSubpictureUnit(SpuBitmap::pattern(30, 8)))
+        .subpicture(0x21, 0x10900, buildHdSubpictureUnit({30, 8, std::vector<std::uint8_t>(240, 9)}));
     fixture.vc1(0x55, SourceFrames / 2, 0x20000).audio(0xC0, 0x20400, 1200);
     return fixture.bytes();
 }
@@ -216,6 +227,18 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
     case SourceAfter::Unchanged: EXPECT_EQ(readFile(Place.Source), original); break;
     case SourceAfter::Shrunk: EXPECT_EQ(readFile(Place.Source), Bytes(original.begin(), original.begin() + ShrunkSize)); break;
     case SourceAfter::Gone: EXPECT_FALSE(fs::exists(Place.Source)); break;
+    }
+
+    // The notes name only files on disk, each with its size.
+    const std::string incomplete = "incomplete output \"";
+    for (const std::string& note : harness.Run.notes()) {
+        if (!note.starts_with(incomplete)) continue;
+        SCOPED_TRACE(note);
+        const std::size_t end = note.find("\" (", incomplete.size());
+        ASSERT_NE(end, std::string::npos);
+        const fs::path named = note.substr(incomplete.size(), end - incomplete.size());
+        ASSERT_TRUE(fs::is_regular_file(named)) << "a file on disk";
+        EXPECT_EQ(note.substr(end), "\" (" + std::to_string(fs::file_size(named)) + " bytes)");
     }
 
     for (const auto& [name, bytes] : filesIn(Place.Out)) {

@@ -86,8 +86,11 @@ EvoFixture& EvoFixture::mpegAudio(std::uint8_t streamId, std::uint64_t pts, std:
 }
 
 EvoFixture& EvoFixture::subpicture(std::uint8_t subStreamId, std::uint64_t pts, std::size_t size) {
-    const Bytes data = filler(size, subStreamId);
-    return onePack(privateKey(subStreamId), data, [&] { Builder.subpicture(subStreamId, data, Pts{pts}); });
+    return subpicture(subStreamId, pts, filler(size, subStreamId));
+}
+
+EvoFixture& EvoFixture::subpicture(std::uint8_t subStreamId, std::uint64_t pts, const Bytes& unit) {
+    return onePack(privateKey(subStreamId), unit, [&] { Builder.subpicture(subStreamId, unit, Pts{pts}); });
 }
 
 void EvoFixture::write(const std::filesystem::path& path) const {

@@ -27,6 +27,8 @@ public:
     EvoFixture& mpegAudio(std::uint8_t streamId, std::uint64_t pts, std::size_t payloadSize = 400);
     // One subpicture packet (0x20-0x3F, 0x60-0x7F).
     EvoFixture& subpicture(std::uint8_t subStreamId, std::uint64_t pts, std::size_t size = 300);
+    // One subpicture packet holding these bytes: a whole unit that fits one pack.
+    EvoFixture& subpicture(std::uint8_t subStreamId, std::uint64_t pts, const Bytes& unit);
 
     const Bytes& bytes() const { return Builder.bytes(); }
     // Everything the fixture put into the payload of a stream, in order.

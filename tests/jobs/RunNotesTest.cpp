@@ -2,6 +2,8 @@
 // partial (with what they hold), outputs left empty, a source without a program stream; none
 // for a run that wrote everything, and none left over from the run before.
 #include "EvoFixture.h"
+#include "HdSpuBuilder.h"
+#include "SpuBuilder.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
 
@@ -106,6 +108,45 @@ TEST(RunNotes, CancelNamesEveryIncompleteOutput) {
                            " bytes)");
     EXPECT_EQ(harness.Run.notes(), expected);
     EXPECT_GT(fs::file_size(out / "LARGE.VC-1.stream.0.mpv"), 0u);
+}
+
+// Cancel with subpictures converted as they are written: the note names the files the
+// conversion made, each with its size on disk, not the stem they share (which is no file); a
+// stream whose packets made no file yet has no note.
+TEST(RunNotes, ConvertedSubpicturesAreNamedByTheirFiles) {
+    EvoFixture fixture;
+    fixture.vc1(0x55, 40, 0x10000)
+        .subpicture(0x20, 0x10800, buildSubpictureUnit(SpuBitmap::pattern(30, 8)))
+        .subpicture(0x21, 0x10900, buildHdSubpictureUnit({30, 8, std::vector<std::uint8_t>(240, 9)}))
+        .subpicture(0x22, 0x10A00, 300); // no unit: nothing converted
+    struct Case {
+        SubsOutput Form;
+        std::vector<const char*> Files;
+    };
+    const Case cases[] = {
+        {SubsOutput::Convert, {"LARGE.Subpicture.00.idx", "LARGE.Subpicture.00.sub", "LARGE.Subpicture.01.sup"}},
+        {SubsOutput::Png, {"LARGE.Subpicture.00.txt", "LARGE.Subpicture.01.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Files.front());
+        TempFolder folder;
+        const fs::path source = folder.file("LARGE.EVO"), out = folder.file("out");
+        writeSparse(source, fixture.bytes(), 16u << 20);
+        fs::create_directories(out);
+        RunHarness harness(source.string());
+        harness.Options.OutputFolder = out.string();
+        harness.Options.Subs = c.Form;
+        harness.Run.runDetection();
+        harness.Run.Panel.setTicked(StreamGroup::Video, 0, false);
+        harness.Control.OnPump = [&harness] { harness.Run.cancel(); };
+        harness.Run.runDemux();
+
+        std::vector<std::string> expected{"stopped by Cancel before the end of " + quoted(source)};
+        for (const char* name : c.Files)
+            expected.push_back("incomplete output " + quoted(out / name) + " (" + std::to_string(fs::file_size(out / name)) +
+                               " bytes)");
+        EXPECT_EQ(harness.Run.notes(), expected);
+    }
 }
 
 } // namespace

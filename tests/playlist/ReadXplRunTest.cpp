@@ -3,6 +3,7 @@
 #include "ChapterFile.h"
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "RebuildRig.h"
 #include "RunHarness.h"
 #include "RunTool.h"
 #include "TempFolder.h"
@@ -271,6 +272,69 @@ TEST(ReadXplRunDetected, StreamsThePlaylistDoesNotNameKeepTheirBoxes) {
     EXPECT_TRUE(fs::exists(folder.file("FEATURE_1.LPCM.stream.02.mpa")));
     EXPECT_TRUE(fs::exists(folder.file("FEATURE_1.DD+.6ch.stream.00.English.mpa")));
     EXPECT_FALSE(fs::exists(folder.file("FEATURE_1.8bitRLC.stream.00.English.sup")));
+}
+
+// Subtitle stream numbers run to 32: 17 and 32 name the boxes of subpicture slots 16 and 31,
+// which only korvath-cli shows; 0 and 33 are passed over. The playlist ticks neither (a window
+// user could not untick them), so a rebuild still leaves slot 16 out of the copy; korvath-cli's
+// demux, which ticks every enabled box of those slots, names its output after the playlist.
+TEST(ReadXplRunDetected, SubtitlesSeventeenToThirtyTwoNameTheBoxesTheWindowLacks) {
+    TempFolder folder;
+    EvoFixture fixture;
+    fixture.vc1(0x55, 10, 0x10000).subpicture(0x20, 0x10800).subpicture(0x30, 0x10900);
+    fixture.write(folder.file("FEATURE_1.EVO"));
+    const std::string xpl =
+        "<Playlist><MediaAttributeList><VideoAttributeItem codec='VC-1' index='1'/>"
+        "<SubpictureAttributeItem codec='2bitRLC' index='1'/></MediaAttributeList>"
+        "<TitleSet><Title displayName='F'><PrimaryAudioVideoClip src='FEATURE_1.MAP'>"
+        "<Video mediaAttr='1' track='1'/>"
+        "<Subtitle mediaAttr='1' streamNumber='1' description='English'/>"
+        "<Subtitle mediaAttr='1' streamNumber='0' description='Zero'/>"
+        "<Subtitle mediaAttr='1' streamNumber='17' description='Deutsch'/>"
+        "<Subtitle mediaAttr='1' streamNumber='32' description='Francais'/>"
+        "<Subtitle mediaAttr='1' streamNumber='33' description='Beyond'/>"
+        "</PrimaryAudioVideoClip></Title></TitleSet></Playlist>";
+    writeFile(folder.file("VPLST000.XPL"), Bytes(xpl.begin(), xpl.end()));
+
+    RunHarness harness(folder.file("FEATURE_1.EVO").string());
+    harness.Options.OutputFolder = folder.file("out").string();
+    harness.Run.runDetection();
+    harness.Run.setPlaylist(folder.file("VPLST000.XPL").string());
+    harness.takeLines();
+    harness.Run.runReadXpl();
+    EXPECT_EQ(harness.Log.Lines, (Lines{"Open VPLST000.XPL", "Filesize: " + std::to_string(xpl.size()) + " bytes",
+                                        "VC-1.stream.0 found!", "2bitRLC.stream.00.English found!",
+                                        "Subtitle element passed over: streamNumber \"0\" is not a number from 1 to 32",
+                                        "2bitRLC.stream.16.Deutsch found!", "2bitRLC.stream.31.Francais found!",
+                                        "Subtitle element passed over: streamNumber \"33\" is not a number from 1 to 32",
+                                        "Done."}));
+    EXPECT_EQ(harness.Run.xpl().Tree[3].Items,
+              (Lines{"2bitRLC.stream.00.English", "2bitRLC.stream.16.Deutsch", "2bitRLC.stream.31.Francais"}));
+    const StreamPanel& panel = harness.Run.Panel;
+    struct Expected {
+        int Box;
+        const char* Caption;
+        bool Ticked;
+    };
+    for (const Expected& e : {Expected{0, "2bitRLC.stream.00.English", true}, Expected{16, "2bitRLC.stream.16.Deutsch", false},
+                              Expected{31, "2bitRLC.stream.31.Francais", false}}) {
+        const StreamBox& box = panel.box(Subpicture, e.Box);
+        EXPECT_EQ(box.Caption, e.Caption);
+        EXPECT_EQ(box.Hint, e.Caption);
+        EXPECT_TRUE(box.Enabled) << e.Caption;
+        EXPECT_EQ(box.Ticked, e.Ticked) << e.Caption;
+    }
+
+    harness.Run.runRebuild();
+    EXPECT_EQ(packLabels(readFile(folder.file("out/FEATURE_1.rebuilt.EVO"))), (Lines{"FD:55", "BD:20"}));
+
+    harness.Run.Panel.tickBoxesTheWindowLacks();
+    harness.Run.runDemux();
+    const Bytes named = readFile(folder.file("out/FEATURE_1.2bitRLC.stream.16.Deutsch.sup"));
+    const Bytes& payload = fixture.payload(EvoFixture::privateKey(0x30));
+    EXPECT_TRUE(named.size() > payload.size() && std::equal(payload.begin(), payload.end(), named.end() - payload.size()))
+        << "the record of slot 16's stream";
+    EXPECT_TRUE(fs::exists(folder.file("out/FEATURE_1.2bitRLC.stream.31.Francais.sup")));
 }
 
 // "Save chapters..." takes the title read for the current source only; --title reads another.

@@ -164,6 +164,7 @@ TEST(TitleReader, MissingTextAttributesAreEmpty) {
 
 // A number that is absent, zero, out of range or no integer never indexes a table: the element
 // is passed over with a log line, the run goes on, and a later good element takes the slot.
+// Subtitles run to 32 (subpicture slots 16-31 name korvath-cli's boxes), audio and video to 16.
 TEST(TitleReader, BadNumbersPassTheElementOver) {
     TitleRead run;
     const XplTitle title = run.read({
@@ -178,6 +179,12 @@ TEST(TitleReader, BadNumbersPassTheElementOver) {
         "<Audio mediaAttr=\"1\" description=\"f\" streamNumber=\"2\"/>",
         "<Subtitle mediaAttr=\"1x\" description=\"g\" streamNumber=\"2147483648\"/>",
         "<Video mediaAttr=\"1\" track=\"16\"/>",
+        "<Audio mediaAttr=\"1\" description=\"h\" streamNumber=\"17\"/>",
+        "<Subtitle mediaAttr=\"1\" description=\"i\" streamNumber=\"0\"/>",
+        "<Subtitle mediaAttr=\"1\" description=\"j\" streamNumber=\"33\"/>",
+        "<Subtitle mediaAttr=\"1\" description=\"k\" streamNumber=\"17\"/>",
+        "<Subtitle mediaAttr=\"1\" description=\"l\" streamNumber=\"32\"/>",
+        "<Subtitle mediaAttr=\"1\" description=\"again\" streamNumber=\"32\"/>",
     });
     EXPECT_EQ(run.Log.Lines, (Lines{
         "Video element passed over: it has no track",
@@ -189,10 +196,21 @@ TEST(TitleReader, BadNumbersPassTheElementOver) {
         "Audio element with streamNumber 2 passed over: mediaAttr \"9\" is not a number from 1 to 8",
         "Audio element with streamNumber 2 passed over: it has no mediaAttr",
         "DD+.6ch.stream.01.f found!",
-        "Subtitle element passed over: streamNumber \"2147483648\" is not a number from 1 to 16",
+        "Subtitle element passed over: streamNumber \"2147483648\" is not a number from 1 to 32",
         "VC-1.stream.15 found!",
+        "Audio element passed over: streamNumber \"17\" is not a number from 1 to 16",
+        "Subtitle element passed over: streamNumber \"0\" is not a number from 1 to 32",
+        "Subtitle element passed over: streamNumber \"33\" is not a number from 1 to 32",
+        "8bitRLC.stream.16.k found!",
+        "8bitRLC.stream.31.l found!",
     }));
-    ASSERT_EQ(title.Tracks.size(), 2u);
+    ASSERT_EQ(title.Tracks.size(), 4u);
+    EXPECT_EQ(title.Tree[3].Items, (Lines{"8bitRLC.stream.16.k", "8bitRLC.stream.31.l"}));
+    for (const auto& [track, slot] : {std::pair{2, 16}, std::pair{3, 31}}) {
+        EXPECT_EQ(title.Tracks[track].Group, StreamGroup::Subpicture);
+        EXPECT_EQ(title.Tracks[track].Slot, slot);
+        EXPECT_TRUE(title.Tracks[track].HasBox) << "korvath-cli's panel has a box for slot " << slot;
+    }
 }
 
 TEST(MediaAttributeReader, ItemsTitleAndTimeBase) {

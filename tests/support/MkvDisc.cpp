@@ -63,7 +63,7 @@ constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
 				<Audio mediaAttr="4" track="4" description="Commentary" streamNumber="4"/>
 				<Subtitle mediaAttr="1" track="1" description="English" streamNumber="1"/>
 				<Subtitle mediaAttr="2" track="2" description="English SDH" streamNumber="2"/>
-			</PrimaryAudioVideoClip>
+%HIGH_SUBTITLE%			</PrimaryAudioVideoClip>
 			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_2.MAP" titleTimeBegin="00:00:01:15"/>
 			<ChapterList>
 				<Chapter displayName="Opening" titleTimeBegin="00:00:00:00"/>
@@ -76,18 +76,32 @@ constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
 				<AudioTrack track="4" langcode="en:03"/>
 				<SubtitleTrack track="1" langcode="en:01"/>
 				<SubtitleTrack track="2" langcode="en:01"/>
-			</TrackNavigationList>
+%HIGH_SUBTITLE_TRACK%			</TrackNavigationList>
 		</Title>
 	</TitleSet>
 </Playlist>
 )";
+
+// With the subpictures of slots 16 and 31, the playlist names the one of slot 31 (stream number
+// 32, the last) and leaves slot 16 unnamed.
+void replace(std::string& text, const std::string& mark, const std::string& by) {
+    text.replace(text.find(mark), mark.size(), by);
+}
+
+std::string hdPlaylist(bool highSlots) {
+    std::string playlist = HdPlaylist;
+    replace(playlist, "%HIGH_SUBTITLE%",
+            highSlots ? "\t\t\t\t<Subtitle mediaAttr=\"2\" track=\"3\" description=\"Deutsch SDH\" streamNumber=\"32\"/>\n" : "");
+    replace(playlist, "%HIGH_SUBTITLE_TRACK%", highSlots ? "\t\t\t\t<SubtitleTrack track=\"3\" langcode=\"de:01\"/>\n" : "");
+    return playlist;
+}
 
 } // namespace
 
 fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     fs::create_directories(disc / "HVDVD_TS");
     fs::create_directories(disc / "ADV_OBJ");
-    const std::string playlist = HdPlaylist;
+    const std::string playlist = hdPlaylist(highSlots);
     writeFile(disc / "ADV_OBJ" / "VPLST000.XPL", Bytes(playlist.begin(), playlist.end()));
     const EncodedStreams& streams = encodedStreams();
     writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, highSlots));

@@ -20,7 +20,7 @@ struct MkvDiscDelays {
 
 // Writes DISC/HVDVD_TS/FEATURE_1.EVO, FEATURE_2.EVO and DISC/ADV_OBJ/VPLST000.XPL; returns disc.
 // With `highSlots`, the feature also holds subpictures in slots 31 (8-bit, met first) and 16
-// (2-bit), which the playlist does not name.
+// (2-bit); the playlist names the one of slot 31 ("Deutsch SDH", German), not that of slot 16.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
 // Where the streams that not every part holds begin, against their part's video.
