@@ -36,8 +36,14 @@ RunNotes undetectedStreamNotes(const RunSummary& summary) {
 
 RunNotes emptyOutputNotes(const RunSummary& summary) {
     RunNotes notes;
-    for (const WrittenOutput& output : summary.Outputs)
-        if (output.Bytes == 0) notes.push_back("\"" + output.Path + "\" received no bytes; it is left empty");
+    for (const WrittenOutput& output : summary.Outputs) {
+        // A conversion makes its files at the first whole subpicture: before that there is none.
+        if (output.Converted && output.Files.empty())
+            notes.push_back("\"" + output.Path + "\" received " + (output.Bytes == 0 ? "no bytes" : "no whole subpicture") +
+                            "; no file was made");
+        else if (output.Bytes == 0)
+            notes.push_back("\"" + output.Path + "\" received no bytes; it is left empty");
+    }
     return notes;
 }
 

@@ -20,7 +20,8 @@ std::string noProgramStreamNote(const std::string& source);
 // them (the fast check stopped it first).
 RunNotes undetectedStreamNotes(const RunSummary& summary);
 
-// Outputs that received no bytes; the files stay as the run made them.
+// Outputs that received no bytes; the files stay as the run made them. A converted subpicture
+// output that made no file (no bytes, or no whole subpicture) is said as such, by its stem.
 RunNotes emptyOutputNotes(const RunSummary& summary);
 
 // Each output of a run that stopped before its end, with the bytes it holds; a converted

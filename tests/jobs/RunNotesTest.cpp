@@ -149,5 +149,28 @@ TEST(RunNotes, ConvertedSubpicturesAreNamedByTheirFiles) {
     }
 }
 
+// A run to its end with subpictures converted: a stream whose packets held no whole subpicture
+// made no file, and its note says so rather than naming a file that is not there.
+TEST(RunNotes, AConvertedSubpictureThatMadeNoFileIsSaidSo) {
+    TempFolder folder;
+    const fs::path source = folder.file("MOVIE.EVO"), out = folder.file("out");
+    EvoFixture()
+        .vc1(0x55, 3, 0x10000)
+        .subpicture(0x20, 0x10800, buildSubpictureUnit(SpuBitmap::pattern(30, 8)))
+        .subpicture(0x22, 0x10A00, 300) // packets, but no unit
+        .write(source);
+    fs::create_directories(out);
+    RunHarness harness(source.string());
+    harness.Options.OutputFolder = out.string();
+    harness.Options.Subs = SubsOutput::Convert;
+    harness.Run.runDetection();
+    harness.Run.runDemux();
+
+    EXPECT_TRUE(fs::exists(out / "MOVIE.Subpicture.00.idx"));
+    EXPECT_FALSE(fs::exists(out / "MOVIE.Subpicture.02.idx"));
+    EXPECT_EQ(harness.Run.notes(),
+              std::vector<std::string>{quoted(out / "MOVIE.Subpicture.02") + " received no whole subpicture; no file was made"});
+}
+
 } // namespace
 } // namespace korvath::test
