@@ -102,10 +102,14 @@ std::vector<std::string> MkvRounds::demuxedFiles() const {
     return files;
 }
 
+// Each run writes about twice the feature (its streams, then the Matroska file): two copies side
+// by side, so all of that lands on memory the machine has just used, as in every later round (one
+// copy left the second half of each run, and all of the first round's, to memory the host had
+// taken back).
 void MkvRounds::primeWrites() {
-    const std::string copy = Folder + "/korvath-bench-mkv-copy.evo";
-    runDd(Feature.Path, copy);
-    removeFile(copy);
+    const std::string copies[] = {Folder + "/korvath-bench-mkv-copy1.evo", Folder + "/korvath-bench-mkv-copy2.evo"};
+    for (const std::string& copy : copies) runDd(Feature.Path, copy);
+    for (const std::string& copy : copies) removeFile(copy);
 }
 
 std::string MkvRounds::runRound(int round) {
@@ -220,7 +224,7 @@ void MkvRounds::cleanUp() {
     std::error_code ignored;
     fs::remove_all(JobFolder, ignored);
     fs::remove_all(HandFolder, ignored);
-    removeFile(Folder + "/korvath-bench-mkv-copy.evo");
+    for (const char* copy : {"/korvath-bench-mkv-copy1.evo", "/korvath-bench-mkv-copy2.evo"}) removeFile(Folder + copy);
 }
 
 void MkvRounds::printNotes(std::FILE* out) const {
