@@ -81,6 +81,8 @@ void MkvRounds::prepare() {
     fs::create_directories(JobFolder);
     fs::create_directories(HandFolder);
     runDd(Feature.Path, "/dev/null");
+    if (const ProcessResult version = runProgram({"mkvmerge", "--version"}, true); version.succeeded())
+        VersionSeconds = version.Seconds;
     const ProcessResult dry = runProgram({*Cli, "mkv", Feature.Path, "-o", HandOutput, "--dry-run"}, true);
     stopIfInterrupted();
     if (!dry.succeeded() || fileSize(OptionsFile) <= 0) {
@@ -251,9 +253,11 @@ void MkvRounds::printNotes(std::FILE* out) const {
                  secondsText(median(demux)).c_str(), secondsText(median(mux)).c_str(),
                  secondsText(median(checkAndRemoval)).c_str(), secondsText(median(end)).c_str(),
                  secondsText(median(HandDemux)).c_str(), secondsText(median(HandMux)).c_str());
-    std::fprintf(out, "  on their own: mkvmerge -J of the result %s, removing the demuxed files %s (median); peak RSS of "
-                      "korvath-cli mkv with mkvmerge %.1f MiB (not judged: mostly mkvmerge's)\n",
-                 secondsText(IdentifySeconds).c_str(), secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
+    std::fprintf(out, "  on their own: mkvmerge --version (in the job's demux step) %s, mkvmerge -J of the result %s, "
+                      "removing the demuxed files %s (median); peak RSS of korvath-cli mkv with mkvmerge %.1f MiB (not "
+                      "judged: mostly mkvmerge's)\n",
+                 secondsText(VersionSeconds).c_str(), secondsText(IdentifySeconds).c_str(),
+                 secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
 }
 
 } // namespace korvath::bench
