@@ -81,6 +81,8 @@ void MkvRounds::prepare() {
     fs::create_directories(JobFolder);
     fs::create_directories(HandFolder);
     runDd(Feature.Path, "/dev/null");
+    if (const ProcessResult version = runProgram({"mkvmerge", "--version"}, true); version.succeeded())
+        VersionSeconds = version.Seconds;
     const ProcessResult dry = runProgram({*Cli, "mkv", Feature.Path, "-o", HandOutput, "--dry-run"}, true);
     stopIfInterrupted();
     if (!dry.succeeded() || fileSize(OptionsFile) <= 0) {
@@ -102,10 +104,14 @@ std::vector<std::string> MkvRounds::demuxedFiles() const {
     return files;
 }
 
+// Each run writes about twice the feature (its streams, then the Matroska file): two copies side
+// by side, so all of that lands on memory the machine has just used, as in every later round (one
+// copy left the second half of each run, and all of the first round's, to memory the host had
+// taken back).
 void MkvRounds::primeWrites() {
-    const std::string copy = Folder + "/korvath-bench-mkv-copy.evo";
-    runDd(Feature.Path, copy);
-    removeFile(copy);
+    const std::string copies[] = {Folder + "/korvath-bench-mkv-copy1.evo", Folder + "/korvath-bench-mkv-copy2.evo"};
+    for (const std::string& copy : copies) runDd(Feature.Path, copy);
+    for (const std::string& copy : copies) removeFile(copy);
 }
 
 std::string MkvRounds::runRound(int round) {
@@ -220,7 +226,7 @@ void MkvRounds::cleanUp() {
     std::error_code ignored;
     fs::remove_all(JobFolder, ignored);
     fs::remove_all(HandFolder, ignored);
-    removeFile(Folder + "/korvath-bench-mkv-copy.evo");
+    for (const char* copy : {"/korvath-bench-mkv-copy1.evo", "/korvath-bench-mkv-copy2.evo"}) removeFile(Folder + copy);
 }
 
 void MkvRounds::printNotes(std::FILE* out) const {
@@ -247,9 +253,11 @@ void MkvRounds::printNotes(std::FILE* out) const {
                  secondsText(median(demux)).c_str(), secondsText(median(mux)).c_str(),
                  secondsText(median(checkAndRemoval)).c_str(), secondsText(median(end)).c_str(),
                  secondsText(median(HandDemux)).c_str(), secondsText(median(HandMux)).c_str());
-    std::fprintf(out, "  on their own: mkvmerge -J of the result %s, removing the demuxed files %s (median); peak RSS of "
-                      "korvath-cli mkv with mkvmerge %.1f MiB (not judged: mostly mkvmerge's)\n",
-                 secondsText(IdentifySeconds).c_str(), secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
+    std::fprintf(out, "  on their own: mkvmerge --version (in the job's demux step) %s, mkvmerge -J of the result %s, "
+                      "removing the demuxed files %s (median); peak RSS of korvath-cli mkv with mkvmerge %.1f MiB (not "
+                      "judged: mostly mkvmerge's)\n",
+                 secondsText(VersionSeconds).c_str(), secondsText(IdentifySeconds).c_str(),
+                 secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
 }
 
 } // namespace korvath::bench

@@ -68,6 +68,7 @@ private:
     std::vector<std::uint64_t> JobPeak, HandPeak;
     long JobPeakRssKiB = 0;
     std::optional<double> IdentifySeconds; // one mkvmerge -J of the result, timed on its own
+    std::optional<double> VersionSeconds;  // one mkvmerge --version, the job's first step, on its own
 };
 
 } // namespace korvath::bench
