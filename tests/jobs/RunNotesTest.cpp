@@ -4,6 +4,7 @@
 #include "EvoFixture.h"
 #include "HdSpuBuilder.h"
 #include "SpuBuilder.h"
+#include "SubtitlePictures.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
 
@@ -127,8 +128,11 @@ TEST(RunNotes, ConvertedSubpicturesAreNamedByTheirFiles) {
         {SubsOutput::Convert, {"LARGE.Subpicture.00.idx", "LARGE.Subpicture.00.sub", "LARGE.Subpicture.01.sup"}},
         {SubsOutput::Png, {"LARGE.Subpicture.00.txt", "LARGE.Subpicture.01.txt"}},
     };
+    // A build without libpng (the Windows one) writes no pictures.
+    const bool writesPictures = !pngOf(SubpictureImage{.Width = 1, .Height = 1, .Pixels = {0}}).empty();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Files.front());
+        if (c.Form == SubsOutput::Png && !writesPictures) continue;
         TempFolder folder;
         const fs::path source = folder.file("LARGE.EVO"), out = folder.file("out");
         writeSparse(source, fixture.bytes(), 16u << 20);
