@@ -27,15 +27,23 @@ double partLengthTicks(const RunSummary& part) {
     }
     const std::optional<Ratio> rate = video->Record.Properties.FrameRate;
     const bool hasRate = rate && rate->Num > 0 && rate->Den > 0;
-    if (hasRate && video->Frames) return *video->Frames * TicksPerSecond * rate->Den / rate->Num;
-    double ticks = 0;
+    const double counted = hasRate && video->Frames ? *video->Frames * TicksPerSecond * rate->Den / rate->Num : 0;
+    double stamped = 0;
     for (const FileTimeLine& line : video->TimeLines) {
         const double step = hasRate ? TicksPerSecond * rate->Den / rate->Num
                             : line.Stamps > 1 ? spanTicks(line) / (line.Stamps - 1)
                                               : 0;
-        ticks += spanTicks(line) + step;
+        stamped += spanTicks(line) + step;
     }
-    return ticks;
+    if (counted == 0) return stamped;
+    // mkvmerge times MPEG-2 by its pictures' repeated fields (a film on an NTSC disc shows 24
+    // frames a second at a rate of 30): time stamps clearly beyond the frame count (by more than
+    // two frames) say how long such a part lasts. A frame is shown for at most three of its
+    // periods; a longer span is a jump in the time stamps.
+    const double period = TicksPerSecond * rate->Den / rate->Num;
+    const bool repeatsFields = video->Record.Entry->Kind == StreamKind::Mpeg2Video && stamped > counted + 2 * period &&
+                               stamped <= 3 * counted;
+    return repeatsFields ? stamped : counted;
 }
 
 std::vector<double> partStartTicks(const std::vector<RunSummary>& parts) {

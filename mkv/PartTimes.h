@@ -15,7 +15,8 @@ namespace korvath::mkv {
 
 // The length of a part in 90 kHz ticks, fractions kept (24000/1001 frames per second give
 // them): video stream 0's frames at its frame rate; without a frame count or a rate, its time
-// stamps' span in each file plus one frame (the mean step); without video, its longest stream.
+// stamps' span in each file plus one frame (the mean step); for MPEG-2, whose repeated fields
+// mkvmerge honours, the span where it is clearly the longer; without video, its longest stream.
 double partLengthTicks(const RunSummary& part);
 
 // The start of every part, in 90 kHz ticks: 0 for the first, then the lengths summed.

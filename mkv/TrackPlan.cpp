@@ -78,7 +78,11 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
         track.Language = languageTag(named->Language);
         track.Flags = flagsFromDescription(named->Description);
     }
-    if (track.Kind == TrackKind::Video && stream.Record.Properties.FrameRate)
+    // mkvmerge reads an MPEG-2 stream's frame rate from its sequence header and honours its
+    // pictures' repeated fields; a forced duration would drop those (a film on an NTSC disc,
+    // 24 frames a second with 3:2 pulldown, would play a fifth too fast).
+    if (track.Kind == TrackKind::Video && stream.Record.Properties.FrameRate &&
+        stream.Record.Entry->Kind != StreamKind::Mpeg2Video)
         track.DefaultDuration = std::to_string(stream.Record.Properties.FrameRate->Num) + "/" +
                                 std::to_string(stream.Record.Properties.FrameRate->Den) + "p";
     return track;

@@ -3,6 +3,7 @@
 // would be, with its own delay.
 #include "TrackPlan.h"
 
+#include "PartTimes.h"
 #include "StreamCodes.h"
 
 #include <optional>
@@ -158,6 +159,40 @@ TEST(TrackPlan, APartWithoutAFrameCountLastsItsVideosTimeStamps) {
     const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, anyFile, notes);
     ASSERT_EQ(tracks.size(), 3u);
     EXPECT_EQ(tracks[2].SyncMs, 2000);
+}
+
+// mkvmerge times MPEG-2 video by its pictures' repeated fields, so its frame rate is not forced
+// on it: a film on an NTSC disc (24 frames a second, shown at 30 with 3:2 pulldown) would play a
+// fifth too fast. Such a part lasts what its time stamps say; every other part its frames at the
+// rate, which mkvmerge is given.
+TEST(TrackPlan, MpegTwoVideoKeepsItsRepeatedFields) {
+    const Ratio ntsc{30000, 1001};
+    constexpr std::uint32_t Period = 3003; // ticks of a frame at 30000/1001
+    struct Case {
+        const char* What;
+        std::uint8_t VideoCode;       // 0xE0 MPEG-2, 0xE2 H.264
+        std::uint32_t SpanPeriods;    // the video's time stamps from its earliest to its latest
+        std::optional<std::string> DefaultDuration;
+        double LengthTicks;
+    } cases[] = {
+        {"MPEG-2 with 3:2 pulldown: 96 frames over 117 periods", 0xE0, 117, std::nullopt, 118.0 * Period},
+        {"MPEG-2 whose last frame has a late time stamp", 0xE0, 96, std::nullopt, 96.0 * Period},
+        {"MPEG-2 whose time stamps jump", 0xE0, 400, std::nullopt, 96.0 * Period},
+        {"H.264 is timed by the rate it is given", 0xE2, 117, "30000/1001p", 96.0 * Period},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        RunSummary part = titlePart(1, 96, ntsc, {});
+        StreamSummary& video = part.Streams[0];
+        video.Record.Entry = findStreamCode(CodeSpace::StreamId, c.VideoCode);
+        video.Record.Code = c.VideoCode;
+        video.TimeLines = {{"VTS_01_1.VOB", 90000, 90000 + c.SpanPeriods * Period, 96, 2 * Period}};
+        EXPECT_DOUBLE_EQ(partLengthTicks(part), c.LengthTicks);
+        std::vector<std::string> notes;
+        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, anyFile, notes);
+        ASSERT_FALSE(tracks.empty());
+        EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
+    }
 }
 
 } // namespace
