@@ -5,6 +5,7 @@
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
 #include "MkvDisc.h"
+#include "Pulldown.h"
 #include "RunTool.h"
 #include "StandInMkvmerge.h"
 #include "TempFolder.h"
@@ -370,6 +371,57 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
     EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
     EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
     expectDecodable(out, mkv["tracks"]);
+}
+
+// A film on an NTSC disc: coded at 24000/1001 frames a second and shown at 30000/1001 by
+// repeated fields (3:2 pulldown), over two VOBs, the second with one more audio stream. The video
+// lasts as long as its pictures are shown, and the stream that begins in part 2 begins where part
+// 2's pictures do, not where its frames at 30000/1001 would end.
+TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    constexpr int Frames = 96;
+    constexpr double PartSeconds = Frames * 1001 / 24000.0; // 4.004 s, as the pictures are shown
+    const auto encode = [&](const std::vector<std::string>& arguments, const char* name) {
+        std::vector<std::string> argv{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        argv.push_back(folder.file(name).string());
+        const ToolRun run = runTool(argv);
+        EXPECT_TRUE(run.ok()) << run.Errors;
+        return readFile(folder.file(name));
+    };
+    const Bytes film = withPulldown(encode({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24000/1001", "-frames:v",
+                                            std::to_string(Frames), "-c:v", "mpeg2video", "-bf", "0", "-b:v", "1M", "-f",
+                                            "mpeg2video"},
+                                           "film.m2v"));
+    const Bytes sound = encode({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4.004", "-ac", "2", "-c:a",
+                                "ac3", "-b:a", "192k", "-f", "ac3"},
+                               "sound.ac3");
+    const fs::path set = folder.file("VIDEO_TS");
+    fs::create_directories(set);
+    const std::uint64_t partTicks = Frames * 3754; // 90 kHz ticks of 96 frames at 24000/1001 (3753.75 each)
+    for (int part = 0; part < 2; ++part) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * partTicks;
+        layout.Video.push_back({.StreamId = 0xE0, .Data = film, .Seconds = PartSeconds});
+        layout.Audio.push_back({.SubStreamId = 0x80, .Data = sound, .Seconds = PartSeconds});
+        if (part == 1) layout.Audio.push_back({.SubStreamId = 0x81, .Data = sound, .Seconds = PartSeconds});
+        writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    const fs::path out = folder.file("film.mkv");
+    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+
+    const json mkv = identify(out);
+    ASSERT_EQ(mkv["tracks"].size(), 3u) << mkv.dump();
+    const std::vector<double> video = packetTimes(out, 0), later = packetTimes(out, 2);
+    ASSERT_EQ(video.size(), 2u * Frames);
+    ASSERT_FALSE(later.empty());
+    // The last picture begins one film frame before the end of both parts (at 30000/1001 a frame
+    // it would be at 6.37 s), within a field.
+    EXPECT_NEAR(video.back(), 2 * PartSeconds - 1001 / 24000.0, 0.017);
+    // Part 2's own stream: at its part's start, within a field of it (3.2 s by the frame count).
+    EXPECT_NEAR(later.front(), PartSeconds, 0.017);
 }
 
 } // namespace
