@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<TitleSpan> titles = findTitles(scan.Lines);
     const auto check = [](const XplTitle& title) {
         for (const PlaylistTrack& track : title.Tracks) {
-            if (track.Slot < 0 || track.Slot >= 16) std::abort();
+            // Subtitle stream numbers name subpicture slots 0-31; the others 0-15.
+            const int slots = track.Group == StreamGroup::Subpicture ? 32 : 16;
+            if (track.Slot < 0 || track.Slot >= slots) std::abort();
             const std::string name = outputName("/out/FEATURE_1", track.Caption, "mpa");
             if (name.find('/', 5) != std::string::npos || name.size() - 5 > 255) std::abort();
         }
