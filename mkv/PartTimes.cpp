@@ -1,5 +1,7 @@
 #include "PartTimes.h"
 
+#include "VideoTiming.h"
+
 #include <algorithm>
 
 namespace korvath::mkv {
@@ -14,8 +16,6 @@ const StreamSummary* video0(const RunSummary& part) {
     return nullptr;
 }
 
-double spanTicks(const FileTimeLine& line) { return static_cast<std::int32_t>(line.Latest - line.Earliest); }
-
 } // namespace
 
 double partLengthTicks(const RunSummary& part) {
@@ -25,22 +25,16 @@ double partLengthTicks(const RunSummary& part) {
         for (const StreamSummary& stream : part.Streams) longest = std::max(longest, stream.DurationSeconds.value_or(0));
         return longest * TicksPerSecond;
     }
-    const std::optional<Ratio> rate = video->Record.Properties.FrameRate;
-    const bool hasRate = rate && rate->Num > 0 && rate->Den > 0;
-    const double counted = hasRate && video->Frames ? *video->Frames * TicksPerSecond * rate->Den / rate->Num : 0;
-    double stamped = 0;
-    for (const FileTimeLine& line : video->TimeLines) {
-        const double step = hasRate ? TicksPerSecond * rate->Den / rate->Num
-                            : line.Stamps > 1 ? spanTicks(line) / (line.Stamps - 1)
-                                              : 0;
-        stamped += spanTicks(line) + step;
-    }
+    std::optional<Ratio> rate = videoTiming(*video).Given;
+    if (!rate) rate = video->Record.Properties.FrameRate; // MPEG-2: its header's, fields aside
+    const double period = framePeriodTicks(rate);
+    const double counted = period > 0 && video->Frames ? *video->Frames * period : 0;
+    const double stamped = stampedTicks(*video, period > 0 ? rate : std::nullopt);
     if (counted == 0) return stamped;
-    // mkvmerge times MPEG-2 by its pictures' repeated fields (a film on an NTSC disc shows 24
+    // mkvmerge times MPEG-2 by the fields its pictures repeat (a film on an NTSC disc shows 24
     // frames a second at a rate of 30): time stamps clearly beyond the frame count (by more than
     // two frames) say how long such a part lasts. A frame is shown for at most three of its
     // periods; a longer span is a jump in the time stamps.
-    const double period = TicksPerSecond * rate->Den / rate->Num;
     const bool repeatsFields = video->Record.Entry->Kind == StreamKind::Mpeg2Video && stamped > counted + 2 * period &&
                                stamped <= 3 * counted;
     return repeatsFields ? stamped : counted;

@@ -6,6 +6,7 @@
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
+#include "VideoTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,9 @@ std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, 
 std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, std::llround(ticks / TicksPerMs))); }
 
 // The track of a stream: name, language and flags from the playlist, and the frame rate.
-MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path) {
+std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
+
+MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path, std::vector<std::string>& notes) {
     MuxTrack track;
     track.Kind = kindOf(stream.Record.Entry->Group);
     track.Path = path;
@@ -78,13 +81,14 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
         track.Language = languageTag(named->Language);
         track.Flags = flagsFromDescription(named->Description);
     }
-    // mkvmerge reads an MPEG-2 stream's frame rate from its sequence header and honours its
-    // pictures' repeated fields; a forced duration would drop those (a film on an NTSC disc,
-    // 24 frames a second with 3:2 pulldown, would play a fifth too fast).
-    if (track.Kind == TrackKind::Video && stream.Record.Properties.FrameRate &&
-        stream.Record.Entry->Kind != StreamKind::Mpeg2Video)
-        track.DefaultDuration = std::to_string(stream.Record.Properties.FrameRate->Num) + "/" +
-                                std::to_string(stream.Record.Properties.FrameRate->Den) + "p";
+    if (track.Kind == TrackKind::Video) {
+        const VideoTiming timing = videoTiming(stream);
+        if (timing.Given) track.DefaultDuration = std::to_string(timing.Given->Num) + "/" + std::to_string(timing.Given->Den) + "p";
+        if (timing.Shown)
+            notes.push_back(stream.label() + ": its time stamps show " + rateText(*timing.Shown) + " frames a second where its header says " +
+                            rateText(*stream.Record.Properties.FrameRate) + " (repeated fields); it is muxed at " +
+                            rateText(*timing.Shown));
+    }
     return track;
 }
 
@@ -157,7 +161,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 if (part == 0) notes.push_back(stream->label() + ": nothing to mux (its output received no data)");
                 continue;
             }
-            MuxTrack track = trackOf(*stream, title, path);
+            MuxTrack track = trackOf(*stream, title, path, notes);
             if (part == 0) syncToVideo(track, *stream, run, notes);
             else syncToPart(track, *stream, parts, part, starts[part], notes);
             planned.push_back({std::move(track), stream, part});

@@ -161,37 +161,50 @@ TEST(TrackPlan, APartWithoutAFrameCountLastsItsVideosTimeStamps) {
     EXPECT_EQ(tracks[2].SyncMs, 2000);
 }
 
-// mkvmerge times MPEG-2 video by its pictures' repeated fields, so its frame rate is not forced
-// on it: a film on an NTSC disc (24 frames a second, shown at 30 with 3:2 pulldown) would play a
-// fifth too fast. Such a part lasts what its time stamps say; every other part its frames at the
-// rate, which mkvmerge is given.
-TEST(TrackPlan, MpegTwoVideoKeepsItsRepeatedFields) {
+// A film flagged for 3:2 pulldown says 30000/1001 frames a second in its header while its 96
+// pictures are shown over 120 periods (four frames as five, 24000/1001 a second), as its time
+// stamps say. mkvmerge times MPEG-2 by its repeated fields itself, so no rate is forced on it and
+// its part lasts what the time stamps say; H.264 and VC-1 are given the rate the time stamps show
+// (mkvmerge would time them by the header's), with a note, and last their frames at it.
+TEST(TrackPlan, VideoWithRepeatedFieldsIsTimedAsItIsShown) {
     const Ratio ntsc{30000, 1001};
-    constexpr std::uint32_t Period = 3003; // ticks of a frame at 30000/1001
+    constexpr double Period = 3003, FilmPeriod = 3753.75; // ticks of a frame at 30000/1001, 24000/1001
     struct Case {
         const char* What;
-        std::uint8_t VideoCode;       // 0xE0 MPEG-2, 0xE2 H.264
-        std::uint32_t SpanPeriods;    // the video's time stamps from its earliest to its latest
+        std::uint8_t VideoCode;    // in the stream id space (0xE0 MPEG-2, 0xE2 H.264) or 0x55 (VC-1)
+        std::uint32_t SpanPeriods; // the video's time stamps from its earliest to its latest
         std::optional<std::string> DefaultDuration;
         double LengthTicks;
+        std::vector<std::string> Notes;
     } cases[] = {
-        {"MPEG-2 with 3:2 pulldown: 96 frames over 117 periods", 0xE0, 117, std::nullopt, 118.0 * Period},
-        {"MPEG-2 whose last frame has a late time stamp", 0xE0, 96, std::nullopt, 96.0 * Period},
-        {"MPEG-2 whose time stamps jump", 0xE0, 400, std::nullopt, 96.0 * Period},
-        {"H.264 is timed by the rate it is given", 0xE2, 117, "30000/1001p", 96.0 * Period},
+        {"MPEG-2 with 3:2 pulldown", 0xE0, 119, std::nullopt, 120 * Period, {}},
+        {"MPEG-2 whose last frame has a late time stamp", 0xE0, 96, std::nullopt, 96 * Period, {}},
+        {"MPEG-2 whose time stamps jump", 0xE0, 400, std::nullopt, 96 * Period, {}},
+        {"H.264 with 3:2 pulldown", 0xE2, 119, "24000/1001p", 96 * FilmPeriod,
+         {"H.264.stream.0: its time stamps show 24000/1001 frames a second where its header says 30000/1001 (repeated "
+          "fields); it is muxed at 24000/1001"}},
+        {"VC-1 with 3:2 pulldown", 0x55, 119, "24000/1001p", 96 * FilmPeriod,
+         {"VC-1.stream.0: its time stamps show 24000/1001 frames a second where its header says 30000/1001 (repeated "
+          "fields); it is muxed at 24000/1001"}},
+        {"H.264 shown at its header's rate", 0xE2, 95, "30000/1001p", 96 * Period, {}},
+        {"H.264 whose pictures are fields: twice as many as the rate", 0xE2, 47, "30000/1001p", 96 * Period, {}},
+        {"H.264 whose time stamps show no rate of a disc", 0xE2, 105, "30000/1001p", 96 * Period, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         RunSummary part = titlePart(1, 96, ntsc, {});
         StreamSummary& video = part.Streams[0];
-        video.Record.Entry = findStreamCode(CodeSpace::StreamId, c.VideoCode);
+        const CodeSpace space = c.VideoCode == 0x55 ? CodeSpace::StreamIdExtension : CodeSpace::StreamId;
+        video.Record.Entry = findStreamCode(space, c.VideoCode);
         video.Record.Code = c.VideoCode;
-        video.TimeLines = {{"VTS_01_1.VOB", 90000, 90000 + c.SpanPeriods * Period, 96, 2 * Period}};
-        EXPECT_DOUBLE_EQ(partLengthTicks(part), c.LengthTicks);
+        video.Caption = video.Record.Entry->SlotName + std::string(".0");
+        video.TimeLines = {{"VTS_01_1.VOB", 90000, 90000 + c.SpanPeriods * 3003, 96, 2 * 3003}};
+        EXPECT_NEAR(partLengthTicks(part), c.LengthTicks, 1e-6);
         std::vector<std::string> notes;
         const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, anyFile, notes);
         ASSERT_FALSE(tracks.empty());
         EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
+        EXPECT_EQ(notes, c.Notes);
     }
 }
 

@@ -1,0 +1,52 @@
+#include "VideoTiming.h"
+
+#include <cmath>
+
+namespace korvath::mkv {
+
+namespace {
+
+constexpr double TicksPerSecond = 90000;
+
+// The rates discs show pictures at.
+constexpr Ratio ShownRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+
+// Fewer frames say too little of their rate.
+constexpr std::uint32_t FramesMeasured = 48;
+// How near the time stamps' rate must come to one of those; their last frame's length is a guess.
+constexpr double RateTolerance = 0.01;
+
+double perSecond(const Ratio& rate) { return static_cast<double>(rate.Num) / rate.Den; }
+
+} // namespace
+
+double framePeriodTicks(const std::optional<Ratio>& rate) {
+    return rate && rate->Num > 0 && rate->Den > 0 ? TicksPerSecond * rate->Den / rate->Num : 0;
+}
+
+double stampedTicks(const StreamSummary& video, const std::optional<Ratio>& rate) {
+    double ticks = 0;
+    for (const FileTimeLine& line : video.TimeLines) {
+        const double span = static_cast<std::int32_t>(line.Latest - line.Earliest);
+        const double step = rate ? framePeriodTicks(rate) : line.Stamps > 1 ? span / (line.Stamps - 1) : 0;
+        ticks += span + step;
+    }
+    return ticks;
+}
+
+VideoTiming videoTiming(const StreamSummary& video) {
+    const std::optional<Ratio> header = video.Record.Properties.FrameRate;
+    if (framePeriodTicks(header) == 0 || video.Record.Entry->Kind == StreamKind::Mpeg2Video) return {};
+    if (video.Frames && *video.Frames >= FramesMeasured) {
+        const double stamped = stampedTicks(video, header);
+        const double measured = stamped > 0 ? *video.Frames * TicksPerSecond / stamped : 0;
+        // Repeated fields only ever show fewer frames a second than the header says.
+        for (const Ratio& rate : ShownRates)
+            if (perSecond(rate) < perSecond(*header) * (1 - 2 * RateTolerance) &&
+                std::fabs(measured - perSecond(rate)) <= perSecond(rate) * RateTolerance)
+                return {rate, rate};
+    }
+    return {header, std::nullopt};
+}
+
+} // namespace korvath::mkv
