@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <nlohmann/json.hpp>
 
@@ -26,15 +27,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// MKVToolNix and x264 say their version with --version, not ffmpeg's -version.
+bool saysItsVersion(const char* tool) {
+    try {
+        return runTool({tool, "--version"}).ok();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 bool toolsAvailable() {
-    const auto mkvtoolnix = [](const char* tool) {
-        try {
-            return runTool({tool, "--version"}).ok();
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-    };
-    return toolAvailable("ffmpeg") && toolAvailable("ffprobe") && mkvtoolnix("mkvmerge") && mkvtoolnix("mkvextract");
+    return toolAvailable("ffmpeg") && toolAvailable("ffprobe") && saysItsVersion("mkvmerge") && saysItsVersion("mkvextract");
 }
 
 json identify(const fs::path& mkv) {
@@ -374,54 +377,82 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
 }
 
 // A film on an NTSC disc: coded at 24000/1001 frames a second and shown at 30000/1001 by
-// repeated fields (3:2 pulldown), over two VOBs, the second with one more audio stream. The video
-// lasts as long as its pictures are shown, and the stream that begins in part 2 begins where part
-// 2's pictures do, not where its frames at 30000/1001 would end.
+// repeated fields (3:2 pulldown), over two VOBs, the second with one more audio stream; in MPEG-2
+// (mkvmerge times it by its fields) and in H.264 (its rate is taken from the time stamps). The
+// video lasts as long as its pictures are shown, and the stream that begins in part 2 begins where
+// part 2's pictures do, not where its frames at 30000/1001 would end.
 TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
-    TempFolder folder;
     constexpr int Frames = 96;
     constexpr double PartSeconds = Frames * 1001 / 24000.0; // 4.004 s, as the pictures are shown
-    const auto encode = [&](const std::vector<std::string>& arguments, const char* name) {
-        std::vector<std::string> argv{"ffmpeg", "-nostdin", "-v", "error", "-y"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        argv.push_back(folder.file(name).string());
-        const ToolRun run = runTool(argv);
-        EXPECT_TRUE(run.ok()) << run.Errors;
-        return readFile(folder.file(name));
+    TempFolder folder;
+    const auto run = [&](std::vector<std::string> argv, const std::string& output) {
+        argv.push_back(folder.file(output).string());
+        const ToolRun tool = runTool(argv);
+        EXPECT_TRUE(tool.ok()) << tool.Errors;
+        return readFile(folder.file(output));
     };
-    const Bytes film = withPulldown(encode({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24000/1001", "-frames:v",
-                                            std::to_string(Frames), "-c:v", "mpeg2video", "-bf", "0", "-b:v", "1M", "-f",
-                                            "mpeg2video"},
-                                           "film.m2v"));
-    const Bytes sound = encode({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4.004", "-ac", "2", "-c:a",
-                                "ac3", "-b:a", "192k", "-f", "ac3"},
-                               "sound.ac3");
-    const fs::path set = folder.file("VIDEO_TS");
-    fs::create_directories(set);
-    const std::uint64_t partTicks = Frames * 3754; // 90 kHz ticks of 96 frames at 24000/1001 (3753.75 each)
-    for (int part = 0; part < 2; ++part) {
-        EvoLayout layout;
-        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * partTicks;
-        layout.Video.push_back({.StreamId = 0xE0, .Data = film, .Seconds = PartSeconds});
-        layout.Audio.push_back({.SubStreamId = 0x80, .Data = sound, .Seconds = PartSeconds});
-        if (part == 1) layout.Audio.push_back({.SubStreamId = 0x81, .Data = sound, .Seconds = PartSeconds});
-        writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
-    }
-    const fs::path out = folder.file("film.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
-    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const std::string frames = std::to_string(Frames);
+    // Noise makes the pictures large, so the packets' time stamps come close to each picture's.
+    run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=24000/1001,noise=alls=30:allf=t",
+         "-frames:v", frames, "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe"},
+        "film.y4m");
+    const Bytes sound = run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=48000:duration=4.004", "-ac", "2", "-c:a", "ac3", "-b:a", "192k", "-f", "ac3"},
+                            "sound.ac3");
+    struct Case {
+        const char* What;
+        std::uint8_t StreamId;
+        std::function<Bytes()> Film;
+    } cases[] = {
+        {"MPEG-2", 0xE0,
+         [&] {
+             return withPulldown(run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", folder.file("film.y4m").string(), "-c:v",
+                                      "mpeg2video", "-bf", "0", "-b:v", "4M", "-f", "mpeg2video"},
+                                     "film.m2v"));
+         }},
+        {"H.264", 0xE2,
+         [&] {
+             return run({"x264", "--quiet", "--pulldown", "32", "--fake-interlaced", "--aud", "--qp", "20", "--preset", "ultrafast",
+                         "--threads", "1", folder.file("film.y4m").string(), "-o"},
+                        "film.264");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.StreamId == 0xE2 && !saysItsVersion("x264")) {
+            ADD_FAILURE() << "x264 (Debian x264, installed by scripts/setup.sh) is needed to flag H.264 for pulldown";
+            continue;
+        }
+        const Bytes film = c.Film();
+        const fs::path set = folder.file(std::string("VIDEO_TS.") + c.What);
+        fs::create_directories(set);
+        const std::uint64_t partTicks = Frames * 3754; // 90 kHz ticks of 96 frames at 24000/1001 (3753.75 each)
+        for (int part = 0; part < 2; ++part) {
+            EvoLayout layout;
+            layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * partTicks;
+            // The packer stamps every packet, spreading the time over the bytes; on a disc the
+            // last stamp is where the last picture begins.
+            layout.Video.push_back({.StreamId = c.StreamId, .Data = film, .Seconds = PartSeconds - 1001 / 24000.0});
+            layout.Audio.push_back({.SubStreamId = 0x80, .Data = sound, .Seconds = PartSeconds});
+            if (part == 1) layout.Audio.push_back({.SubStreamId = 0x81, .Data = sound, .Seconds = PartSeconds});
+            writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+        }
+        const fs::path out = folder.file(std::string("film.") + c.What + ".mkv");
+        const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
 
-    const json mkv = identify(out);
-    ASSERT_EQ(mkv["tracks"].size(), 3u) << mkv.dump();
-    const std::vector<double> video = packetTimes(out, 0), later = packetTimes(out, 2);
-    ASSERT_EQ(video.size(), 2u * Frames);
-    ASSERT_FALSE(later.empty());
-    // The last picture begins one film frame before the end of both parts (at 30000/1001 a frame
-    // it would be at 6.37 s), within a field.
-    EXPECT_NEAR(video.back(), 2 * PartSeconds - 1001 / 24000.0, 0.017);
-    // Part 2's own stream: at its part's start, within a field of it (3.2 s by the frame count).
-    EXPECT_NEAR(later.front(), PartSeconds, 0.017);
+        const json mkv = identify(out);
+        ASSERT_EQ(mkv["tracks"].size(), 3u) << mkv.dump();
+        const std::vector<double> video = packetTimes(out, 0), later = packetTimes(out, 2);
+        ASSERT_EQ(video.size(), 2u * Frames);
+        ASSERT_FALSE(later.empty());
+        // The last picture begins one film frame before the end of both parts (at 30000/1001 a
+        // frame it would be at 6.37 s), within a field.
+        EXPECT_NEAR(video.back(), 2 * PartSeconds - 1001 / 24000.0, 0.017) << cli.Out;
+        // Part 2's own stream: at its part's start, within a field of it (3.2 s by the frame count).
+        EXPECT_NEAR(later.front(), PartSeconds, 0.017);
+    }
 }
 
 } // namespace
