@@ -452,6 +452,10 @@ TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
         EXPECT_NEAR(video.back(), 2 * PartSeconds - 1001 / 24000.0, 0.017) << cli.Out;
         // Part 2's own stream: at its part's start, within a field of it (3.2 s by the frame count).
         EXPECT_NEAR(later.front(), PartSeconds, 0.017);
+        // The rate H.264 is given is said; MPEG-2 needs none.
+        EXPECT_EQ(cli.Out.find("its time stamps show 24000/1001 frames a second where its header says 30000/1001") != std::string::npos,
+                  c.StreamId == 0xE2)
+            << cli.Out;
     }
 }
 
