@@ -146,6 +146,13 @@ void rebuildSeeds(const fs::path& folder) {
     playlistOnly.insert(playlistOnly.end(), 5, 0x00);
     playlistOnly.insert(playlistOnly.end(), evo.begin(), evo.begin() + 16 * 2048);
     writeFile(folder / "no-slots", playlistOnly);
+    // A file cut short in its last pack, inside the header of an MPEG audio packet no detection
+    // run found: the stream is kept, and the cut packet's id renumbered as its others would be.
+    Bytes cutShort(34, 0xFF);
+    cutShort.insert(cutShort.end(), {0x00, 0xFF, 0xFF, 0x00, 0x00});
+    cutShort.insert(cutShort.end(), {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x14, 0x2E, 0xFB, 0xFE, 0xFB, 0x9D, 0x43, 0xF8,
+                                     0x00, 0x00, 0x01, 0xCA, 0x7F});
+    writeFile(folder / "cut-short-in-a-packet-header", cutShort);
 }
 
 Bytes textBytes(const std::string& text) {

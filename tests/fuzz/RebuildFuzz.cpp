@@ -45,7 +45,8 @@ Located locate(const std::uint8_t* pack, std::size_t n) {
 }
 
 // Walks the packets of a kept pack: each either became padding (a packet left out) or differs
-// from its source in at most one byte (its id), two for a system header (its bounds).
+// from its source in at most one byte (its id), two for a system header (its bounds); a last
+// packet cut short by the pack's end in its id alone.
 bool changedAsAllowed(const std::uint8_t* source, const std::uint8_t* copy, std::size_t n) {
     std::size_t p = n >= 14 && (source[4] & 0xC0) == 0x40 ? 14 + (source[13] & 7) : n;
     while (p + 6 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 && copy[p + 3] >= 0xBB) {
@@ -60,6 +61,11 @@ bool changedAsAllowed(const std::uint8_t* source, const std::uint8_t* copy, std:
         }
         p = end;
     }
+    // A packet whose length the pack's end cuts off (the last pack of a file cut short) may still
+    // have its id renumbered, as the stream's other packets are.
+    if (p + 4 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 && copy[p + 3] >= 0xBB &&
+        std::memcmp(source + p, copy + p, 3) == 0)
+        return std::memcmp(source + p + 4, copy + p + 4, n - p - 4) == 0;
     return p >= n || std::memcmp(source + p, copy + p, n - p) == 0;
 }
 
