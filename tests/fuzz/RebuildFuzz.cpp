@@ -44,13 +44,16 @@ Located locate(const std::uint8_t* pack, std::size_t n) {
     return {streamId == 0xBD ? 2 : 1, at};
 }
 
-// Walks the packets of a kept pack: each either became padding (a packet left out) or differs
-// from its source in at most one byte (its id), two for a system header (its bounds); a last
-// packet cut short by the pack's end in its id alone.
+// Walks the packets of a kept pack as the filter does (the first after the pack header whatever
+// its id and however short, the others from id 0xBB up with their whole 6-byte header): each
+// either became padding (a packet left out) or differs from its source in at most one byte (its
+// id), two for a system header (its bounds). What follows the last packet is unchanged.
 bool changedAsAllowed(const std::uint8_t* source, const std::uint8_t* copy, std::size_t n) {
     std::size_t p = n >= 14 && (source[4] & 0xC0) == 0x40 ? 14 + (source[13] & 7) : n;
-    while (p + 6 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 && copy[p + 3] >= 0xBB) {
-        const std::size_t end = std::min(n, p + 6 + (std::size_t{copy[p + 4]} << 8 | copy[p + 5]));
+    for (bool first = true; p + 4 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 &&
+                            (first || (p + 6 <= n && copy[p + 3] >= 0xBB));
+         first = false) {
+        const std::size_t end = p + 6 <= n ? std::min(n, p + 6 + (std::size_t{copy[p + 4]} << 8 | copy[p + 5])) : n;
         if (copy[p + 3] == 0xBE && source[p + 3] != 0xBE) {
             for (std::size_t i = p + 6; i < end; ++i)
                 if (copy[i] != 0xFF) return false;
@@ -61,11 +64,6 @@ bool changedAsAllowed(const std::uint8_t* source, const std::uint8_t* copy, std:
         }
         p = end;
     }
-    // A packet whose length the pack's end cuts off (the last pack of a file cut short) may still
-    // have its id renumbered, as the stream's other packets are.
-    if (p + 4 <= n && copy[p] == 0 && copy[p + 1] == 0 && copy[p + 2] == 1 && copy[p + 3] >= 0xBB &&
-        std::memcmp(source + p, copy + p, 3) == 0)
-        return std::memcmp(source + p + 4, copy + p + 4, n - p - 4) == 0;
     return p >= n || std::memcmp(source + p, copy + p, n - p) == 0;
 }
 
