@@ -1,6 +1,5 @@
 #include "StreamJoins.h"
 
-
 #include <algorithm>
 
 namespace korvath {
@@ -84,7 +83,12 @@ std::vector<std::string> joinWarnings(const RunSummary& run) {
     return lines;
 }
 
-std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
+namespace {
+
+// The warning lines between two runs whose outputs are appended, for the streams of `earlier`
+// that `chosen` takes.
+template <class Chosen>
+std::vector<std::string> appendedWarnings(const RunSummary& earlier, const RunSummary& later, Chosen chosen) {
     // From the last file the earlier run met the stream in to the first the later one did.
     const auto partJoin = [&](const StreamSummary* before) -> std::optional<StreamJoin> {
         if (!before || before->TimeLines.empty()) return std::nullopt;
@@ -96,7 +100,7 @@ std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummar
     const std::optional<StreamJoin> video = partJoin(video0(earlier));
     std::vector<std::string> lines;
     for (const StreamSummary& before : earlier.Streams) {
-        if (!judged(before)) continue;
+        if (!judged(before) || !chosen(before)) continue;
         const auto after = std::find_if(later.Streams.begin(), later.Streams.end(),
                                         [&](const StreamSummary& s) { return s.Output && s.sameStreamAs(before); });
         if (after == later.Streams.end()) continue;
@@ -104,6 +108,35 @@ std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummar
             const StreamJoin judgedJoin = before.holdsVideoSlot0() ? *join : againstVideo(*join, video);
             if (judgedJoin.drifts()) lines.push_back(joinWarning(before.label(), judgedJoin));
         }
+    }
+    return lines;
+}
+
+// Whether the run wrote the stream and met time stamps of it.
+bool wrote(const RunSummary& run, const StreamSummary& stream) {
+    return std::any_of(run.Streams.begin(), run.Streams.end(),
+                       [&](const StreamSummary& s) { return judged(s) && s.sameStreamAs(stream); });
+}
+
+} // namespace
+
+std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
+    return appendedWarnings(earlier, later, [](const StreamSummary&) { return true; });
+}
+
+std::vector<std::string> joinWarnings(const std::vector<RunSummary>& parts, std::size_t later) {
+    if (later == 0 || later >= parts.size() || parts[later].CutShort) return {};
+    std::vector<std::string> lines;
+    if (!parts[later - 1].CutShort) lines = joinWarnings(parts[later - 1], parts[later]);
+    // A stream missing from the parts between goes on from the last part that wrote it.
+    for (std::size_t earlier = later - 1; earlier-- > 0;) {
+        if (parts[earlier].CutShort) continue;
+        const auto skipsBetween = [&](const StreamSummary& stream) {
+            for (std::size_t between = earlier + 1; between < later; ++between)
+                if (wrote(parts[between], stream)) return false;
+            return true;
+        };
+        for (std::string& line : appendedWarnings(parts[earlier], parts[later], skipsBetween)) lines.push_back(std::move(line));
     }
     return lines;
 }

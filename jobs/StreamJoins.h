@@ -71,5 +71,9 @@ std::vector<std::string> joinWarnings(const RunSummary& run);
 // written by both (the same kind, slot and code), from the last file the earlier run met it in
 // to the first the later one did.
 std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later);
+// The warning lines where parts[later] is appended to the parts before it: those of the part
+// before, then those of each stream missing from the parts between, from the last part that
+// wrote it ("... at the join of VTS_01_1.VOB and VTS_01_3.VOB"). Parts cut short are not judged.
+std::vector<std::string> joinWarnings(const std::vector<RunSummary>& parts, std::size_t later);
 
 } // namespace korvath

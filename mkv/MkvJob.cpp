@@ -227,9 +227,8 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
             result.Cancelled = true;
             return;
         }
-        // The part is appended to the one before: its streams should go on where those stopped.
-        if (i > 0 && !parts[i - 1].CutShort && !parts[i].CutShort)
-            for (const std::string& warning : joinWarnings(parts[i - 1], parts[i])) Log.log(warning);
+        // The part is appended to the ones before: its streams should go on where they stopped.
+        for (const std::string& warning : joinWarnings(parts, i)) Log.log(warning);
     }
 
     const XplTitle* title = Run.xpl().Title ? &*Run.xpl().Title : nullptr;

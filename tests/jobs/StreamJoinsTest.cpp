@@ -123,5 +123,44 @@ TEST(StreamJoins, TheDemuxRunAndAppendedPartsSayTheSame) {
     }
 }
 
+// A stream missing from a middle part goes on from the last part that wrote it: its join is
+// judged from there, against the video's jump over the parts between; a stream whose parts are
+// all neighbours is judged as before, once.
+TEST(StreamJoins, AStreamMissingFromAPartIsJudgedFromItsLastPart) {
+    const auto stream = [](CodeSpace space, std::uint8_t code, const char* caption, FileTimeLine timeLine) {
+        StreamSummary summary;
+        summary.Record.Entry = findStreamCode(space, code);
+        summary.Record.Code = code;
+        summary.Record.Slot = summary.Record.Entry->slotOf(code);
+        summary.Caption = caption;
+        summary.Output = std::string("out/") + caption;
+        summary.TimeLines = {timeLine};
+        return summary;
+    };
+    // Parts of 1.6 s whose time stamps run on from one VOB into the next; AC-3 in all three,
+    // DTS missing from part 2 and, in part 3, `dtsShift` ticks later against the video.
+    const auto parts = [&](std::int64_t dtsShift) {
+        std::vector<RunSummary> runs(3);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const std::string name = "VTS_01_" + std::to_string(i + 1) + ".VOB";
+            const std::uint32_t start = 90000 + i * 40 * Frame;
+            runs[i].Source = "in/" + name;
+            runs[i].Streams.push_back(stream(CodeSpace::StreamId, 0xE0, "MPEG-2.stream.0", line(name.c_str(), start, 40, Frame, 3 * Frame)));
+            runs[i].Streams.push_back(stream(CodeSpace::SubStreamId, 0x80, "DD.stream.00", line(name.c_str(), start, 50, Packet, Packet)));
+            if (i != 1)
+                runs[i].Streams.push_back(stream(CodeSpace::SubStreamId, 0x89, "DTSHD.stream.01",
+                                                 line(name.c_str(), static_cast<std::uint32_t>(start + 7200 + (i == 2 ? dtsShift : 0)),
+                                                      50, Packet, Packet)));
+        }
+        return runs;
+    };
+    EXPECT_TRUE(joinWarnings(parts(0), 1).empty());
+    EXPECT_TRUE(joinWarnings(parts(0), 2).empty()) << "the video's jump over part 2 is the stream's";
+    EXPECT_EQ(joinWarnings(parts(45000), 2),
+              std::vector<std::string>{"Warning: DTSHD.stream.01 has a gap of 500 ms at the join of VTS_01_1.VOB and VTS_01_3.VOB"});
+    EXPECT_EQ(joinWarnings(parts(-45000), 2),
+              std::vector<std::string>{"Warning: DTSHD.stream.01 has an overlap of 500 ms at the join of VTS_01_1.VOB and VTS_01_3.VOB"});
+}
+
 } // namespace
 } // namespace korvath::test
