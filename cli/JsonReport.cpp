@@ -68,12 +68,22 @@ nlohmann::ordered_json detailsJson(const StreamSummary& stream) {
     return nullptr;
 }
 
-// The bytes each stream's output received; null for a stream without an output.
+// The bytes each stream's output received, and the files it made: the output itself, or those
+// of a subpicture conversion (its output is their stem, no file); null for a stream without an
+// output.
 void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) {
     for (std::size_t i = 0; i < summary.Streams.size(); ++i) {
         const std::optional<std::string>& output = summary.Streams[i].Output;
         const WrittenOutput* written = output ? summary.output(*output) : nullptr;
         streams[i]["bytes"] = written ? nlohmann::ordered_json(written->Bytes) : nlohmann::ordered_json(nullptr);
+        nlohmann::ordered_json files = nullptr;
+        if (written && written->Converted) {
+            files = nlohmann::ordered_json::array();
+            for (const WrittenOutput& file : written->Files) files.push_back(file.Path);
+        } else if (written) {
+            files = nlohmann::ordered_json::array({written->Path});
+        }
+        streams[i]["files"] = files;
     }
 }
 

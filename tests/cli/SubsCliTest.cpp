@@ -7,6 +7,8 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace korvath::test {
 namespace {
@@ -79,9 +81,21 @@ TEST(SubsCommand, DemuxConvertsTheTickedSubpictures) {
                                                               .subpicture(0x22, buildSubpictureUnit(SpuBitmap::pattern(16, 4)), Pts{0x10000 + 9000})
                                                               .fillPack()
                                                               .take()}));
-    for (const char* form : {"raw", "convert", "png"}) {
-        const CliResult run = runCli({"demux", "F.EVO", "-o", form, "--streams", "sub02", "--subs", form}, folder.path());
+    // The report names the files each form made; a conversion's output is only their stem.
+    const std::map<std::string, std::vector<std::string>> files = {
+        {"raw", {"F.Subpicture.02.sup"}}, {"convert", {"F.Subpicture.02.idx", "F.Subpicture.02.sub"}}, {"png", {"F.Subpicture.02.txt"}}};
+    for (const auto& [form, made] : files) {
+        const CliResult run = runCli({"demux", "F.EVO", "-o", form, "--streams", "sub02", "--subs", form, "--json"}, folder.path());
         ASSERT_EQ(run.ExitCode, 0) << form << ": " << run.Err;
+        const nlohmann::json report = nlohmann::json::parse(run.Out);
+        std::vector<std::string> reported;
+        for (const nlohmann::json& stream : report["streams"])
+            if (stream["kind"] == "subpicture")
+                for (const nlohmann::json& file : stream["files"]) {
+                    reported.push_back(fs::path(file.get<std::string>()).filename().string());
+                    EXPECT_TRUE(fs::exists(folder.file(file.get<std::string>()))) << file;
+                }
+        EXPECT_EQ(reported, made) << form;
     }
     EXPECT_TRUE(fs::exists(folder.file("raw/F.Subpicture.02.sup")));
     EXPECT_NE(text(folder.file("convert/F.Subpicture.02.idx")).find("index: 2\ntimestamp: 00:00:00:100,"), std::string::npos);
