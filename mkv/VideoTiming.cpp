@@ -1,5 +1,6 @@
 #include "VideoTiming.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvath::mkv {
@@ -8,8 +9,12 @@ namespace {
 
 constexpr double TicksPerSecond = 90000;
 
-// The rates discs show pictures at.
-constexpr Ratio ShownRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+// What repeated fields and frames make of a film's rate, against the rate the header says:
+// 3:2 pulldown shows four frames as five (24000/1001 at 30000/1001), frames repeated two and
+// three times show two as five (24 at 60), frames shown twice one as two (25 at 50).
+constexpr Ratio Repeats[] = {{4, 5}, {2, 5}, {1, 2}};
+// The rates discs show pictures at: what the repeats must give.
+constexpr Ratio ShownRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}};
 
 // Fewer frames say too little of their rate.
 constexpr std::uint32_t FramesMeasured = 48;
@@ -40,11 +45,11 @@ VideoTiming videoTiming(const StreamSummary& video) {
     if (video.Frames && *video.Frames >= FramesMeasured) {
         const double stamped = stampedTicks(video, header);
         const double measured = stamped > 0 ? *video.Frames * TicksPerSecond / stamped : 0;
-        // Repeated fields only ever show fewer frames a second than the header says.
-        for (const Ratio& rate : ShownRates)
-            if (perSecond(rate) < perSecond(*header) * (1 - 2 * RateTolerance) &&
-                std::fabs(measured - perSecond(rate)) <= perSecond(rate) * RateTolerance)
-                return {rate, rate};
+        for (const Ratio& repeat : Repeats) {
+            const Ratio shown = Ratio::reduced(std::uint64_t{header->Num} * repeat.Num, std::uint64_t{header->Den} * repeat.Den);
+            const bool aDiscsRate = std::find(std::begin(ShownRates), std::end(ShownRates), shown) != std::end(ShownRates);
+            if (aDiscsRate && std::fabs(measured - perSecond(shown)) <= perSecond(shown) * RateTolerance) return {shown, shown};
+        }
     }
     return {header, std::nullopt};
 }

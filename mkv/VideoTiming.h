@@ -14,7 +14,7 @@ namespace korvath::mkv {
 
 struct VideoTiming {
     std::optional<Ratio> Given; // --default-duration; empty: mkvmerge times the stream itself
-    std::optional<Ratio> Shown; // the rate the time stamps show, where it is below the header's
+    std::optional<Ratio> Shown; // the rate the time stamps show where repeats lower the header's
 };
 
 VideoTiming videoTiming(const StreamSummary& video);

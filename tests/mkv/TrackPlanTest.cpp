@@ -189,6 +189,7 @@ TEST(TrackPlan, VideoWithRepeatedFieldsIsTimedAsItIsShown) {
         {"H.264 shown at its header's rate", 0xE2, 95, "30000/1001p", 96 * Period, {}},
         {"H.264 whose pictures are fields: twice as many as the rate", 0xE2, 47, "30000/1001p", 96 * Period, {}},
         {"H.264 whose time stamps show no rate of a disc", 0xE2, 105, "30000/1001p", 96 * Period, {}},
+        {"H.264 whose time stamps show a disc's rate pulldown does not give", 0xE2, 114, "30000/1001p", 96 * Period, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -205,6 +206,34 @@ TEST(TrackPlan, VideoWithRepeatedFieldsIsTimedAsItIsShown) {
         ASSERT_FALSE(tracks.empty());
         EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
         EXPECT_EQ(notes, c.Notes);
+    }
+}
+
+// Repeated frames at 60 give the film rate too (two frames shown as five); at 25 frames a
+// second nothing repeats to another disc's rate, so time stamps that say 24 are a jump in them.
+TEST(TrackPlan, OnlyRepeatsOfTheHeadersRateAreTakenFromTheTimeStamps) {
+    struct Case {
+        Ratio Header;
+        double ShownSeconds; // 96 frames shown over these
+        std::string DefaultDuration;
+    } cases[] = {
+        {{60000, 1001}, 96 * 1001 / 24000.0, "24000/1001p"},
+        {{50, 1}, 96 / 25.0, "25/1p"},
+        {{25, 1}, 96 / 24.0, "25/1p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.DefaultDuration);
+        RunSummary part = titlePart(1, 96, c.Header, {});
+        StreamSummary& video = part.Streams[0];
+        video.Record.Entry = findStreamCode(CodeSpace::StreamId, 0xE2);
+        video.Record.Code = 0xE2;
+        const double period = 90000.0 * c.Header.Den / c.Header.Num;
+        const auto latest = static_cast<std::uint32_t>(90000 + c.ShownSeconds * 90000 - period);
+        video.TimeLines = {{"VTS_01_1.VOB", 90000, latest, 96, 3 * 3754}};
+        std::vector<std::string> notes;
+        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, anyFile, notes);
+        ASSERT_FALSE(tracks.empty());
+        EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
     }
 }
 
