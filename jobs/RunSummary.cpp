@@ -52,10 +52,15 @@ bool StreamSummary::holdsVideoSlot0() const {
     return Record.Entry->Group == StreamGroup::Video && Record.Slot == 0 && !Record.SharesSlot;
 }
 
-std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
+const StreamSummary* RunSummary::videoSlot0() const {
     for (const StreamSummary& stream : Streams)
-        if (stream.holdsVideoSlot0()) return stream.Record.FirstPts;
-    return std::nullopt;
+        if (stream.holdsVideoSlot0()) return &stream;
+    return nullptr;
+}
+
+std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
+    const StreamSummary* video = videoSlot0();
+    return video ? video->Record.FirstPts : std::nullopt;
 }
 
 std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {

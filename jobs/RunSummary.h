@@ -99,6 +99,8 @@ struct RunSummary {
 
     // The entry of Outputs with this path; null when the run wrote no such file.
     const WrittenOutput* output(const std::string& path) const;
+    // The stream that holds video slot 0; null when the run met none.
+    const StreamSummary* videoSlot0() const;
     // The first time stamp of the stream that holds video slot 0: the time line subtitles go on.
     std::optional<std::uint32_t> videoSlot0Pts() const;
 };

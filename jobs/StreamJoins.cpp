@@ -11,11 +11,6 @@ std::int64_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cas
 
 bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
 
-const StreamSummary* video0(const RunSummary& run) {
-    const auto found = std::find_if(run.Streams.begin(), run.Streams.end(), [](const StreamSummary& stream) { return stream.holdsVideoSlot0(); });
-    return found == run.Streams.end() ? nullptr : &*found;
-}
-
 // The join of one stream's time lines that goes from file `earlier` to file `later`.
 std::optional<StreamJoin> joinOf(const StreamSummary* stream, const std::string& earlier, const std::string& later) {
     if (!stream) return std::nullopt;
@@ -66,7 +61,7 @@ StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>&
 std::vector<StreamJoin> streamJoins(const RunSummary& run, const StreamSummary& stream) {
     std::vector<StreamJoin> joins;
     if (!joinsMatter(stream)) return joins;
-    const StreamSummary* video = stream.holdsVideoSlot0() ? nullptr : video0(run);
+    const StreamSummary* video = stream.holdsVideoSlot0() ? nullptr : run.videoSlot0();
     for (std::size_t i = 1; i < stream.TimeLines.size(); ++i)
         if (auto join = measureJoin(stream.TimeLines[i - 1], stream.TimeLines[i]))
             joins.push_back(againstVideo(*join, joinOf(video, join->Earlier, join->Later)));
@@ -97,7 +92,7 @@ std::vector<std::string> appendedWarnings(const RunSummary& earlier, const RunSu
         if (after == later.Streams.end()) return std::nullopt;
         return measureJoin(before->TimeLines.back(), after->TimeLines.front());
     };
-    const std::optional<StreamJoin> video = partJoin(video0(earlier));
+    const std::optional<StreamJoin> video = partJoin(earlier.videoSlot0());
     std::vector<std::string> lines;
     for (const StreamSummary& before : earlier.Streams) {
         if (!judged(before) || !chosen(before)) continue;

@@ -6,26 +6,19 @@
 
 namespace korvath::mkv {
 
-namespace {
-
-constexpr double TicksPerSecond = 90000;
-
-const StreamSummary* video0(const RunSummary& part) {
-    for (const StreamSummary& stream : part.Streams)
-        if (stream.holdsVideoSlot0() && stream.Output) return &stream;
-    return nullptr;
+const StreamSummary* writtenVideo0(const RunSummary& part) {
+    const StreamSummary* video = part.videoSlot0();
+    return video && video->Output ? video : nullptr;
 }
 
-} // namespace
-
 double partLengthTicks(const RunSummary& part) {
-    const StreamSummary* video = video0(part);
+    const StreamSummary* video = writtenVideo0(part);
     if (!video) {
         double longest = 0;
         for (const StreamSummary& stream : part.Streams) longest = std::max(longest, stream.DurationSeconds.value_or(0));
         return longest * TicksPerSecond;
     }
-    std::optional<Ratio> rate = videoTiming(*video).Given;
+    std::optional<Ratio> rate = givenFrameRate(*video);
     if (!rate) rate = video->Record.Properties.FrameRate; // MPEG-2: its header's, fields aside
     const double period = framePeriodTicks(rate);
     const double counted = period > 0 && video->Frames ? *video->Frames * period : 0;
@@ -51,7 +44,7 @@ std::vector<double> partStartTicks(const std::vector<RunSummary>& parts) {
 }
 
 std::int64_t ticksAfterVideo(const RunSummary& part, const StreamSummary& stream) {
-    const StreamSummary* video = video0(part);
+    const StreamSummary* video = writtenVideo0(part);
     if (!video || !video->Record.FirstPts || !stream.Record.FirstPts) return 0;
     return static_cast<std::int32_t>(*stream.Record.FirstPts - *video->Record.FirstPts);
 }

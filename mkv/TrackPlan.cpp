@@ -25,9 +25,8 @@ TrackKind kindOf(StreamGroup group) {
 }
 
 std::optional<std::uint32_t> videoFirstPts(const RunSummary& run) {
-    for (const StreamSummary& stream : run.Streams)
-        if (stream.holdsVideoSlot0() && stream.Output) return stream.Record.FirstPts;
-    return std::nullopt;
+    const StreamSummary* video = writtenVideo0(run);
+    return video ? video->Record.FirstPts : std::nullopt;
 }
 
 // The playlist names the stream that owns its slot; one sharing the slot is another track.
@@ -68,9 +67,9 @@ std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, 
 
 std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, std::llround(ticks / TicksPerMs))); }
 
-// The track of a stream: name, language and flags from the playlist, and the frame rate.
 std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
 
+// The track of a stream: name, language and flags from the playlist, and the frame rate.
 MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path, std::vector<std::string>& notes) {
     MuxTrack track;
     track.Kind = kindOf(stream.Record.Entry->Group);
@@ -82,12 +81,12 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
         track.Flags = flagsFromDescription(named->Description);
     }
     if (track.Kind == TrackKind::Video) {
-        const VideoTiming timing = videoTiming(stream);
-        if (timing.Given) track.DefaultDuration = std::to_string(timing.Given->Num) + "/" + std::to_string(timing.Given->Den) + "p";
-        if (timing.Shown)
-            notes.push_back(stream.label() + ": its time stamps show " + rateText(*timing.Shown) + " frames a second where its header says " +
-                            rateText(*stream.Record.Properties.FrameRate) + " (repeated fields); it is muxed at " +
-                            rateText(*timing.Shown));
+        const std::optional<Ratio> given = givenFrameRate(stream);
+        const std::optional<Ratio>& header = stream.Record.Properties.FrameRate;
+        if (given) track.DefaultDuration = std::to_string(given->Num) + "/" + std::to_string(given->Den) + "p";
+        if (given && header && *given != *header)
+            notes.push_back(stream.label() + ": its time stamps show " + rateText(*given) + " frames a second where its header says " +
+                            rateText(*header) + " (repeated fields); it is muxed at " + rateText(*given));
     }
     return track;
 }

@@ -7,8 +7,6 @@ namespace korvath::mkv {
 
 namespace {
 
-constexpr double TicksPerSecond = 90000;
-
 // What repeated fields and frames make of a film's rate, against the rate the header says:
 // 3:2 pulldown shows four frames as five (24000/1001 at 30000/1001), frames repeated two and
 // three times show two as five (24 at 60), frames shown twice one as two (25 at 50).
@@ -39,7 +37,7 @@ double stampedTicks(const StreamSummary& video, const std::optional<Ratio>& rate
     return ticks;
 }
 
-VideoTiming videoTiming(const StreamSummary& video) {
+std::optional<Ratio> givenFrameRate(const StreamSummary& video) {
     const std::optional<Ratio> header = video.Record.Properties.FrameRate;
     if (framePeriodTicks(header) == 0 || video.Record.Entry->Kind == StreamKind::Mpeg2Video) return {};
     if (video.Frames && *video.Frames >= FramesMeasured) {
@@ -48,10 +46,10 @@ VideoTiming videoTiming(const StreamSummary& video) {
         for (const Ratio& repeat : Repeats) {
             const Ratio shown = Ratio::reduced(std::uint64_t{header->Num} * repeat.Num, std::uint64_t{header->Den} * repeat.Den);
             const bool aDiscsRate = std::find(std::begin(ShownRates), std::end(ShownRates), shown) != std::end(ShownRates);
-            if (aDiscsRate && std::fabs(measured - perSecond(shown)) <= perSecond(shown) * RateTolerance) return {shown, shown};
+            if (aDiscsRate && std::fabs(measured - perSecond(shown)) <= perSecond(shown) * RateTolerance) return shown;
         }
     }
-    return {header, std::nullopt};
+    return header;
 }
 
 } // namespace korvath::mkv

@@ -12,12 +12,11 @@
 
 namespace korvath::mkv {
 
-struct VideoTiming {
-    std::optional<Ratio> Given; // --default-duration; empty: mkvmerge times the stream itself
-    std::optional<Ratio> Shown; // the rate the time stamps show where repeats lower the header's
-};
+inline constexpr double TicksPerSecond = 90000;
 
-VideoTiming videoTiming(const StreamSummary& video);
+// The rate mkvmerge is given (--default-duration): the header's, or the one the time stamps show
+// where repeats lower it; empty where mkvmerge times the stream itself (MPEG-2) or no rate is known.
+std::optional<Ratio> givenFrameRate(const StreamSummary& video);
 
 // The video's time stamps' length in 90 kHz ticks: each file's span plus one frame (a period of
 // `rate`, else the mean step).
