@@ -59,22 +59,16 @@ public:
     // Every output created so far and the bytes the passes gave it; for a converted one, the
     // files made from it as they are on disk.
     std::vector<WrittenOutput> written() const {
-        std::vector<WrittenOutput> out;
-        for (const Created& output : Outputs) {
-            WrittenOutput written{output.Path, output.Counter->bytes()};
-            if (output.Converter) {
-                written.Converted = true;
-                for (const std::string& file : output.Converter->files()) written.Files.push_back(leftOnDisk(file, 0));
-            }
-            out.push_back(std::move(written));
-        }
+        std::vector<WrittenOutput> out = given();
+        for (WrittenOutput& output : out)
+            for (WrittenOutput& file : output.Files) file = leftOnDisk(file.Path, 0);
         return out;
     }
 
     // Left by an error: everything closed without reporting, and each output as it is on disk
     // (a converter finishes its files as it goes, so they are measured after).
     std::vector<WrittenOutput> abandon() {
-        std::vector<WrittenOutput> left = written();
+        std::vector<WrittenOutput> left = given();
         Source.reset();
         for (Created& output : Outputs) {
             output.Counter.reset();
@@ -96,6 +90,21 @@ public:
     }
 
 private:
+    // Every output created so far and the bytes the passes gave it; a converted one with the
+    // files made from it, not yet measured.
+    std::vector<WrittenOutput> given() const {
+        std::vector<WrittenOutput> out;
+        for (const Created& output : Outputs) {
+            WrittenOutput written{output.Path, output.Counter->bytes()};
+            if (output.Converter) {
+                written.Converted = true;
+                for (const std::string& file : output.Converter->files()) written.Files.push_back({file, 0});
+            }
+            out.push_back(std::move(written));
+        }
+        return out;
+    }
+
     std::unique_ptr<SourceFile> Source;
     // An output, and the counter the passes write it through (destroyed before the file).
     struct Created {
