@@ -32,7 +32,7 @@ bool flagSet(const nlohmann::json& properties, const char* key) {
 // milliseconds and by its own time stamps' (a subtitle's are whole milliseconds in VobSub).
 constexpr double StartToleranceMs = 2;
 
-std::string wholeMs(double ms) { return std::to_string(std::llround(ms)); }
+std::string roundedMs(double ms) { return std::to_string(std::llround(ms)); }
 
 std::string text(const nlohmann::json& properties, const char* key) {
     const auto it = properties.find(key);
@@ -86,7 +86,7 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
         if (wanted.StartMs && first != properties.end() && first->is_number()) {
             const double ms = first->get<double>() / 1e6;
             if (std::fabs(ms - *wanted.StartMs) > StartToleranceMs)
-                problems.push_back(label + ": it begins at " + wholeMs(ms) + " ms, not " + wholeMs(*wanted.StartMs) + " ms");
+                problems.push_back(label + ": it begins at " + roundedMs(ms) + " ms, not " + roundedMs(*wanted.StartMs) + " ms");
         }
     }
     std::size_t found = 0;
