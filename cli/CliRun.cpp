@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <stop_token>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ int runCli(int argc, const char* const* argv) {
     InterruptControl control;
     if (request.Cmd == Command::Mkv) return runMkvCommand(request, log, control, format, bar ? &*bar : nullptr);
     Jobs jobs(log, control, request.Options, format);
-    control.OnInterrupt = [&jobs] { jobs.cancel(); };
+    // The runs of the command stop on its interrupts.
+    std::stop_source stop;
+    control.OnInterrupt = [&stop] { stop.request_stop(); };
 
     try {
         if (request.Cmd == Command::Subs) {
@@ -90,7 +93,7 @@ int runCli(int argc, const char* const* argv) {
         }
         const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
         if (writes) checkOutputFolder(request.Options.OutputFolder);
-        jobs.runDetection();
+        jobs.runDetection(stop.get_token());
         // An interrupt during detection ends the program after its "Done.".
         const bool interruptedEarly = Interrupts::pending() != 0;
         if (!interruptedEarly) {
@@ -109,15 +112,15 @@ int runCli(int argc, const char* const* argv) {
                 note(createdFolderNote(request.Options.OutputFolder));
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");
-                jobs.runDemux();
+                jobs.runDemux(stop.get_token());
             }
             if (request.Cmd == Command::Rebuild) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
-                jobs.runRebuild();
+                jobs.runRebuild(stop.get_token());
             }
         }
         const RunSummary& summary = jobs.summary();
-        const bool complete = !summary.Cancelled && !(interruptedEarly && writes);
+        const bool complete = !summary.stopped() && !(interruptedEarly && writes);
         if (const int signal = Interrupts::pending())
             noteInterruption(signal, summary, complete, writes);
         else

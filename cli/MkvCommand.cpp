@@ -80,7 +80,7 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
         // An interrupt that cut the demux run short is said as the demux command says it, not
         // as the window's Cancel.
         const int signal = Interrupts::pending();
-        if (result.Cancelled && signal && job.jobs().summary().Cancelled)
+        if (result.Cancelled && signal && job.jobs().summary().stopped())
             noteInterruption(signal, job.jobs().summary(), false, true);
         else
             note(job.jobs().notes());

@@ -148,14 +148,14 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
 
 void MkvJob::cancel() {
     Cancelled = true;
-    Run.cancel();
+    Stop.request_stop();
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                             std::optional<std::size_t> title) {
     Options.OutputFolder = folder;
     Run.setSource(source);
-    Run.runDetection();
+    Run.runDetection(Stop.get_token());
     if (Cancelled) return Run.summary();
     if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
@@ -165,7 +165,7 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
     Run.Panel.tickBoxesTheWindowLacks();
     if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
-    Run.runDemux();
+    Run.runDemux(Stop.get_token());
     return Run.summary();
 }
 
@@ -182,6 +182,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     } readyAtEnd{Log, Control};
     requireMkvmerge();
     Cancelled = false;
+    Stop = std::stop_source();
     const Source source = chooseSource(request);
     MkvResult result;
     const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
@@ -223,7 +224,7 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
         const std::string folder = source.Parts.size() == 1 ? result.WorkFolder : work + "part" + std::to_string(i + 1);
         Options.ContinueSecondEvo = source.Parts[i].Continues;
         parts.push_back(demuxPart(source.Parts[i].Path, folder, source.Playlist, source.Title));
-        if (Cancelled || parts.back().Cancelled) {
+        if (Cancelled || parts.back().stopped()) {
             result.Cancelled = true;
             return;
         }

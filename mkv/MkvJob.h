@@ -10,6 +10,7 @@
 #include "MuxPlan.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ private:
     DefaultRunOptions Options;
     Jobs Run;
     bool Cancelled = false;
+    std::stop_source Stop; // the job's: cancel() requests it
+
 };
 
 } // namespace korvath::mkv
