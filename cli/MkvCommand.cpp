@@ -80,10 +80,10 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
         // An interrupt that cut the demux run short is said as the demux command says it, not
         // as the window's Cancel.
         const int signal = Interrupts::pending();
-        if (result.Cancelled && signal && job.jobs().summary().stopped())
-            noteInterruption(signal, job.jobs().summary(), false, true);
+        if (result.Cancelled && signal && job.summary().stopped())
+            noteInterruption(signal, job.summary(), false, true);
         else
-            note(job.jobs().notes());
+            note(job.notes());
         for (const std::string& line : mkv::resultNotes(result)) note(line);
         if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
         if (result.Cancelled) return finish(signal ? 128 + signal : 1);
@@ -91,7 +91,7 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
-        note(incompleteOutputNotes(job.jobs().incompleteOutputs()));
+        note(incompleteOutputNotes(job.incompleteOutputs()));
         return 1;
     }
     if (const int signal = Interrupts::pending()) return finish(128 + signal);

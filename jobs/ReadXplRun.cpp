@@ -69,13 +69,7 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
     if (View) View->showXplPage();
 
     try {
-        PlaylistScan scan;
-        {
-            SourceFile playlist(playlistPath); // released at the end of the block, also by an error
-            Log.log("Open " + fileNamePart(playlistPath));
-            Log.log("Filesize: " + std::to_string(playlist.size()) + " bytes");
-            scan = scanPlaylist(playlist, Xpl.Tables, Log);
-        }
+        PlaylistScan scan = readPlaylist(playlistPath, Xpl.Tables, Log);
         Xpl.Lines = std::move(scan.Lines);
         Xpl.Titles = findTitles(Xpl.Lines);
         Xpl.PlaylistTitle = std::move(scan.PlaylistTitle);

@@ -1,6 +1,7 @@
 #include "MkvJob.h"
 
 #include "ChaptersXml.h"
+#include "DetectRun.h"
 #include "ChildProcess.h"
 #include "DiscTitles.h"
 #include "FileError.h"
@@ -8,6 +9,7 @@
 #include "MkvmergeOptions.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
+#include "OutputNames.h"
 #include "OutputFile.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
@@ -85,7 +87,7 @@ std::vector<std::string> resultNotes(const MkvResult& result) {
 }
 
 MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
-    : Log(log), Control(control), Format(format), Run(log, control, Options, format) {
+    : Log(log), Control(control), Format(format), Eng(log, control, Streams, Options, format) {
     Options.Lpcm = LpcmOutput::Wav;
     Options.Subs = SubsOutput::Convert;
 }
@@ -152,21 +154,48 @@ void MkvJob::cancel() {
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                            std::optional<std::size_t> title) {
-    Options.OutputFolder = folder;
-    Run.setSource(source);
-    Run.runDetection(Stop.get_token());
-    if (Cancelled) return Run.summary();
-    if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
+                            std::optional<std::size_t> title, std::stop_token stop) {
+    const runs::RunHost host{Log, Control, Format, Eng};
+    Streams = {};
+    Eng.forgetSlots(); // another source: its slots are its own
+    runs::DetectOutcome detected = runs::detect(host, {{SourceRange::wholeFile(source)}, stop});
+    Notes = std::move(detected.Notes);
+    if (detected.Error) std::rethrow_exception(detected.Error);
+    Summary = std::move(detected.Summary);
+    if (Cancelled) return Summary;
+    if (Summary.Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
-        Run.setPlaylist(playlist);
-        Run.runReadXpl(title);
+        Notes.clear();
+        if (!Playlist) Playlist.emplace(playlist);
+        PartTitle = Playlist->readFor(sourceNameParts(source).EVObase, title, Log, Control);
     }
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
-    Run.Panel.tickBoxesTheWindowLacks();
-    if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
-    Run.runDemux(Stop.get_token());
-    return Run.summary();
+    Streams = PartStreams(Eng.state(), PartTitle && !playlist.empty() ? &PartTitle->Tracks : nullptr);
+    if (!Streams.any()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
+
+    runs::DemuxRequest request;
+    request.Source = {SourceRange::wholeFile(source)};
+    if (namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
+    request.ContinueInto = [this](const SourceRange& part) { return Options.ContinueSecondEvo && fileExists(part.Path); };
+    request.Inputs = {source};
+    request.Boxes = Streams.boxes();
+    request.Captions = Streams.captions();
+    request.Detection = &*detected.Pass;
+    request.OutputFolder = folder;
+    request.OutputBase = outputBase(folder, sourceNameParts(source).EVObase,
+                                    Options.ContinueSecondEvo && request.Source.size() > 1 &&
+                                        fileExists(request.Source.back().Path));
+    for (const StreamGroupInfo& group : StreamGroups)
+        request.Extensions[static_cast<std::size_t>(group.Group)] = Options.extension(group.Group);
+    request.Lpcm = Options.Lpcm;
+    request.Subs = Options.Subs;
+    request.Stop = std::move(stop);
+    runs::DemuxOutcome demuxed = runs::demux(host, request);
+    Notes = std::move(demuxed.Notes);
+    Incomplete = std::move(demuxed.Incomplete);
+    if (demuxed.Error) std::rethrow_exception(demuxed.Error);
+    Summary = std::move(demuxed.Summary);
+    return Summary;
 }
 
 MkvResult MkvJob::run(const MkvRequest& request) {
@@ -183,6 +212,8 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     requireMkvmerge();
     Cancelled = false;
     Stop = std::stop_source();
+    Playlist.reset();
+    PartTitle.reset();
     const Source source = chooseSource(request);
     MkvResult result;
     const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
@@ -223,7 +254,7 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
     for (std::size_t i = 0; i < source.Parts.size(); ++i) {
         const std::string folder = source.Parts.size() == 1 ? result.WorkFolder : work + "part" + std::to_string(i + 1);
         Options.ContinueSecondEvo = source.Parts[i].Continues;
-        parts.push_back(demuxPart(source.Parts[i].Path, folder, source.Playlist, source.Title));
+        parts.push_back(demuxPart(source.Parts[i].Path, folder, source.Playlist, source.Title, Stop.get_token()));
         if (Cancelled || parts.back().stopped()) {
             result.Cancelled = true;
             return;
@@ -232,7 +263,7 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
         for (const std::string& warning : joinWarnings(parts, i)) Log.log(warning);
     }
 
-    const XplTitle* title = Run.xpl().Title ? &*Run.xpl().Title : nullptr;
+    const XplTitle* title = PartTitle ? &*PartTitle : nullptr;
     std::vector<std::string> notes;
     result.Plan.Tracks = planTracks(parts, title, exists, notes);
     for (const std::string& note : notes) Log.log(note);

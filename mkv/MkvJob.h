@@ -6,8 +6,13 @@
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.
 
-#include "Jobs.h"
+#include "Engine.h"
 #include "MuxPlan.h"
+#include "PartStreams.h"
+#include "PlaylistOnce.h"
+#include "RunNotes.h"
+#include "RunOptions.h"
+#include "RunSummary.h"
 
 #include <optional>
 #include <stop_token>
@@ -62,14 +67,20 @@ public:
     // The Cancel command: the running pass or mkvmerge stops.
     void cancel();
 
-    // The demux run's job state: its notes and the outputs an error left incomplete.
-    const Jobs& jobs() const { return Run; }
+    // What the last run of the job (a part's Read EVO, Read XPL or Demux) left behind that its
+    // log does not say, and the summary of the last that reached its end.
+    const RunNotes& notes() const { return Notes; }
+    const RunSummary& summary() const { return Summary; }
+    // The outputs the last part's demux run left behind when an error ended it.
+    const std::vector<WrittenOutput>& incompleteOutputs() const { return Incomplete; }
 
 private:
     struct Source;
     Source chooseSource(const MkvRequest& request) const;
+    // Read EVO of the part, the title's names for its streams (Read XPL, the playlist read once
+    // for all parts), and the demux of every stream found or named, stopping on `stop`.
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                         std::optional<std::size_t> title);
+                         std::optional<std::size_t> title, std::stop_token stop);
     // Demux, plan, options file, mux and check, in the work folder that run() made.
     void fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result);
     void mux(MkvResult& result, std::uint64_t inputBytes);
@@ -79,7 +90,13 @@ private:
     PassControl& Control;
     const Formatter& Format;
     DefaultRunOptions Options;
-    Jobs Run;
+    PartStreams Streams;   // the part being demuxed: what its demux pass writes
+    Engine Eng;
+    std::optional<PlaylistOnce> Playlist;
+    std::optional<XplTitle> PartTitle; // the title as the last part's Read XPL read it
+    RunNotes Notes;
+    RunSummary Summary;
+    std::vector<WrittenOutput> Incomplete;
     bool Cancelled = false;
     std::stop_source Stop; // the job's: cancel() requests it
 
