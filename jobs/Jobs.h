@@ -66,12 +66,12 @@ public:
     const XplTitle* chaptersTitle() const;
     // "Demux": an output per ticked box, a demux pass over the source and, for a split
     // feature, over its second file.
-    void runDemux(std::optional<std::stop_token> stop = std::nullopt);
+    void runDemux();
 
     // "Rebuild": a copy of the source that keeps the packs of the ticked streams, renumbered,
     // named output base + ".rebuilt.EVO", continued with the second file of a split feature.
     // Which stream is which comes from the tables of the last engine pass.
-    void runRebuild(std::optional<std::stop_token> stop = std::nullopt);
+    void runRebuild();
     // Enabled once a Read EVO of the source has reached its end (the tables it fills decide what
     // the copy keeps); disabled while a rebuild runs, enabled again after it, also after an error.
     bool rebuildEnabled() const { return RebuildEnabled && Detection.has_value(); }
@@ -80,6 +80,13 @@ public:
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
     void cancel() { Stop.request_stop(); }
+    // The requests "Demux" and "Rebuild" make of the boxes, the options and the last Read EVO,
+    // for a front end that runs them itself (korvath-cli, with its own stop), and the host they
+    // run with: this model's log, pass control, formats and engine.
+    runs::DemuxRequest demuxRequest(std::stop_token stop) const;
+    runs::RebuildRequest rebuildRequest(std::stop_token stop) const;
+    runs::RunHost runHost();
+
     // Whether the running pass writes files (a demux or rebuild pass): its Cancel asks first.
     bool passWrites() const { return Control.passWrites(); }
 
@@ -125,10 +132,8 @@ private:
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
     void showFoundStreams();
     bool continuesIntoSecondPart(const std::string& sourcePath) const;
-    // The host of the runs, and the stop of the one starting now: `stop`, or a fresh one of
-    // cancel()'s.
-    runs::RunHost host();
-    std::stop_token runStop(const std::optional<std::stop_token>& stop);
+    // The stop of the run starting now: `stop`, or a fresh one of cancel()'s.
+    std::stop_token runStop(const std::optional<std::stop_token>& stop = std::nullopt);
     // The source's parts: the source, then the second file of a split feature, which a run goes
     // on into when the option and the file say so as it gets there.
     SourceRanges featureParts(const std::string& sourcePath) const;

@@ -6,7 +6,7 @@
 
 namespace korvath {
 
-runs::RunHost Jobs::host() { return {Log, Control, Format, Eng}; }
+runs::RunHost Jobs::runHost() { return {Log, Control, Format, Eng}; }
 
 std::stop_token Jobs::runStop(const std::optional<std::stop_token>& stop) {
     Stop = std::stop_source();
@@ -50,7 +50,7 @@ void Jobs::runDetection(std::optional<std::stop_token> stop) {
     if (View) View->showStatusPage();
     Detection.reset();
 
-    runs::DetectOutcome outcome = runs::detect(host(), {{SourceRange::wholeFile(sourcePath)}, runStop(stop)});
+    runs::DetectOutcome outcome = runs::detect(runHost(), {{SourceRange::wholeFile(sourcePath)}, runStop(stop)});
     Notes = std::move(outcome.Notes);
     if (outcome.Error) scope.rethrow(outcome.Error);
     Detection = std::move(outcome.Pass);
@@ -59,13 +59,8 @@ void Jobs::runDetection(std::optional<std::stop_token> stop) {
     Summary = std::move(outcome.Summary);
 }
 
-void Jobs::runDemux(std::optional<std::stop_token> stop) {
-    RunScope scope(*this);
-    Panel.setDemuxEnabled(false);
-    if (View) View->showStatusPage();
-
-    // The run keeps to the source it started with, whatever the source field does meanwhile.
-    const std::string sourcePath = SourcePath;
+runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
+    const std::string& sourcePath = SourcePath;
     runs::DemuxRequest request;
     request.Source = featureParts(sourcePath);
     request.ContinueInto = continueIntoSecondPart();
@@ -80,29 +75,13 @@ void Jobs::runDemux(std::optional<std::stop_token> stop) {
         request.Extensions[static_cast<std::size_t>(group.Group)] = Options.extension(group.Group);
     request.Lpcm = Options.lpcmOutput();
     request.Subs = Options.subsOutput();
-    request.Stop = runStop(stop);
-    Incomplete.clear();
-
-    runs::DemuxOutcome outcome = runs::demux(host(), request);
-    Notes = std::move(outcome.Notes);
-    Incomplete = std::move(outcome.Incomplete);
-    if (outcome.Error) scope.rethrow(outcome.Error);
-    Summary = std::move(outcome.Summary);
+    request.Stop = std::move(stop);
+    return request;
 }
 
-void Jobs::runRebuild(std::optional<std::stop_token> stop) {
-    RunScope scope(*this);
-    setRebuildEnabled(false);
-    // Also after an error: "Rebuild" is available again once the run has left.
-    struct EnableAgain {
-        Jobs& Run;
-        ~EnableAgain() { Run.setRebuildEnabled(true); }
-    } enableAgain{*this};
-    if (View) View->showStatusPage();
-    Incomplete.clear();
-
-    // The run keeps to the source it started with, whatever the source field does meanwhile.
-    const std::string sourcePath = SourcePath;
+// Which streams the copy keeps comes from the tables of the last engine pass and the boxes.
+runs::RebuildRequest Jobs::rebuildRequest(std::stop_token stop) const {
+    const std::string& sourcePath = SourcePath;
     runs::RebuildRequest request;
     request.Source = featureParts(sourcePath);
     request.ContinueInto = continueIntoSecondPart();
@@ -113,9 +92,38 @@ void Jobs::runRebuild(std::optional<std::stop_token> stop) {
     request.Boxes = &Panel;
     request.Choice = &Choice;
     request.Before = Summary;
-    request.Stop = runStop(stop);
+    request.Stop = std::move(stop);
+    return request;
+}
 
-    runs::RebuildOutcome outcome = runs::rebuild(host(), request);
+// The run keeps to the request it started with, whatever the source field does meanwhile.
+void Jobs::runDemux() {
+    RunScope scope(*this);
+    Panel.setDemuxEnabled(false);
+    if (View) View->showStatusPage();
+    const runs::DemuxRequest request = demuxRequest(runStop());
+    Incomplete.clear();
+
+    runs::DemuxOutcome outcome = runs::demux(runHost(), request);
+    Notes = std::move(outcome.Notes);
+    Incomplete = std::move(outcome.Incomplete);
+    if (outcome.Error) scope.rethrow(outcome.Error);
+    Summary = std::move(outcome.Summary);
+}
+
+void Jobs::runRebuild() {
+    RunScope scope(*this);
+    setRebuildEnabled(false);
+    // Also after an error: "Rebuild" is available again once the run has left.
+    struct EnableAgain {
+        Jobs& Run;
+        ~EnableAgain() { Run.setRebuildEnabled(true); }
+    } enableAgain{*this};
+    if (View) View->showStatusPage();
+    Incomplete.clear();
+    const runs::RebuildRequest request = rebuildRequest(runStop());
+
+    runs::RebuildOutcome outcome = runs::rebuild(runHost(), request);
     Notes = std::move(outcome.Notes);
     Incomplete = std::move(outcome.Incomplete);
     if (outcome.Error) scope.rethrow(outcome.Error);
