@@ -1,5 +1,6 @@
 #include "Jobs.h"
 
+#include "RunEnding.h"
 #include "SlotNames.h"
 
 #include <exception>
@@ -41,11 +42,7 @@ Jobs::RunScope::RunScope(Jobs& run) : Run(run), Exceptions(std::uncaught_excepti
 }
 
 Jobs::RunScope::~RunScope() {
-    if (std::uncaught_exceptions() > Exceptions && !Ended) {
-        Run.Control.setCancelEnabled(false); // a pass left by an error did not reach its end
-        Run.Log.showState(PassState::Ready);
-        Run.Log.clearProgress();
-    }
+    if (std::uncaught_exceptions() > Exceptions && !Ended) runs::readyAfterError(Run.Log, Run.Control);
     Run.followCommandRules();
 }
 

@@ -3,8 +3,7 @@
 #include "FolderPaths.h"
 #include "PlaylistScan.h"
 #include "PlaylistTitles.h"
-
-#include <stdexcept>
+#include "RunEnding.h"
 
 namespace korvath::mkv {
 
@@ -51,17 +50,12 @@ std::optional<XplTitle> PlaylistOnce::readFor(const std::string& evoBase, std::o
     std::optional<XplTitle> title;
     try {
         scanOnce(log);
-        if (titleNumber && (*titleNumber < 1 || *titleNumber > Page.Titles.size()))
-            throw std::runtime_error("\"" + fileNamePart(Path) + "\" has " + std::to_string(Page.Titles.size()) +
-                                     " titles: there is no title " + std::to_string(*titleNumber));
-        const auto index = titleNumber ? std::optional(*titleNumber - 1) : titlePlaying(Page.Lines, Page.Titles, evoBase);
+        const auto index = titleToRead(Page.Lines, Page.Titles, titleNumber, evoBase, fileNamePart(Path));
         if (index)
             title = readTitle(Page.Lines, Page.Titles[*index], *index + 1, Page.Tables, Page.PlaylistTitle, Page.TimeBase,
                               evoBase, log);
     } catch (...) {
-        control.setCancelEnabled(false);
-        log.showState(PassState::Ready);
-        log.clearProgress();
+        runs::readyAfterError(log, control);
         throw;
     }
     log.log("Done.");

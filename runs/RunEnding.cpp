@@ -36,11 +36,15 @@ void reportFrames(const RunHost& host, const std::vector<PassOutcome>& passes) {
     }
 }
 
+void readyAfterError(MessageLog& log, PassControl& control) {
+    control.setCancelEnabled(false);
+    log.showState(PassState::Ready);
+    log.clearProgress();
+}
+
 std::exception_ptr endFailedRun(const RunHost& host, const std::vector<WrittenOutput>& incomplete, RunNotes& notes) {
     for (std::string& note : incompleteOutputNotes(incomplete)) notes.push_back(std::move(note));
-    host.Control.setCancelEnabled(false);
-    host.Log.showState(PassState::Ready);
-    host.Log.clearProgress();
+    readyAfterError(host.Log, host.Control);
     return std::current_exception();
 }
 

@@ -22,6 +22,10 @@ void logDone(const RunHost& host, const RunSummary& summary, RunNotes& notes);
 // second; none when a pass was cut short.
 void reportFrames(const RunHost& host, const std::vector<PassOutcome>& passes);
 
+// After an error: "Cancel" is disabled (the pass did not reach its end), the status returns to
+// "Ready" and the progress panel is emptied.
+void readyAfterError(MessageLog& log, PassControl& control);
+
 // An error left the run: the outputs it left incomplete are noted, "Cancel" is disabled (the
 // pass did not reach its end), the status returns to "Ready". Returns the error for the outcome.
 std::exception_ptr endFailedRun(const RunHost& host, const std::vector<WrittenOutput>& incomplete, RunNotes& notes);
