@@ -16,19 +16,19 @@
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
+#include "RebuildRun.h"
 #include "RunNotes.h"
 #include "RunOptions.h"
-#include "RebuildRun.h"
 #include "RunSummary.h"
 #include "SourceNames.h"
 #include "StreamChoice.h"
 #include "StreamPanel.h"
 #include "XplPage.h"
 
-#include <optional>
-#include <stop_token>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 
 namespace korvath {
