@@ -124,10 +124,7 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     return playlistTitles(page);
 }
 
-void MkvJob::cancel() {
-    Cancelled = true;
-    Stop.request_stop();
-}
+void MkvJob::cancel() { Stop.request_stop(); }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                             std::optional<std::size_t> title, std::stop_token stop) {
@@ -138,7 +135,7 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     Notes = std::move(detected.Notes);
     if (detected.Error) std::rethrow_exception(detected.Error);
     Summary = std::move(detected.Summary);
-    if (Cancelled) return Summary;
+    if (stop.stop_requested()) return Summary;
     if (Summary.Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
         Notes.clear();
@@ -182,7 +179,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         ContinueSecondEvo = title.Parts[i].Continues;
         demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token()));
-        if (Cancelled || demuxed.Runs.back().stopped()) {
+        if (Stop.stop_requested() || demuxed.Runs.back().stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -215,8 +212,8 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
 MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes) {
     Log.log("Muxing " + output);
     const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
-                                           [this] { return Cancelled; });
-    if (outcome.Stopped || Cancelled || outcome.Failure) {
+                                           [this] { return Stop.stop_requested(); });
+    if (outcome.Stopped || Stop.stop_requested() || outcome.Failure) {
         std::error_code ignored;
         fs::remove(plan.Output, ignored);
     }
@@ -247,7 +244,7 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     if (request.DryRun) return result;
 
     const MuxOutcome muxed = mux(result.Plan, result.OptionsFile, output, bytesWritten(parts.Runs));
-    if (muxed.Stopped || Cancelled) {
+    if (muxed.Stopped || Stop.stop_requested()) {
         result.Cancelled = true;
         return result;
     }
@@ -274,8 +271,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         }
     } readyAtEnd{Log, Control};
     requireMkvmerge();
-    Cancelled = false;
-    Stop = std::stop_source();
+    Stop = std::stop_source(); // a stop of the job before is none of this one's
     Playlist.reset();
     PartTitle.reset();
     const TitleToMake title = titleToMake(request);

@@ -115,8 +115,7 @@ private:
     RunNotes Notes;
     RunSummary Summary;
     std::vector<WrittenOutput> Incomplete;
-    bool Cancelled = false;
-    std::stop_source Stop; // the job's: cancel() requests it
+    std::stop_source Stop; // the job's: cancel() requests it, its runs and mkvmerge stop on it
 };
 
 } // namespace korvath::mkv
