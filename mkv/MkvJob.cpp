@@ -90,7 +90,7 @@ MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
     Options.Subs = SubsOutput::Convert;
 }
 
-void MkvJob::requireMkvmerge() {
+bool MkvJob::requireMkvmerge() {
     std::string version;
     ChildResult run;
     try {
@@ -98,12 +98,14 @@ void MkvJob::requireMkvmerge() {
     } catch (const std::runtime_error&) {
         throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
     }
+    if (run.Interrupted) return false;
     const std::optional<int> major = mkvmergeMajor(version);
     if (run.ExitCode != 0 || !major)
         throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
     if (*major < OldestMkvmergeMajor)
         throw std::runtime_error("mkvmerge " + std::to_string(*major) + " is too old (the track flags need " +
                                  std::to_string(OldestMkvmergeMajor) + " or later): " + Package);
+    return true;
 }
 
 MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
@@ -180,10 +182,26 @@ MkvResult MkvJob::run(const MkvRequest& request) {
             Log.showState(PassState::Ready);
         }
     } readyAtEnd{Log, Control};
-    requireMkvmerge();
     Cancelled = false;
-    const Source source = chooseSource(request);
     MkvResult result;
+    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+    // interrupt ends the job, not the check.
+    const auto interrupted = [this] {
+        Control.processMessages();
+        return Cancelled;
+    };
+    bool said = false;
+    try {
+        said = requireMkvmerge();
+    } catch (const std::runtime_error&) {
+        if (!interrupted()) throw;
+    }
+    if (!said) {
+        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        result.Cancelled = true;
+        return result;
+    }
+    const Source source = chooseSource(request);
     const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
                                   ? fileNameFrom(source.Summary->Name)
                                   : sourceNameParts(source.Parts.front().Path).EVObase;
@@ -309,7 +327,7 @@ void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
         fs::remove(result.Plan.Output, ignored);
         std::string why = messages.empty() ? run.Errors : messages.back();
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-        throw std::runtime_error("mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" +
+        throw std::runtime_error("mkvmerge failed (" + childEndText(run) + ")" +
                                  (why.empty() ? std::string() : ": " + why));
     }
     result.Muxed = true;

@@ -46,8 +46,8 @@ public:
     MkvJob(MessageLog& log, PassControl& control, const Formatter& format);
 
     // Throws std::runtime_error naming the Debian package when mkvmerge is missing or older than
-    // the options need.
-    static void requireMkvmerge();
+    // the options need; false when mkvmerge was interrupted before it could say its version.
+    static bool requireMkvmerge();
 
     // The input's playlist titles, for --list; empty when there is no playlist. `chosen` is set to
     // the index the job would take.
