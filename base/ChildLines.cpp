@@ -18,6 +18,7 @@ void ChildLines::take(std::string_view piece) {
         const std::string_view part = piece.substr(0, end);
         Line.append(part.substr(0, Longest - std::min(Longest, Line.size())));
         Length += part.size();
+        if (!part.empty()) EndsInReturn = part.back() == '\r';
         if (end == std::string_view::npos) return;
         endLine();
         piece.remove_prefix(end + 1);
@@ -29,14 +30,15 @@ void ChildLines::finish() {
 }
 
 void ChildLines::endLine() {
-    if (Length <= Longest && !Line.empty() && Line.back() == '\r') {
-        Line.pop_back();
+    if (EndsInReturn) {
+        if (Length <= Longest) Line.pop_back(); // else it was never kept
         --Length;
     }
     if (Length > Longest) Line += cutLineNote(Length);
     if (OnLine) OnLine(Line);
     Line.clear();
     Length = 0;
+    EndsInReturn = false;
 }
 
 } // namespace korvath

@@ -32,6 +32,7 @@ private:
     std::size_t Longest;
     std::string Line;         // the line so far, at most Longest bytes of it
     std::size_t Length = 0;   // its length so far
+    bool EndsInReturn = false; // its last byte so far is "\r"
 };
 
 } // namespace korvath

@@ -1,7 +1,8 @@
 // Running another program: its lines in order as they come, its standard error, its exit code,
 // arguments that reach it unchanged, a clear error when it is missing, the PATH as the only
-// place a bare name is looked for, and a stop that ends it. The program is the tests' own
-// (tests/support/ChildEcho.cpp), started by its absolute path (under wine too).
+// place a bare name is looked for, a stop that ends it, and its death with the program that
+// started it, however that one ends. The program is the tests' own (tests/support/ChildEcho.cpp),
+// started by its absolute path (under wine too).
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
@@ -11,12 +12,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #ifdef _WIN32
 #include "Win32Text.h"
 
 #include <windows.h>
+#else
+#include <csignal>
 #endif
 
 namespace korvath {
@@ -25,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string ChildEcho = KORVATH_CHILD_ECHO;
+const std::string ChildParent = KORVATH_CHILD_PARENT;
 
 struct Ran {
     ChildResult Result;
@@ -154,6 +160,58 @@ TEST(ChildProcess, AStopEndsTheChildAndWaitsForIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ASSERT_GE(ran.Lines.size(), 3u);
     EXPECT_EQ(ran.Lines.front(), "tick 0");
+}
+
+#ifdef _WIN32
+void killProcess(unsigned long pid) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return;
+    TerminateProcess(process, 1);
+    CloseHandle(process);
+}
+
+bool running(unsigned long pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!process) return false;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return !ended;
+}
+#else
+void killProcess(unsigned long pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); }
+
+// Not gone and not a zombie (a killed orphan waits for whoever adopted it to reap it).
+bool running(unsigned long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+#endif
+
+// The parent says its process id, then its child's; the parent is killed (SIGKILL, or
+// TerminateProcess on Windows: nothing of it runs after), and its child must end with it.
+TEST(ChildProcess, AChildDiesWithTheProgramThatStartedIt) {
+    std::vector<std::string> ids;
+    unsigned long child = 0;
+    const ChildResult parent = runChild(
+        {ChildParent, ChildEcho, "pid"},
+        [&](const std::string& line) {
+            ids.push_back(line);
+            if (ids.size() == 2) {
+                child = std::stoul(ids[1]);
+                ASSERT_TRUE(running(child));
+                killProcess(std::stoul(ids[0]));
+            }
+        });
+    ASSERT_EQ(ids.size(), 2u) << parent.Errors;
+    EXPECT_NE(parent.ExitCode, 0);
+    const auto killed = std::chrono::steady_clock::now();
+    while (running(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running(child)) << "the child outlived its parent";
+    killProcess(child);
 }
 
 } // namespace
