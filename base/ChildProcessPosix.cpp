@@ -168,10 +168,10 @@ public:
             if (Fds[i].fd >= 0 && Fds[i].revents != 0) readFrom(i);
     }
     // What is there without waiting, once the child has ended: a program it started may hold
-    // the pipes open.
+    // the pipes open (and may write on: a few reads at most).
     void drain() {
         for (int i = 0; i < 2; ++i)
-            while (Fds[i].fd >= 0 && readFrom(i)) {
+            for (int reads = 0; reads < 64 && Fds[i].fd >= 0 && readFrom(i); ++reads) {
             }
     }
     void finish() {

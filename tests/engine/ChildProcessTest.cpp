@@ -191,27 +191,27 @@ bool running(unsigned long pid) {
 #endif
 
 // The parent says its process id, then its child's; the parent is killed (SIGKILL, or
-// TerminateProcess on Windows: nothing of it runs after), and its child must end with it.
+// TerminateProcess on Windows: nothing of it runs after), and its child must end with it. It is
+// watched while the parent's own runner still runs here: on Windows, that runner's job would
+// end the child too once it closes.
 TEST(ChildProcess, AChildDiesWithTheProgramThatStartedIt) {
     std::vector<std::string> ids;
-    unsigned long child = 0;
-    const ChildResult parent = runChild(
-        {ChildParent, ChildEcho, "pid"},
-        [&](const std::string& line) {
-            ids.push_back(line);
-            if (ids.size() == 2) {
-                child = std::stoul(ids[1]);
-                ASSERT_TRUE(running(child));
-                killProcess(std::stoul(ids[0]));
-            }
-        });
+    bool outlived = false;
+    const ChildResult parent = runChild({ChildParent, ChildEcho, "pid"}, [&](const std::string& line) {
+        ids.push_back(line);
+        if (ids.size() != 2) return;
+        const unsigned long child = std::stoul(ids[1]);
+        EXPECT_TRUE(running(child));
+        killProcess(std::stoul(ids[0]));
+        const auto killed = std::chrono::steady_clock::now();
+        while (running(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        outlived = running(child);
+        killProcess(child);
+    });
     ASSERT_EQ(ids.size(), 2u) << parent.Errors;
     EXPECT_NE(parent.ExitCode, 0);
-    const auto killed = std::chrono::steady_clock::now();
-    while (running(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(running(child)) << "the child outlived its parent";
-    killProcess(child);
+    EXPECT_FALSE(outlived) << "the child outlived its parent";
 }
 
 } // namespace
