@@ -5,6 +5,7 @@
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
 #include "MkvDisc.h"
+#include "ProcessIds.h"
 #include "Pulldown.h"
 #include "RunTool.h"
 #include "StandInMkvmerge.h"
@@ -306,17 +307,12 @@ TEST(MkvCli, KilledWhileMkvmergeWritesLeavesNoMkvmergeRunning) {
     }
     EXPECT_EQ(cli.ExitCode, -1) << cli.Err;
     const Bytes pidText = readFile(pidFile);
-    const std::string stat = "/proc/" + std::string(pidText.begin(), pidText.end() - 1) + "/stat";
-    // Gone, or a zombie until whoever adopted it reaps it.
-    const auto running = [&stat] {
-        std::ifstream file(stat);
-        std::string text;
-        return std::getline(file, text) && text.rfind(')') != std::string::npos && text[text.rfind(')') + 2] != 'Z';
-    };
+    const unsigned long pid = std::stoul(std::string(pidText.begin(), pidText.end()));
     const auto killed = std::chrono::steady_clock::now();
-    while (running() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+    while (processRunning(pid) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(running()) << "mkvmerge outlived korvath-cli";
+    EXPECT_FALSE(processRunning(pid)) << "mkvmerge outlived korvath-cli";
+    killProcess(pid);
 }
 
 // An interrupt at a terminal reaches mkvmerge too. One during mkvmerge --version ends the job

@@ -5,6 +5,7 @@
 // started by its absolute path (under wine too).
 
 #include "ChildProcess.h"
+#include "ProcessIds.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -20,8 +20,6 @@
 #include "Win32Text.h"
 
 #include <windows.h>
-#else
-#include <csignal>
 #endif
 
 namespace korvath {
@@ -162,34 +160,6 @@ TEST(ChildProcess, AStopEndsTheChildAndWaitsForIt) {
     EXPECT_EQ(ran.Lines.front(), "tick 0");
 }
 
-#ifdef _WIN32
-void killProcess(unsigned long pid) {
-    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
-    if (!process) return;
-    TerminateProcess(process, 1);
-    CloseHandle(process);
-}
-
-bool running(unsigned long pid) {
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!process) return false;
-    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-    CloseHandle(process);
-    return !ended;
-}
-#else
-void killProcess(unsigned long pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); }
-
-// Not gone and not a zombie (a killed orphan waits for whoever adopted it to reap it).
-bool running(unsigned long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return false;
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-#endif
-
 // The parent says its process id, then its child's; the parent is killed (SIGKILL, or
 // TerminateProcess on Windows: nothing of it runs after), and its child must end with it. It is
 // watched while the parent's own runner still runs here: on Windows, that runner's job would
@@ -201,13 +171,13 @@ TEST(ChildProcess, AChildDiesWithTheProgramThatStartedIt) {
         ids.push_back(line);
         if (ids.size() != 2) return;
         const unsigned long child = std::stoul(ids[1]);
-        EXPECT_TRUE(running(child));
-        killProcess(std::stoul(ids[0]));
+        EXPECT_TRUE(test::processRunning(child));
+        test::killProcess(std::stoul(ids[0]));
         const auto killed = std::chrono::steady_clock::now();
-        while (running(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+        while (test::processRunning(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        outlived = running(child);
-        killProcess(child);
+        outlived = test::processRunning(child);
+        test::killProcess(child);
     });
     ASSERT_EQ(ids.size(), 2u) << parent.Errors;
     EXPECT_NE(parent.ExitCode, 0);

@@ -15,11 +15,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "ProcessIds.h"
 
 namespace {
 
@@ -53,11 +49,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (mode == "pid") {
-#ifdef _WIN32
-        std::printf("%lu\n", static_cast<unsigned long>(GetCurrentProcessId()));
-#else
-        std::printf("%ld\n", static_cast<long>(::getpid()));
-#endif
+        std::printf("%lu\n", korvath::test::currentProcessId());
         std::fflush(stdout);
         std::this_thread::sleep_for(std::chrono::minutes(1));
         return 0;

@@ -3,22 +3,13 @@
 // (its arguments), and ends as that one ends.
 
 #include "ChildProcess.h"
+#include "ProcessIds.h"
 
 #include <cstdio>
 #include <exception>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    std::printf("%lu\n", static_cast<unsigned long>(GetCurrentProcessId()));
-#else
-    std::printf("%ld\n", static_cast<long>(::getpid()));
-#endif
+    std::printf("%lu\n", korvath::test::currentProcessId());
     std::fflush(stdout);
     try {
         const korvath::ChildResult run = korvath::runChild(std::vector<std::string>(argv + 1, argv + argc), [](const std::string& line) {
