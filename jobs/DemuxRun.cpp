@@ -148,7 +148,7 @@ constexpr const char* WavExtension = "wav";
 std::optional<std::uint32_t> videoTimeBase(const PassOutcome* detection) {
     if (detection == nullptr) return std::nullopt;
     for (const StreamRecord& record : detection->Streams)
-        if (record.Entry->Group == StreamGroup::Video && record.Slot == 0 && !record.SharesSlot) return record.FirstPts;
+        if (record.holdsVideoSlot0()) return record.FirstPts;
     return std::nullopt;
 }
 

@@ -48,8 +48,11 @@ bool StreamSummary::sameStreamAs(const StreamSummary& other) const {
     return Record.Entry == other.Record.Entry && Record.Slot == other.Record.Slot && Record.Code == other.Record.Code;
 }
 
-bool StreamSummary::holdsVideoSlot0() const {
-    return Record.Entry->Group == StreamGroup::Video && Record.Slot == 0 && !Record.SharesSlot;
+bool StreamSummary::holdsVideoSlot0() const { return Record.holdsVideoSlot0(); }
+
+std::optional<Ticks> StreamSummary::startAfter(const StreamSummary* video) const {
+    if (!video || !video->Record.FirstPts || !Record.FirstPts) return std::nullopt;
+    return Pts32(*Record.FirstPts) - Pts32(*video->Record.FirstPts);
 }
 
 const StreamSummary* RunSummary::videoSlot0() const {
@@ -65,8 +68,8 @@ std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
 
 std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {
     if (!record.FirstPts) return std::nullopt;
-    return FileTimeLine{std::move(file), *record.FirstPts + static_cast<std::uint32_t>(record.EarliestPtsOffset),
-                        *record.FirstPts + static_cast<std::uint32_t>(record.LatestPtsOffset), record.PtsCount,
+    const Pts32 first(*record.FirstPts);
+    return FileTimeLine{std::move(file), first + record.EarliestPtsOffset, first + record.LatestPtsOffset, record.PtsCount,
                         record.LargestPtsStep};
 }
 

@@ -6,9 +6,6 @@ namespace korvath {
 
 namespace {
 
-// Time stamps are the low 32 bits: a distance is read modulo 2^32, as signed.
-std::int64_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
-
 bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
 
 // The join of one stream's time lines that goes from file `earlier` to file `later`.
@@ -22,23 +19,16 @@ std::optional<StreamJoin> joinOf(const StreamSummary* stream, const std::string&
 
 } // namespace
 
-std::int64_t wholeMs(std::int64_t ticks) {
-    const std::int64_t magnitude = (std::max(ticks, -ticks) + 45) / 90;
-    return ticks < 0 ? -magnitude : magnitude;
-}
-
-std::int64_t StreamJoin::deviationMs() const { return wholeMs(DeviationTicks); }
-
 std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTimeLine& later) {
     const std::int64_t steps = std::max<std::int64_t>(earlier.Stamps, 1) - 1 + std::max<std::int64_t>(later.Stamps, 1) - 1;
     if (steps == 0) return std::nullopt;
-    const std::int64_t span = ticksFrom(earlier.Earliest, earlier.Latest) + ticksFrom(later.Earliest, later.Latest);
-    const std::int64_t step = (span + steps / 2) / steps;
+    const Ticks span = (earlier.Latest - earlier.Earliest) + (later.Latest - later.Earliest);
+    const Ticks step((span.count() + steps / 2) / steps);
     StreamJoin join;
     join.Earlier = earlier.File;
     join.Later = later.File;
-    join.DeviationTicks = ticksFrom(earlier.Latest, later.Earliest) - step;
-    join.ToleranceTicks = std::max(earlier.LargestStep, later.LargestStep) + JoinRoundingTicks;
+    join.Deviation = (later.Earliest - earlier.Latest) - step;
+    join.Tolerance = std::max(earlier.LargestStep, later.LargestStep) + JoinRounding;
     return join;
 }
 
@@ -53,8 +43,8 @@ bool joinsMatter(const StreamSummary& stream) { return stream.Record.Entry->Grou
 StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video) {
     if (!video || !video->drifts()) return join;
     StreamJoin relative = join;
-    relative.DeviationTicks -= video->DeviationTicks;
-    relative.ToleranceTicks += video->ToleranceTicks - JoinRoundingTicks;
+    relative.Deviation -= video->Deviation;
+    relative.Tolerance += video->Tolerance - JoinRounding;
     return relative;
 }
 

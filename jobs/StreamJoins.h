@@ -23,6 +23,7 @@
 // not said, the video is.
 
 #include "RunSummary.h"
+#include "Ticks.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,19 +33,16 @@
 namespace korvath {
 
 // Time stamps rounded to whole ticks make a stream's distances differ by a tick or so.
-inline constexpr std::int64_t JoinRoundingTicks = 180; // 2 ms
+inline constexpr Ticks JoinRounding = Ticks::fromMs(2);
 
 struct StreamJoin {
-    std::string Earlier, Later;     // the two files, without folders
-    std::int64_t DeviationTicks = 0; // positive: a gap, negative: an overlap
-    std::int64_t ToleranceTicks = 0;
+    std::string Earlier, Later; // the two files, without folders
+    Ticks Deviation;            // positive: a gap, negative: an overlap
+    Ticks Tolerance;
 
-    bool drifts() const { return DeviationTicks > ToleranceTicks || -DeviationTicks > ToleranceTicks; }
-    std::int64_t deviationMs() const;
+    bool drifts() const { return Deviation > Tolerance || -Deviation > Tolerance; }
+    std::int64_t deviationMs() const { return Deviation.wholeMs(); }
 };
-
-// 90 kHz ticks in whole milliseconds, halves away from zero.
-std::int64_t wholeMs(std::int64_t ticks);
 
 // Judges the join of one stream's time lines in two files; empty when it cannot be judged.
 std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTimeLine& later);

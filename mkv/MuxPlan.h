@@ -25,7 +25,7 @@ struct TrackFlags {
 // is missing from (appended parts otherwise go on from the track's own last time stamp).
 struct AppendedPart {
     std::string Path;
-    long SyncMs = 0;
+    std::int64_t SyncMs = 0;
     bool operator==(const AppendedPart&) const = default;
 };
 
@@ -35,14 +35,14 @@ struct MuxTrack {
     std::string Name;        // the track name; empty: none
     std::string Language;    // a BCP 47 tag ("en"); empty: none given
     std::optional<std::string> DefaultDuration; // video: "24000/1001p"
-    long SyncMs = 0;         // audio: its first time stamp against the video's; a track that
+    std::int64_t SyncMs = 0; // audio: its first time stamp against the video's; a track that
                              // begins in a later part: where it plays on the title's time line
     TrackFlags Flags;
     bool Default = false;
     // Later parts of the same stream (a DVD title set's next VOBs), appended in order.
     std::vector<AppendedPart> Appended;
-    // A track that begins in a later part: where its first time stamp belongs, in milliseconds,
-    // for the read-back check.
+    // A track that begins in a later part: where its first time stamp belongs, in milliseconds
+    // with their fractions (exactMs), for the read-back check.
     std::optional<double> StartMs;
 };
 

@@ -9,7 +9,6 @@
 #include "VideoTiming.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace korvath::mkv {
 
@@ -24,11 +23,6 @@ TrackKind kindOf(StreamGroup group) {
     return TrackKind::Video;
 }
 
-std::optional<std::uint32_t> videoFirstPts(const RunSummary& run) {
-    const StreamSummary* video = writtenVideo0(run);
-    return video ? video->Record.FirstPts : std::nullopt;
-}
-
 // The playlist names the stream that owns its slot; one sharing the slot is another track.
 const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& stream) {
     if (!title || stream.Record.SharesSlot) return nullptr;
@@ -36,8 +30,6 @@ const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& s
         if (track.HasBox && track.Group == stream.Record.Entry->Group && track.Slot == stream.Record.Slot) return &track;
     return nullptr;
 }
-
-constexpr double TicksPerMs = 90;
 
 bool inOrder(const StreamSummary* a, const StreamSummary* b) {
     return std::pair(a->Record.Entry->Group, a->Record.Slot) < std::pair(b->Record.Entry->Group, b->Record.Slot);
@@ -65,7 +57,7 @@ std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, 
            " to " + fileNamePart(parts[last].Source) + ")";
 }
 
-std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, std::llround(ticks / TicksPerMs))); }
+std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, wholeMs(ticks))); }
 
 std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
 
@@ -94,9 +86,9 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
 // An audio track of the first part: its delay against the video. Subtitles were converted onto
 // the video's time line already.
 void syncToVideo(MuxTrack& track, const StreamSummary& stream, const RunSummary& run, std::vector<std::string>& notes) {
-    const std::optional<std::uint32_t> videoPts = videoFirstPts(run);
-    if (track.Kind != TrackKind::Audio || !videoPts || !stream.Record.FirstPts) return;
-    const TrackSync sync = trackSync(*stream.Record.FirstPts, *videoPts);
+    const std::optional<Ticks> delay = stream.startAfter(writtenVideo0(run));
+    if (track.Kind != TrackKind::Audio || !delay) return;
+    const TrackSync sync = trackSync(*delay);
     track.SyncMs = sync.Ms;
     if (std::string note = roundingNote(track.Name, sync); !note.empty()) notes.push_back(std::move(note));
 }
@@ -105,11 +97,11 @@ void syncToVideo(MuxTrack& track, const StreamSummary& stream, const RunSummary&
 // video is appended, plus its own delay against the part's video.
 void syncToPart(MuxTrack& track, const StreamSummary& stream, const std::vector<RunSummary>& parts, std::size_t part,
                 double partStart, std::vector<std::string>& notes) {
-    const double at = partStart + ticksAfterVideo(parts[part], stream);
+    const double at = partStart + ticksAfterVideo(parts[part], stream).count();
     // A subtitle's own time stamps count from its part's video already.
     const double sync = track.Kind == TrackKind::Subtitle ? partStart : at;
-    track.SyncMs = std::lround(sync / TicksPerMs);
-    track.StartMs = at / TicksPerMs;
+    track.SyncMs = wholeMs(sync);
+    track.StartMs = exactMs(at);
     notes.push_back(stream.label() + " begins in " + partNamed(parts, part) + ": a track of its own from " + clockAt(at));
 }
 
@@ -147,10 +139,10 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 AppendedPart appended{path};
                 if (known->LastPart + 1 < part) {
                     const double skipped = starts[part] - starts[known->LastPart + 1];
-                    appended.SyncMs = std::lround(skipped / TicksPerMs);
+                    appended.SyncMs = wholeMs(skipped);
                     notes.push_back(stream->label() + " is missing from " + partsNamed(parts, known->LastPart + 1, part - 1) +
                                     ": " + partNamed(parts, part) + " is appended " + std::to_string(appended.SyncMs) +
-                                    " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream)));
+                                    " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream).count()));
                 }
                 known->Track.Appended.push_back(std::move(appended));
                 known->LastPart = part;

@@ -4,6 +4,7 @@
 #include "HexText.h"
 #include "PgsWriter.h"
 #include "SubtitlePictures.h"
+#include "Ticks.h"
 #include "VobSubWriter.h"
 
 namespace korvath {
@@ -43,8 +44,8 @@ void SubpictureConverter::finishFiles() {
 
 std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase) {
     if (!timeBase) return pts;
-    const auto offset = static_cast<std::int32_t>(pts - *timeBase);
-    return offset < 0 ? 0 : static_cast<std::uint32_t>(offset);
+    const Ticks offset = Pts32(pts) - Pts32(*timeBase);
+    return offset < Ticks() ? 0 : static_cast<std::uint32_t>(offset.count());
 }
 
 OutputFile& SubpictureConverter::create(std::unique_ptr<OutputFile>& file, const std::string& extension) {

@@ -16,7 +16,7 @@ constexpr std::uint32_t Frame = 3600;  // 40 ms of video
 constexpr std::uint32_t Wrap = 0;      // 2^32, the time stamps' wrap
 
 FileTimeLine line(const char* file, std::uint32_t earliest, std::uint32_t stamps, std::uint32_t step, std::uint32_t largest) {
-    return {file, earliest, earliest + (stamps - 1) * step, stamps, largest};
+    return {file, Pts32(earliest), Pts32(earliest + (stamps - 1) * step), stamps, Ticks(largest)};
 }
 
 TEST(StreamJoins, SeamlessJoinsAreNeverSaidGapsAndOverlapsBeyondOneStepAre) {
@@ -56,8 +56,8 @@ TEST(StreamJoins, SeamlessJoinsAreNeverSaidGapsAndOverlapsBeyondOneStepAre) {
 }
 
 TEST(StreamJoins, TheWarningLine) {
-    const StreamJoin gap{"FEATURE_1.EVO", "FEATURE_2.EVO", 480 * 90, 3060};
-    const StreamJoin overlap{"VTS_01_1.VOB", "VTS_01_2.VOB", -(1234 * 90 + 45), 3060}; // 1234.5 ms
+    const StreamJoin gap{"FEATURE_1.EVO", "FEATURE_2.EVO", Ticks::fromMs(480), Ticks(3060)};
+    const StreamJoin overlap{"VTS_01_1.VOB", "VTS_01_2.VOB", -(Ticks::fromMs(1234) + Ticks(45)), Ticks(3060)}; // 1234.5 ms
     EXPECT_EQ(joinWarning("DD+.stream.00", gap), "Warning: DD+.stream.00 has a gap of 480 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO");
     EXPECT_EQ(joinWarning("AC3.stream.01", overlap),
               "Warning: AC3.stream.01 has an overlap of 1235 ms at the join of VTS_01_1.VOB and VTS_01_2.VOB");
