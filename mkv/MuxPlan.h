@@ -3,6 +3,8 @@
 // with what the playlist and the stream's own headers say of it) and the chapters. The options
 // file is made from this alone, so it can be built and tested without a disc.
 
+#include "StreamGroups.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +12,17 @@
 
 namespace korvath::mkv {
 
-enum class TrackKind { Video, Audio, Subtitle };
+// A track's kind is its stream's group: the groups' table names it (StreamGroupInfo::TrackType).
+enum class TrackKind : unsigned char {
+    Video = static_cast<unsigned char>(StreamGroup::Video),
+    Audio = static_cast<unsigned char>(StreamGroup::Audio),
+    Subtitle = static_cast<unsigned char>(StreamGroup::Subpicture),
+};
+constexpr TrackKind trackKindOf(StreamGroup group) { return static_cast<TrackKind>(group); }
+// "video", "audio", "subtitles"
+constexpr const char* trackTypeName(TrackKind kind) { return groupInfo(static_cast<StreamGroup>(kind)).TrackType; }
 
-// The flags Matroska has for what a track is for.
+// The flags Matroska has for what a track is for (their options and names: TrackFlagTable).
 struct TrackFlags {
     bool Commentary = false;
     bool HearingImpaired = false;

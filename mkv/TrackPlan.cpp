@@ -14,15 +14,6 @@ namespace korvath::mkv {
 
 namespace {
 
-TrackKind kindOf(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return TrackKind::Video;
-    case StreamGroup::Audio: return TrackKind::Audio;
-    case StreamGroup::Subpicture: return TrackKind::Subtitle;
-    }
-    return TrackKind::Video;
-}
-
 // The playlist names the stream that owns its slot; one sharing the slot is another track.
 const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& stream) {
     if (!title || stream.Record.SharesSlot) return nullptr;
@@ -64,7 +55,7 @@ std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rat
 // The track of a stream: name, language and flags from the playlist, and the frame rate.
 MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path, std::vector<std::string>& notes) {
     MuxTrack track;
-    track.Kind = kindOf(stream.Record.Entry->Group);
+    track.Kind = trackKindOf(stream.Record.Entry->Group);
     track.Path = path;
     const PlaylistTrack* named = playlistTrack(title, stream);
     track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
