@@ -97,13 +97,15 @@ std::vector<std::string> appendedWarnings(const RunSummary& earlier, const RunSu
     return lines;
 }
 
-// Whether the run wrote the stream and met time stamps of it.
-bool wrote(const RunSummary& run, const StreamSummary& stream) {
-    return std::any_of(run.Streams.begin(), run.Streams.end(),
-                       [&](const StreamSummary& s) { return judged(s) && s.sameStreamAs(stream); });
-}
-
 } // namespace
+
+std::optional<std::size_t> lastPartWriting(const std::vector<RunSummary>& parts, std::size_t later, const StreamSummary& stream,
+                                           const WroteStream& wrote) {
+    for (std::size_t part = std::min(later, parts.size()); part-- > 0;)
+        for (const StreamSummary& s : parts[part].Streams)
+            if (s.sameStreamAs(stream) && wrote(parts[part], s)) return part;
+    return std::nullopt;
+}
 
 std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
     return appendedWarnings(earlier, later, [](const StreamSummary&) { return true; });
@@ -113,13 +115,13 @@ std::vector<std::string> joinWarnings(const std::vector<RunSummary>& parts, std:
     if (later == 0 || later >= parts.size() || parts[later].CutShort) return {};
     std::vector<std::string> lines;
     if (!parts[later - 1].CutShort) lines = joinWarnings(parts[later - 1], parts[later]);
-    // A stream missing from the parts between goes on from the last part that wrote it.
+    // A stream missing from the parts between goes on from the last part that wrote it (and met
+    // time stamps of it).
+    const WroteStream wroteJudged = [](const RunSummary&, const StreamSummary& stream) { return judged(stream); };
     for (std::size_t earlier = later - 1; earlier-- > 0;) {
         if (parts[earlier].CutShort) continue;
         const auto skipsBetween = [&](const StreamSummary& stream) {
-            for (std::size_t between = earlier + 1; between < later; ++between)
-                if (wrote(parts[between], stream)) return false;
-            return true;
+            return lastPartWriting(parts, later, stream, wroteJudged) == earlier;
         };
         for (std::string& line : appendedWarnings(parts[earlier], parts[later], skipsBetween)) lines.push_back(std::move(line));
     }

@@ -3,6 +3,7 @@
 #include "ChapterFile.h"
 #include "FolderPaths.h"
 #include "PartTimes.h"
+#include "StreamJoins.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
@@ -114,7 +115,9 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
     struct Planned {
         MuxTrack Track;
         const StreamSummary* Stream; // as its first part met it
-        std::size_t LastPart;        // the last part that gave it data
+    };
+    const WroteStream gaveData = [exists](const RunSummary& part, const StreamSummary& stream) {
+        return !muxableFile(stream, part, exists).empty();
     };
     std::vector<Planned> planned;
     const std::vector<double> starts = partStartTicks(parts);
@@ -128,15 +131,15 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 // A part without the stream's data leaves it out: what follows is moved on by it.
                 if (path.empty()) continue;
                 AppendedPart appended{path};
-                if (known->LastPart + 1 < part) {
-                    const double skipped = starts[part] - starts[known->LastPart + 1];
+                const std::size_t missingFrom = lastPartWriting(parts, part, *stream, gaveData).value_or(part - 1) + 1;
+                if (missingFrom < part) {
+                    const double skipped = starts[part] - starts[missingFrom];
                     appended.SyncMs = wholeMs(skipped);
-                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, known->LastPart + 1, part - 1) +
+                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, missingFrom, part - 1) +
                                     ": " + partNamed(parts, part) + " is appended " + std::to_string(appended.SyncMs) +
                                     " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream).count()));
                 }
                 known->Track.Appended.push_back(std::move(appended));
-                known->LastPart = part;
                 continue;
             }
             if (path.empty()) {
@@ -146,7 +149,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
             MuxTrack track = trackOf(*stream, title, path, notes);
             if (part == 0) syncToVideo(track, *stream, run, notes);
             else syncToPart(track, *stream, parts, part, starts[part], notes);
-            planned.push_back({std::move(track), stream, part});
+            planned.push_back({std::move(track), stream});
         }
     }
     // Video, audio, subtitles, each by its slot, wherever the stream begins.
