@@ -32,8 +32,14 @@ TEST(SourceNames, FolderEndsAtTheLastSlashOnly) {
         {"FEATURE_1.EVO", "FEATURE_1.EVO", "FEATURE_1", ""},
         {"/m/D:\\HVDVD_TS\\clip.vob", "D:\\HVDVD_TS\\clip.vob", "D:\\HVDVD_TS\\clip", "/m/"},
         {"/m/a:b.EVO", "a:b.EVO", "a:b", "/m/"},
-        {"/m/.EVO", ".EVO", "", "/m/"},
-        {"/m/x.EVO2", "x.EVO2", "x.", "/m/"},
+        {"/m/.EVO", ".EVO", ".EVO", "/m/"},
+        {"/m/x.EVO2", "x.EVO2", "x", "/m/"},
+        // The stem ends at the last ".", whatever the extension's length; never empty.
+        {"/m/x.ps", "x.ps", "x", "/m/"},
+        {"/m/clip.mpeg", "clip.mpeg", "clip", "/m/"},
+        {"/m/movie", "movie", "movie", "/m/"},
+        {"/m/a.b.VOB", "a.b.VOB", "a.b", "/m/"},
+        {"/m/VTS_01_1.VOB", "VTS_01_1.VOB", "VTS_01_1", "/m/"},
         {"", "", "", ""},
     };
 #endif
