@@ -61,9 +61,10 @@ const StreamSummary* RunSummary::videoSlot0() const {
     return nullptr;
 }
 
-std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
+std::optional<Pts32> RunSummary::videoSlot0Pts() const {
     const StreamSummary* video = videoSlot0();
-    return video ? video->Record.FirstPts : std::nullopt;
+    if (!video || !video->Record.FirstPts) return std::nullopt;
+    return Pts32(*video->Record.FirstPts);
 }
 
 std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {

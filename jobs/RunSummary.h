@@ -106,7 +106,7 @@ struct RunSummary {
     // The stream that holds video slot 0; null when the run met none.
     const StreamSummary* videoSlot0() const;
     // The first time stamp of the stream that holds video slot 0: the time line subtitles go on.
-    std::optional<std::uint32_t> videoSlot0Pts() const;
+    std::optional<Pts32> videoSlot0Pts() const;
 };
 
 // Each run's summary comes from one of these; cancelled: the Cancel command stopped the run.
