@@ -163,7 +163,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"code", stream.Record.Code},
             {"caption", orNull(stream.Caption)},
             {"output", orNull(stream.Output)},
-            {"first_pts", orNull(stream.Record.FirstPts)},
+            {"first_pts", stream.Record.FirstPts ? nlohmann::ordered_json(stream.Record.FirstPts->value()) : nullptr},
             {"frames", orNull(stream.Frames)},
             {"delay_ms", delay},
             {"shares_slot", stream.Record.SharesSlot},

@@ -45,10 +45,10 @@ void PayloadRouter::notePts(const ParserState& s, int record) {
     StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
     ++stream.PtsCount;
     if (!stream.FirstPts) {
-        stream.FirstPts = s.PacketPts;
+        stream.FirstPts = Pts32(s.PacketPts);
         return;
     }
-    const Ticks offset = Pts32(s.PacketPts).since(Pts32(*stream.FirstPts));
+    const Ticks offset = Pts32(s.PacketPts).since(*stream.FirstPts);
     stream.EarliestPtsOffset = std::min(stream.EarliestPtsOffset, offset);
     stream.LatestPtsOffset = std::max(stream.LatestPtsOffset, offset);
     const Ticks step = offset - stream.LastPtsOffset;

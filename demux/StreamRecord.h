@@ -20,8 +20,8 @@ struct StreamRecord {
     int Slot = 0;
     // Registered while its slot already belonged to another code: written to an output of its own.
     bool SharesSlot = false;
-    // PTS of the stream's own first packet that carried one (low 32 bits, 90 kHz).
-    std::optional<std::uint32_t> FirstPts;
+    // PTS of the stream's own first packet that carried one.
+    std::optional<Pts32> FirstPts;
     // Time stamps of later packets as offsets from FirstPts (Pts32::since): video packets come in
     // decoding order, so the earliest need not be the first.
     Ticks EarliestPtsOffset;

@@ -148,7 +148,7 @@ constexpr const char* WavExtension = "wav";
 std::optional<Pts32> videoTimeBase(const PassOutcome* detection) {
     if (detection == nullptr) return std::nullopt;
     for (const StreamRecord& record : detection->Streams)
-        if (record.holdsVideoSlot0()) return record.FirstPts ? std::optional(Pts32(*record.FirstPts)) : std::nullopt;
+        if (record.holdsVideoSlot0()) return record.FirstPts;
     return std::nullopt;
 }
 

@@ -52,7 +52,7 @@ bool StreamSummary::holdsVideoSlot0() const { return Record.holdsVideoSlot0(); }
 
 std::optional<Ticks> StreamSummary::startAfter(const StreamSummary* video) const {
     if (!video || !video->Record.FirstPts || !Record.FirstPts) return std::nullopt;
-    return Pts32(*Record.FirstPts) - Pts32(*video->Record.FirstPts);
+    return *Record.FirstPts - *video->Record.FirstPts;
 }
 
 const StreamSummary* RunSummary::videoSlot0() const {
@@ -63,15 +63,13 @@ const StreamSummary* RunSummary::videoSlot0() const {
 
 std::optional<Pts32> RunSummary::videoSlot0Pts() const {
     const StreamSummary* video = videoSlot0();
-    if (!video || !video->Record.FirstPts) return std::nullopt;
-    return Pts32(*video->Record.FirstPts);
+    return video ? video->Record.FirstPts : std::nullopt;
 }
 
 std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {
     if (!record.FirstPts) return std::nullopt;
-    const Pts32 first(*record.FirstPts);
-    return FileTimeLine{std::move(file), first + record.EarliestPtsOffset, first + record.LatestPtsOffset, record.PtsCount,
-                        record.LargestPtsStep};
+    return FileTimeLine{std::move(file), *record.FirstPts + record.EarliestPtsOffset, *record.FirstPts + record.LatestPtsOffset,
+                        record.PtsCount, record.LargestPtsStep};
 }
 
 namespace {

@@ -19,7 +19,7 @@ StreamSummary stream(CodeSpace space, std::uint8_t code, int slot, std::uint32_t
     summary.Record.Entry = findStreamCode(space, code);
     summary.Record.Code = code;
     summary.Record.Slot = slot;
-    summary.Record.FirstPts = firstPts;
+    summary.Record.FirstPts = Pts32(firstPts);
     summary.Record.SharesSlot = sharesSlot;
     summary.Detected = true;
     summary.Caption = std::move(caption);
