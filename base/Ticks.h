@@ -27,7 +27,7 @@ public:
         const std::int64_t magnitude = ((Count < 0 ? -Count : Count) + TicksPerMs / 2) / TicksPerMs;
         return Count < 0 ? -magnitude : magnitude;
     }
-    // Whole milliseconds, the rest dropped: a clock that shows a time not yet reached (a subtitle's).
+    // Whole milliseconds, the rest dropped: the subtitle files' clocks (VobSub's index, the pictures' list).
     constexpr std::int64_t truncatedMs() const { return Count / TicksPerMs; }
     static constexpr Ticks fromMs(std::int64_t ms) { return Ticks(ms * TicksPerMs); }
     static constexpr Ticks fromSeconds(double seconds) {

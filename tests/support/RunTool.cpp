@@ -82,9 +82,9 @@ ToolRun runTool(const std::vector<std::string>& argv) {
     return run;
 }
 
-bool toolAvailable(const std::string& name) {
+bool toolAvailable(const std::string& name, const std::string& versionOption) {
     try {
-        return runTool({name, "-version"}).ok();
+        return runTool({name, versionOption}).ok();
     } catch (const std::runtime_error&) {
         return false;
     }
