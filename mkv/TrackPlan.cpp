@@ -116,7 +116,9 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
         MuxTrack Track;
         const StreamSummary* Stream; // as its first part met it
     };
-    const WroteStream gaveData = [](const RunSummary& part, const StreamSummary& stream) { return !muxableFile(stream, part).empty(); };
+    const WroteStream gaveData = [](const RunSummary& part, const StreamSummary& stream) {
+        return !muxableFile(stream, part).empty();
+    };
     std::vector<Planned> planned;
     const std::vector<double> starts = partStartTicks(parts);
     for (std::size_t part = 0; part < parts.size(); ++part) {
