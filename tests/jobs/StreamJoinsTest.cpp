@@ -162,5 +162,45 @@ TEST(StreamJoins, AStreamMissingFromAPartIsJudgedFromItsLastPart) {
               std::vector<std::string>{"Warning: DTSHD.stream.01 has an overlap of 500 ms at the join of VTS_01_1.VOB and VTS_01_3.VOB"});
 }
 
+// The parts a stream is missing from, as the joins and the Matroska plan both ask: after the
+// last part before that wrote it (the same kind, slot and code), as the caller judges "wrote".
+TEST(StreamJoins, TheLastPartThatWroteAStream) {
+    const auto summary = [](std::uint8_t code, bool written) {
+        StreamSummary stream;
+        stream.Record.Entry = findStreamCode(CodeSpace::SubStreamId, code);
+        stream.Record.Code = code;
+        stream.Record.Slot = stream.Record.Entry->slotOf(code);
+        if (written) stream.Output = "out";
+        return stream;
+    };
+    // DD 0x80 written in parts 0 and 3, met but not written in part 2; DTS 0x88 in part 1 shares
+    // DD's slot 0 and is another stream.
+    std::vector<RunSummary> parts(5);
+    parts[0].Streams = {summary(0x80, true)};
+    parts[1].Streams = {summary(0x88, true)};
+    parts[2].Streams = {summary(0x80, false)};
+    parts[3].Streams = {summary(0x80, true)};
+    const StreamSummary dd = summary(0x80, true);
+    const WroteStream written = [](const RunSummary&, const StreamSummary& s) { return s.Output.has_value(); };
+    const WroteStream met = [](const RunSummary&, const StreamSummary&) { return true; };
+    struct Case {
+        std::size_t Later;
+        const WroteStream* Wrote;
+        std::optional<std::size_t> Last;
+    } cases[] = {
+        {0, &written, std::nullopt}, // no part before the first
+        {1, &written, 0},
+        {3, &written, 0}, // missing from parts 1 and 2: the other code and the part that wrote nothing
+        {3, &met, 2},     // as met, not written: part 2 counts
+        {4, &written, 3},
+        {9, &written, 3}, // beyond the parts: all of them count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Later);
+        EXPECT_EQ(lastPartWriting(parts, c.Later, dd, *c.Wrote), c.Last);
+    }
+    EXPECT_EQ(lastPartWriting(parts, 4, summary(0x81, true), written), std::nullopt) << "a stream no part met";
+}
+
 } // namespace
 } // namespace korvath::test
