@@ -270,10 +270,27 @@ MkvResult MkvJob::run(const MkvRequest& request) {
             Log.showState(PassState::Ready);
         }
     } readyAtEnd{Log, Control};
-    requireMkvmerge();
     Stop = std::stop_source(); // a stop of the job before is none of this one's
     Playlist.reset();
     PartTitle.reset();
+    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+    // interrupt ends the job, not the check.
+    const auto interrupted = [this] {
+        Control.processMessages();
+        return Stop.stop_requested();
+    };
+    bool said = false;
+    try {
+        said = requireMkvmerge();
+    } catch (const std::runtime_error&) {
+        if (!interrupted()) throw;
+    }
+    if (!said) {
+        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
