@@ -3,6 +3,7 @@
 // mkvextract (chapter names and language), mkvinfo (reads it without a warning) and ffmpeg
 // decoding every track.
 
+#include "EncodedStreams.h"
 #include "FileBytes.h"
 #include "HdSpuBuilder.h"
 #include "MatroskaWriter.h"
@@ -43,13 +44,14 @@ struct Feed {
     const PayloadChunk* Chunk;
 };
 
-// The tracks' chunks merged by their time stamps (a chunk without one follows the one before).
+// The tracks' chunks merged by their decoding times, each track's in its own order (a chunk
+// without times follows the one before).
 std::vector<Feed> interleave(const std::vector<const std::vector<PayloadChunk>*>& tracks) {
     std::vector<std::pair<std::int64_t, Feed>> all;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         std::int64_t last = 0;
         for (const PayloadChunk& chunk : *tracks[t]) {
-            if (chunk.Times.Pts) last = chunk.Times.Pts->value();
+            if (chunk.Times.Pts) last = std::max<std::int64_t>(last, chunk.Times.Dts.value_or(*chunk.Times.Pts).value());
             all.push_back({last, {t, &chunk}});
         }
     }
@@ -111,6 +113,157 @@ TEST_P(CopyComparison, FramesAndTimesAreFfmpegsOwn) {
     for (std::size_t i = 0; i < ourPackets.size(); ++i) ourKeys += ourPackets[i].Key, theirKeys += theirPackets[i].Key;
     EXPECT_EQ(ourKeys, theirKeys);
     EXPECT_EQ(decodeErrors(ours), "");
+}
+
+// Subpicture payload as the demux pass gives it: each unit in packets of at most 1000 bytes, the
+// first with the unit's time stamp.
+std::vector<PayloadChunk> subpicturePackets(const std::vector<std::pair<Pts32, Bytes>>& units) {
+    std::vector<PayloadChunk> chunks;
+    for (const auto& [pts, unit] : units)
+        for (std::size_t at = 0; at < unit.size(); at += 1000) {
+            PayloadChunk chunk;
+            if (at == 0) chunk.Times.Pts = pts;
+            chunk.Data.assign(unit.begin() + static_cast<std::ptrdiff_t>(at),
+                              unit.begin() + static_cast<std::ptrdiff_t>(std::min(unit.size(), at + 1000)));
+            chunks.push_back(std::move(chunk));
+        }
+    return chunks;
+}
+
+// LPCM payload as the demux pass gives it, header removed: big-endian samples in packets of
+// 2000 bytes, each with the time stamp of its first sample.
+std::vector<PayloadChunk> lpcmPackets(const Bytes& samples, Pts32 start, int rate, int frameBytes) {
+    std::vector<PayloadChunk> chunks;
+    for (std::size_t at = 0; at < samples.size(); at += 2000) {
+        PayloadChunk chunk;
+        chunk.Times.Pts = start + Ticks(static_cast<std::int64_t>(at / frameBytes) * TicksPerSecond / rate);
+        chunk.Data.assign(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                          samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), at + 2000)));
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+nlohmann::json identify(const std::filesystem::path& file) {
+    const ToolRun run = runTool({"mkvmerge", "-J", file.string()});
+    EXPECT_TRUE(run.ok()) << run.Output;
+    return nlohmann::json::parse(run.Output);
+}
+
+// Every kind of track in one file, each with its own properties; mkvmerge reads them back.
+TEST(MatroskaWriter, WritesEveryTrackWithItsProperties) {
+    const auto& streams = encodedTs();
+    const std::vector<PayloadChunk>& video = streams.at(StreamCoding::H264).Chunks;
+    const Pts32 start = *video.front().Times.Pts;
+
+    const Bytes lpcm = encodedStreams().Lpcm;
+    const std::vector<PayloadChunk> lpcmChunks = lpcmPackets(lpcm, start, EncodedStreams::LpcmRate, 4);
+    HdSpuBitmap hd{64, 20, std::vector<std::uint8_t>(64 * 20, 0)};
+    for (std::size_t i = 0; i < hd.Pixels.size(); ++i) hd.Pixels[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 200 : 0);
+    const std::vector<PayloadChunk> pgs = subpicturePackets(
+        {{start + Ticks::fromMs(500), buildHdSubpictureUnit(hd)}, {start + Ticks::fromMs(1800), buildHdSubpictureUnit(hd)}});
+    const std::vector<PayloadChunk> vobsub = subpicturePackets(
+        {{start + Ticks::fromMs(400), buildSubpictureUnit(SpuBitmap::pattern(80, 24))},
+         {start + Ticks::fromMs(1400), buildSubpictureUnit(SpuBitmap::pattern(80, 24))}});
+
+    struct Row {
+        TrackProperties Properties;
+        const std::vector<PayloadChunk>* Chunks;
+        const char* CodecId;
+        const char* Language; // as Matroska's legacy element keeps it
+    };
+    auto track = [](StreamCoding coding, std::string name, std::string language) {
+        TrackProperties p = propertiesOf(coding);
+        p.Name = std::move(name);
+        p.Language = std::move(language);
+        return p;
+    };
+    std::vector<Row> rows = {
+        {track(StreamCoding::H264, "Feature", "en"), &video, "V_MPEG4/ISO/AVC", "eng"},
+        {track(StreamCoding::Eac3, "English – Dolby Digital Plus", "en"), &streams.at(StreamCoding::Eac3).Chunks, "A_EAC3", "eng"},
+        {track(StreamCoding::Ac3, "Kommentar", "de"), &streams.at(StreamCoding::Ac3).Chunks, "A_AC3", "ger"},
+        {track(StreamCoding::Dts, "Français", "fr"), &streams.at(StreamCoding::Dts).Chunks, "A_DTS", "fre"},
+        {track(StreamCoding::TrueHd, "Original", "ja"), &streams.at(StreamCoding::TrueHd).Chunks, "A_TRUEHD", "jpn"},
+        {track(StreamCoding::Lpcm, "PCM", "es"), &lpcmChunks, "A_PCM/INT/LIT", "spa"},
+        {track(StreamCoding::PgsSubpicture, "Forced", "en"), &pgs, "S_HDMV/PGS", "eng"},
+        {track(StreamCoding::VobSubSubpicture, "", ""), &vobsub, "S_VOBSUB", "und"},
+    };
+    rows[0].Properties.Default = rows[1].Properties.Default = true;
+    rows[0].Properties.Aspect = mux::Rational{16, 9};
+    rows[2].Properties.Flags.Commentary = true;
+    rows[3].Properties.Flags.HearingImpaired = true;
+    rows[4].Properties.Flags.Original = true;
+    rows[5].Properties.SampleRate = EncodedStreams::LpcmRate;
+    rows[5].Properties.Channels = EncodedStreams::LpcmChannels;
+    rows[5].Properties.Bits = 16;
+    rows[6].Properties.Flags.Forced = rows[6].Properties.Default = true;
+
+    TempFolder folder("korvath-mux");
+    const auto out = folder.file("title.mkv");
+    std::vector<TrackProperties> properties;
+    std::vector<const std::vector<PayloadChunk>*> chunks;
+    for (const Row& row : rows) properties.push_back(row.Properties), chunks.push_back(row.Chunks);
+    mux::SegmentInfo segment{"Sample feature", {{Ticks(0), "Anfang"}, {Ticks::fromMs(1200), "Zweiter Teil – Größe"}}, "de"};
+    {
+        MatroskaWriter writer(out.string(), properties, segment);
+        // Audio streams from their own files start where the video does.
+        std::vector<std::vector<PayloadChunk>> aligned;
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            const PayloadChunk& first = chunks[i]->front();
+            aligned.push_back(shifted(*chunks[i], i >= 1 && i <= 4 ? start - *first.Times.Pts : Ticks(0)));
+        }
+        std::vector<const std::vector<PayloadChunk>*> pointers;
+        for (const auto& a : aligned) pointers.push_back(&a);
+        writeAll(writer, interleave(pointers));
+        writer.finish();
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(writer.tally(i).Dropped, 0u) << "track " << i;
+    }
+
+    const nlohmann::json file = identify(out);
+    EXPECT_EQ(file["container"]["properties"]["title"], "Sample feature");
+    EXPECT_EQ(file["container"]["properties"]["writing_application"], std::string("Korvath ") + ProgramVersion);
+    ASSERT_EQ(file["chapters"].size(), 1u);
+    EXPECT_EQ(file["chapters"][0]["num_entries"], 2);
+    ASSERT_EQ(file["tracks"].size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("track " + std::to_string(i));
+        const nlohmann::json& t = file["tracks"][i];
+        const TrackProperties& p = rows[i].Properties;
+        EXPECT_EQ(t["properties"]["codec_id"], rows[i].CodecId);
+        EXPECT_EQ(t["properties"]["language"], rows[i].Language);
+        EXPECT_EQ(t["properties"].value("track_name", ""), p.Name);
+        EXPECT_EQ(t["properties"]["default_track"], p.Default);
+        EXPECT_EQ(t["properties"]["forced_track"], p.Flags.Forced);
+        EXPECT_EQ(t["properties"].value("flag_commentary", false), p.Flags.Commentary);
+        EXPECT_EQ(t["properties"].value("flag_hearing_impaired", false), p.Flags.HearingImpaired);
+        EXPECT_EQ(t["properties"].value("flag_original", false), p.Flags.Original);
+    }
+    EXPECT_EQ(file["tracks"][0]["properties"]["default_duration"], 40000000);
+    // libavformat writes the aspect as a display aspect ratio (DisplayUnit 3), not in pixels.
+    EXPECT_EQ(file["tracks"][0]["properties"]["display_dimensions"], "16x9");
+    EXPECT_EQ(file["tracks"][0]["properties"]["display_unit"], 3);
+    EXPECT_EQ(file["tracks"][5]["properties"]["audio_bits_per_sample"], 16);
+
+    const ToolRun chapters = runTool({"mkvextract", out.string(), "chapters", "-"});
+    EXPECT_NE(chapters.Output.find("<ChapterString>Zweiter Teil – Größe</ChapterString>"), std::string::npos) << chapters.Output;
+    EXPECT_NE(chapters.Output.find("<ChapterLanguage>ger</ChapterLanguage>"), std::string::npos) << chapters.Output;
+    EXPECT_EQ(chapters.Output.find("<ChapterLanguage>und</ChapterLanguage>"), std::string::npos);
+
+    const ToolRun info = runTool({"mkvinfo", out.string()});
+    EXPECT_TRUE(info.ok()) << info.Output;
+    EXPECT_EQ(info.Output.find("Warning"), std::string::npos) << info.Output;
+    EXPECT_EQ(info.Errors, "");
+    EXPECT_EQ(decodeErrors(out), "");
+
+    // The LPCM samples, back as ffmpeg decodes them, are the disc's in little-endian order.
+    const auto pcm = folder.file("lpcm.raw");
+    ASSERT_TRUE(runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", out.string(), "-map", "0:5", "-f", "s16be", pcm.string()}).ok());
+    EXPECT_EQ(readFile(pcm), lpcm);
+    // The subtitles: both PGS subtitles with their clearing sets, both VobSub units.
+    EXPECT_EQ(probePackets(out, 6).size(), 4u);
+    const auto vobsubPackets = probePackets(out, 7);
+    ASSERT_EQ(vobsubPackets.size(), 2u);
+    EXPECT_NEAR(vobsubPackets[1].Pts, 1.4, 0.001);
 }
 
 std::string copyCaseName(const testing::TestParamInfo<CopyCase>& info) {

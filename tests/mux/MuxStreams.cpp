@@ -74,8 +74,12 @@ std::vector<ProbedPacket> probePackets(const std::filesystem::path& file, int st
 }
 
 std::string decodeErrors(const std::filesystem::path& file) {
-    const ToolRun run = runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0", "-f", "null", "-"});
-    return run.ok() ? run.Errors : "exit " + std::to_string(run.ExitCode) + ": " + run.Errors;
+    // Subtitles have no encoder for the null output: ffprobe decodes them.
+    const ToolRun run = runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0", "-c:s", "copy",
+                                 "-f", "null", "-"});
+    const ToolRun subtitles = runTool({"ffprobe", "-v", "error", "-select_streams", "s", "-show_frames", file.string()});
+    std::string errors = run.ok() ? run.Errors : "exit " + std::to_string(run.ExitCode) + ": " + run.Errors;
+    return errors + (subtitles.ok() ? subtitles.Errors : "ffprobe exit " + std::to_string(subtitles.ExitCode) + ": " + subtitles.Errors);
 }
 
 } // namespace korvath::test
