@@ -60,6 +60,16 @@ void FrameCutter::finish(std::vector<MuxFrame>& out) {
     if (frameSize > 0) frame(frameData, frameSize, Fed, out); // the last frame ends the stream
 }
 
+void FrameCutter::endPart(std::vector<MuxFrame>& out) {
+    finish(out);
+    // A parser is not fed again after its last frame: the next part gets a new one.
+    av_parser_close(Parser);
+    Parser = av_parser_init(Codec);
+    if (!Parser) throw std::bad_alloc();
+    Stamps.clear();
+    Fed = 0;
+}
+
 void FrameCutter::parse(const std::uint8_t* data, int size, std::vector<MuxFrame>& out) {
     int stalled = 0;
     while (size > 0) {

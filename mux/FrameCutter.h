@@ -32,6 +32,7 @@ public:
 
     void feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) override;
     void finish(std::vector<MuxFrame>& out) override;
+    void endPart(std::vector<MuxFrame>& out) override;
 
     // What the stream's frames have shown of it so far; 0 where nothing yet.
     struct Format {

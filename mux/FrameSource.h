@@ -27,6 +27,8 @@ public:
                       std::vector<MuxFrame>& out) = 0;
     // The end of the payload: the frame still open, if any.
     virtual void finish(std::vector<MuxFrame>& out) = 0;
+    // The end of a part: what is open is finished, and the next part's payload starts afresh.
+    virtual void endPart(std::vector<MuxFrame>& out) { finish(out); }
 };
 
 } // namespace korvath::mux

@@ -2,7 +2,12 @@
 
 namespace korvath::mux {
 
-LpcmFrames::LpcmFrames(int bits, int channels, int rate) : Samples(bits, channels), Channels(channels), Rate(rate) {}
+LpcmFrames::LpcmFrames(int bits, int channels, int rate) : Bits(bits), Samples(bits, channels), Channels(channels), Rate(rate) {}
+
+void LpcmFrames::endPart(std::vector<MuxFrame>& /*out*/) {
+    Samples = LpcmSamples(Bits, Channels);
+    Waiting = {};
+}
 
 void LpcmFrames::feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) {
     if (times.Pts) Waiting = times;

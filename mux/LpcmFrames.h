@@ -15,10 +15,13 @@ public:
 
     void feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) override;
     void finish(std::vector<MuxFrame>& /*out*/) override {}
+    // A sample group cut by the end of a part is dropped.
+    void endPart(std::vector<MuxFrame>& /*out*/) override;
 
     int containerBits() const { return Samples.containerBytes() * 8; }
 
 private:
+    int Bits;
     LpcmSamples Samples;
     int Channels;
     int Rate;

@@ -97,6 +97,7 @@ struct MatroskaWriter::State {
 
     void take(std::size_t track, MuxFrame frame);
     void place(ClockedFrame frame);
+    void placeUnplaced();
     void hold(TimedFrame frame);
     bool ready(const Track& track) const;
     void writeHeader();
@@ -151,9 +152,14 @@ const TrackTally& MatroskaWriter::tally(std::size_t track) const { return S->Tra
 
 void MatroskaWriter::beginPart(const TitlePart& part) {
     if (S->Finished) S->fail("a part begun after the end");
+    for (std::size_t i = 0; i < S->Tracks.size(); ++i) {
+        S->Cut.clear();
+        S->Tracks[i].Source->endPart(S->Cut);
+        for (MuxFrame& frame : S->Cut) S->take(i, std::move(frame));
+        S->Tracks[i].Clock = TrackClock();
+    }
     // What waits for the part before is placed as well as can be: from its earliest frame.
-    if (!S->Unplaced.empty() && !S->PartOrigin) S->PartOrigin = S->Unplaced.front().Times.Pts;
-    for (ClockedFrame& frame : std::exchange(S->Unplaced, {})) S->place(std::move(frame));
+    S->placeUnplaced();
     S->Part = part;
     S->PartOrigin = part.SourceStart;
 }
@@ -184,6 +190,12 @@ void MatroskaWriter::State::take(std::size_t index, MuxFrame frame) {
         for (ClockedFrame& waiting : std::exchange(Unplaced, {})) place(std::move(waiting));
     }
     place({index, *times, std::move(frame)});
+}
+
+void MatroskaWriter::State::placeUnplaced() {
+    if (Unplaced.empty()) return;
+    if (!PartOrigin) PartOrigin = Unplaced.front().Times.Pts;
+    for (ClockedFrame& frame : std::exchange(Unplaced, {})) place(std::move(frame));
 }
 
 void MatroskaWriter::State::place(ClockedFrame frame) {
@@ -351,8 +363,7 @@ void MatroskaWriter::finish() {
         S->Tracks[i].Source->finish(S->Cut);
         for (MuxFrame& frame : S->Cut) S->take(i, std::move(frame));
     }
-    if (!S->Unplaced.empty() && !S->PartOrigin) S->PartOrigin = S->Unplaced.front().Times.Pts;
-    for (ClockedFrame& frame : std::exchange(S->Unplaced, {})) S->place(std::move(frame));
+    S->placeUnplaced();
     if (!S->HeaderWritten) S->writeHeader();
     S->addChapters();
     S->TrailerFrom = avio_tell(S->Context->pb);

@@ -44,6 +44,12 @@ void SubpictureFrames::finish(std::vector<MuxFrame>& out) {
     Out = nullptr;
 }
 
+void SubpictureFrames::endPart(std::vector<MuxFrame>& out) {
+    Out = &out;
+    Reader.finish();
+    Out = nullptr;
+}
+
 void SubpictureFrames::skipped(std::uint64_t, std::uint64_t, std::uint32_t, const std::string&) { ++Skipped; }
 
 void SubpictureFrames::unit(const SpUnit& unit) {

@@ -19,6 +19,8 @@ public:
 
     void feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) override;
     void finish(std::vector<MuxFrame>& out) override;
+    // A unit cut by the end of a part is skipped; the subtitle on screen stays until the next.
+    void endPart(std::vector<MuxFrame>& out) override;
 
     int skipped() const { return Skipped; }
 

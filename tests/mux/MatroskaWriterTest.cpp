@@ -266,6 +266,112 @@ TEST(MatroskaWriter, WritesEveryTrackWithItsProperties) {
     EXPECT_NEAR(vobsubPackets[1].Pts, 1.4, 0.001);
 }
 
+std::vector<double> probeTimes(const std::filesystem::path& file, int stream) { return sortedTimes(probePackets(file, stream)); }
+
+// ffmpeg's own copy of a coding's stream, for its frame count.
+std::size_t ffmpegFrames(StreamCoding coding, const TempFolder& folder) {
+    const auto copy = folder.file("copy.mkv");
+    EXPECT_TRUE(runTool({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", encodedTs().at(coding).File.string(), "-map",
+                         "0", "-c", "copy", copy.string()})
+                    .ok());
+    return probePackets(copy, 0).size();
+}
+
+// The time line starts at the earliest frame: audio 5 ms before the video keeps every frame,
+// and a gap of a second inside the audio stays a gap.
+TEST(MatroskaWriter, KeepsEarlyAudioAndGaps) {
+    const auto& streams = encodedTs();
+    const std::vector<PayloadChunk>& video = streams.at(StreamCoding::H264).Chunks;
+    const std::vector<PayloadChunk>& ac3 = streams.at(StreamCoding::Ac3).Chunks;
+    const Pts32 videoStart = *video.front().Times.Pts;
+    std::vector<PayloadChunk> audio = shifted(ac3, (videoStart + Ticks::fromMs(-5)) - *ac3.front().Times.Pts);
+    std::size_t gapAt = audio.size() / 2;
+    while (!audio[gapAt].Times.Pts) ++gapAt;
+    audio = shifted(std::move(audio), Ticks::fromMs(1000), gapAt);
+
+    TempFolder folder("korvath-mux");
+    const auto out = folder.file("gap.mkv");
+    {
+        MatroskaWriter writer(out.string(), {propertiesOf(StreamCoding::H264), propertiesOf(StreamCoding::Ac3)}, {});
+        writeAll(writer, interleave({&video, &audio}));
+        writer.finish();
+    }
+    const std::vector<double> videoTimes = probeTimes(out, 0), audioTimes = probeTimes(out, 1);
+    ASSERT_EQ(audioTimes.size(), ffmpegFrames(StreamCoding::Ac3, folder));
+    EXPECT_NEAR(audioTimes.front(), 0.0, 0.001);
+    EXPECT_NEAR(videoTimes.front(), 0.005, 0.001);
+    int gaps = 0;
+    for (std::size_t i = 1; i < audioTimes.size(); ++i) {
+        const double step = audioTimes[i] - audioTimes[i - 1];
+        if (step > 0.5) {
+            EXPECT_NEAR(step, 1.032, 0.0015);
+            ++gaps;
+        } else {
+            EXPECT_NEAR(step, 0.032, 0.0015);
+        }
+    }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_EQ(decodeErrors(out), "");
+}
+
+// A later part plays where the title puts it, on its own time stamps after that; the part before
+// it is trimmed at its end.
+TEST(MatroskaWriter, PlacesPartsWhereTheTitleSays) {
+    const std::vector<PayloadChunk>& ac3 = encodedTs().at(StreamCoding::Ac3).Chunks;
+    TempFolder folder("korvath-mux");
+    const auto out = folder.file("parts.mkv");
+    {
+        MatroskaWriter writer(out.string(), {propertiesOf(StreamCoding::Ac3)}, {});
+        writer.beginPart({Ticks(0), std::nullopt, Ticks::fromMs(1000)});
+        for (const PayloadChunk& chunk : ac3) writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+        // The same stream again, its time stamps starting over as a second file's do.
+        writer.beginPart({Ticks::fromMs(3000), std::nullopt, std::nullopt});
+        for (const PayloadChunk& chunk : ac3) writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+        writer.finish();
+    }
+    const std::vector<double> times = probeTimes(out, 0);
+    const std::size_t frames = ffmpegFrames(StreamCoding::Ac3, folder);
+    const std::size_t firstPart = 32; // 1 s of 32 ms frames
+    ASSERT_EQ(times.size(), firstPart + frames);
+    EXPECT_NEAR(times[firstPart - 1], 0.992, 0.001);
+    EXPECT_NEAR(times[firstPart], 3.0, 0.001);
+    EXPECT_NEAR(times.back(), 3.0 + 0.032 * static_cast<double>(frames - 1), 0.001);
+}
+
+// What cannot be written stops with the file's name and the reason.
+TEST(MatroskaWriter, RefusesWhatItCannotWrite) {
+    TempFolder folder("korvath-mux");
+    const std::string out = folder.file("bad.mkv").string();
+    const PayloadChunk& ac3 = encodedTs().at(StreamCoding::Ac3).Chunks.front();
+    TrackProperties lpcm = propertiesOf(StreamCoding::Lpcm);
+    struct Case {
+        const char* Name;
+        std::string Path;
+        std::vector<TrackProperties> Tracks;
+        std::size_t Track;     // the track ac3's first chunk is written to
+        const char* Reason;
+    };
+    const std::vector<Case> cases = {
+        {"LPCM without its format", out, {lpcm}, 0, "LPCM needs its sample rate"},
+        {"a track not declared", out, {propertiesOf(StreamCoding::Ac3)}, 1, "track 2, which was not declared"},
+        {"video without its headers", out, {propertiesOf(StreamCoding::H264)}, 0, "track 1 (H.264): no H.264 headers"},
+        {"a folder that is not there", (folder.path() / "missing" / "bad.mkv").string(), {propertiesOf(StreamCoding::Ac3)},
+         0, "creating the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            MatroskaWriter writer(c.Path, c.Tracks, {});
+            writer.write(c.Track, ac3.Data.data(), ac3.Data.size(), ac3.Times);
+            writer.finish();
+            ADD_FAILURE() << "no error";
+        } catch (const mux::MuxError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.Path + ": ", 0), 0u) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.Reason), std::string::npos) << error.what();
+        }
+    }
+}
+
 std::string copyCaseName(const testing::TestParamInfo<CopyCase>& info) {
     const char* names[] = {"Mpeg2", "H264", "Ac3", "Eac3", "Dts", "TrueHd"};
     return names[info.index];
