@@ -3,6 +3,8 @@
 // with what the playlist and the stream's own headers say of it) and the chapters. The options
 // file is made from this alone, so it can be built and tested without a disc.
 
+#include "MatroskaTrackFlags.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,14 +14,7 @@ namespace korvath::mkv {
 
 enum class TrackKind { Video, Audio, Subtitle };
 
-// The flags Matroska has for what a track is for.
-struct TrackFlags {
-    bool Commentary = false;
-    bool HearingImpaired = false;
-    bool Forced = false;
-    bool Original = false;
-    bool operator==(const TrackFlags&) const = default;
-};
+using korvath::TrackFlags;
 
 // A later part of a track's stream, appended to it; SyncMs moves it on past the parts the stream
 // is missing from (appended parts otherwise go on from the track's own last time stamp).

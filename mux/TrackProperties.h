@@ -4,6 +4,7 @@
 // begins in a later part has no frame to read its format from when the header is written). The
 // names are those of the Matroska job's plan (mkv/MuxPlan.h), so one maps onto the other.
 
+#include "MatroskaTrackFlags.h"
 #include "Ticks.h"
 
 #include <cstdint>
@@ -31,14 +32,7 @@ enum class StreamCoding {
     VobSubSubpicture // 2-bit subpicture units, written as they are (VobSub)
 };
 
-// The flags Matroska has for what a track is for.
-struct TrackFlags {
-    bool Commentary = false;
-    bool HearingImpaired = false;
-    bool Forced = false;
-    bool Original = false;
-    bool operator==(const TrackFlags&) const = default;
-};
+using korvath::TrackFlags;
 
 // A rate as a fraction: 24000/1001 frames a second.
 struct Rational {
