@@ -16,10 +16,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 }
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace korvath::mux {
@@ -108,6 +110,9 @@ struct MatroskaWriter::State {
 
 MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment)
     : S(std::make_unique<State>()) {
+    // libav's own messages would go to stderr past the program's: what fails comes back as MuxError.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     S->Path = std::move(path);
     S->Segment = std::move(segment);
     if (tracks.empty()) S->fail("no tracks to write");

@@ -12,8 +12,9 @@
 //
 // Frames are held until every track's format is known (a stream's headers; the declared
 // properties for one that has not begun) and the file's start is found, at most HoldLimit of the
-// title; then the header is written. Errors are MuxError with the file's name and the reason; the
-// file is written to the path given, and after an error it is left as far as it got.
+// title; then the header is written. Errors are MuxError with the file's name and the reason (libav
+// prints nothing: its log is turned off); the file is written to the path given, and after an
+// error it is left as far as it got.
 
 #include "TrackProperties.h"
 

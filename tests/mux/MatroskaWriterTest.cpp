@@ -372,6 +372,37 @@ TEST(MatroskaWriter, RefusesWhatItCannotWrite) {
     }
 }
 
+// 24-bit LPCM as the disc groups it (two stereo sample frames: the top 16 bits of four samples,
+// then their low bytes) comes out as whole little-endian 24-bit samples.
+TEST(MatroskaWriter, WritesTwentyFourBitLpcmWhole) {
+    constexpr int Frames = 4800, Rate = 48000;
+    Bytes disc, expected;
+    for (int f = 0; f < Frames; f += 2) {
+        std::int32_t samples[4];
+        for (int k = 0; k < 4; ++k) samples[k] = ((f + k / 2) * 2731 + (k % 2) * 0x123456) & 0xFFFFFF;
+        for (std::int32_t v : samples) disc.push_back(static_cast<std::uint8_t>(v >> 16)), disc.push_back(static_cast<std::uint8_t>(v >> 8));
+        for (std::int32_t v : samples) disc.push_back(static_cast<std::uint8_t>(v));
+        for (int k : {0, 1, 2, 3})
+            for (int b = 0; b < 3; ++b) expected.push_back(static_cast<std::uint8_t>(samples[k] >> (8 * b)));
+    }
+    TempFolder folder("korvath-mux");
+    const auto out = folder.file("lpcm24.mkv"), raw = folder.file("lpcm24.raw");
+    TrackProperties lpcm = propertiesOf(StreamCoding::Lpcm);
+    lpcm.SampleRate = Rate;
+    lpcm.Channels = 2;
+    lpcm.Bits = 24;
+    {
+        MatroskaWriter writer(out.string(), {lpcm}, {});
+        // Packets of 2000 bytes cut the 12-byte groups.
+        for (const PayloadChunk& chunk : lpcmPackets(disc, Pts32(90000), Rate, 6))
+            writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+        writer.finish();
+    }
+    EXPECT_EQ(identify(out)["tracks"][0]["properties"]["audio_bits_per_sample"], 24);
+    ASSERT_TRUE(runTool({"ffmpeg", "-nostdin", "-v", "error", "-i", out.string(), "-f", "s24le", raw.string()}).ok());
+    EXPECT_EQ(readFile(raw), expected);
+}
+
 std::string copyCaseName(const testing::TestParamInfo<CopyCase>& info) {
     const char* names[] = {"Mpeg2", "H264", "Ac3", "Eac3", "Dts", "TrueHd"};
     return names[info.index];
