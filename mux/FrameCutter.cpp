@@ -43,11 +43,14 @@ void FrameCutter::feed(const std::uint8_t* data, std::size_t size, const PacketT
     if (size == 0) return;
     if (times.Pts) Stamps.push_back({Fed, Fed + size, times});
     Fed += size;
-    // The parser takes an int's worth at a time.
+    // A parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past what it is given: it gets a
+    // padded copy, an int's worth at a time.
     constexpr std::size_t Most = std::numeric_limits<int>::max() / 2;
     while (size > 0) {
         const std::size_t piece = size < Most ? size : Most;
-        parse(data, static_cast<int>(piece), out);
+        Padded.assign(data, data + piece);
+        Padded.resize(piece + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        parse(Padded.data(), static_cast<int>(piece), out);
         data += piece;
         size -= piece;
     }

@@ -61,6 +61,7 @@ private:
     };
     std::deque<Stamp> Stamps;
     std::uint64_t Fed = 0; // bytes given to the parser
+    std::vector<std::uint8_t> Padded; // the chunk as the parser reads it
 };
 
 } // namespace korvath::mux

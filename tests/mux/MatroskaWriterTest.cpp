@@ -403,6 +403,48 @@ TEST(MatroskaWriter, WritesTwentyFourBitLpcmWhole) {
     EXPECT_EQ(readFile(raw), expected);
 }
 
+// Damaged payload of every coding (noise, a real stream with bytes knocked out) ends in a file or
+// a MuxError, never a crash; a file it ends in is one mkvmerge reads.
+TEST(MatroskaWriter, TakesDamagedPayload) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const std::vector<StreamCoding> codings = {StreamCoding::Mpeg2Video, StreamCoding::H264, StreamCoding::Vc1,
+                                               StreamCoding::Ac3, StreamCoding::Eac3, StreamCoding::Dts,
+                                               StreamCoding::TrueHd, StreamCoding::Mlp, StreamCoding::MpegAudio,
+                                               StreamCoding::Lpcm, StreamCoding::PgsSubpicture,
+                                               StreamCoding::VobSubSubpicture};
+    TempFolder folder("korvath-mux");
+    for (StreamCoding coding : codings) {
+        std::vector<PayloadChunk> chunks;
+        const auto real = encodedTs().find(coding);
+        for (int i = 0; i < 200; ++i) {
+            PayloadChunk chunk;
+            if (real != encodedTs().end() && i < static_cast<int>(real->second.Chunks.size())) {
+                chunk = real->second.Chunks[static_cast<std::size_t>(i)];
+                for (int k = 0; k < 8 && !chunk.Data.empty(); ++k) chunk.Data[next() % chunk.Data.size()] = static_cast<std::uint8_t>(next());
+            } else {
+                chunk.Data.resize(next() % 3000);
+                for (auto& b : chunk.Data) b = static_cast<std::uint8_t>(next() >> 24);
+                if (next() % 2) chunk.Times.Pts = Pts32(next());
+            }
+            chunks.push_back(std::move(chunk));
+        }
+        TrackProperties p = propertiesOf(coding);
+        p.SampleRate = 48000, p.Channels = 2, p.Bits = 16;
+        const auto out = folder.file("damaged.mkv");
+        SCOPED_TRACE(std::to_string(static_cast<int>(coding)));
+        try {
+            MatroskaWriter writer(out.string(), {p}, {});
+            for (const PayloadChunk& chunk : chunks) writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+            writer.finish();
+        } catch (const mux::MuxError&) {
+            continue;
+        }
+        const ToolRun info = runTool({"mkvmerge", "-J", out.string()});
+        EXPECT_TRUE(info.ok()) << info.Output;
+    }
+}
+
 std::string copyCaseName(const testing::TestParamInfo<CopyCase>& info) {
     const char* names[] = {"Mpeg2", "H264", "Ac3", "Eac3", "Dts", "TrueHd"};
     return names[info.index];
