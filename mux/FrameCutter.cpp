@@ -42,6 +42,8 @@ FrameCutter::~FrameCutter() {
 void FrameCutter::feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) {
     if (size == 0) return;
     if (times.Pts) Stamps.push_back({Fed, Fed + size, times});
+    // A stream the parser finds no frame in keeps no more than the latest times.
+    if (Stamps.size() > MaxStamps) Stamps.pop_front();
     Fed += size;
     // A parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past what it is given: it gets a
     // padded copy, an int's worth at a time.

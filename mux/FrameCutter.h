@@ -60,6 +60,7 @@ private:
         PacketTimes Times;
     };
     std::deque<Stamp> Stamps;
+    static constexpr std::size_t MaxStamps = 4096;
     std::uint64_t Fed = 0; // bytes given to the parser
     std::vector<std::uint8_t> Padded; // the chunk as the parser reads it
 };

@@ -85,6 +85,7 @@ struct MatroskaWriter::State {
     std::optional<Pts32> PartOrigin;
     std::vector<ClockedFrame> Unplaced; // before the part's start is known
     std::vector<TimedFrame> Held;       // before the header
+    Ticks HeldFirst, HeldLast;          // the earliest and latest of them
     bool HeaderWritten = false;
     bool Finished = false;
     Ticks Lead;   // the file's time of the title's 0
@@ -189,6 +190,8 @@ void MatroskaWriter::State::take(std::size_t index, MuxFrame frame) {
         const bool setsStart = HasVideo ? track.Properties.Kind == TrackKind::Video : true;
         if (!setsStart) {
             Unplaced.push_back({index, *times, std::move(frame)});
+            // A title whose video does not begin soon starts at its first frame.
+            if (Unplaced.back().Times.Pts - Unplaced.front().Times.Pts >= HoldLimit) placeUnplaced();
             return;
         }
         PartOrigin = times->Pts;
@@ -219,11 +222,11 @@ void MatroskaWriter::State::place(ClockedFrame frame) {
 }
 
 void MatroskaWriter::State::hold(TimedFrame frame) {
+    HeldFirst = Held.empty() ? frame.Pts : std::min(HeldFirst, frame.Pts);
+    HeldLast = Held.empty() ? frame.Pts : std::max(HeldLast, frame.Pts);
     Held.push_back(std::move(frame));
-    const auto [first, last] = std::minmax_element(Held.begin(), Held.end(),
-                                                   [](const TimedFrame& a, const TimedFrame& b) { return a.Pts < b.Pts; });
     const bool allKnown = std::all_of(Tracks.begin(), Tracks.end(), [this](const Track& t) { return ready(t); });
-    if (allKnown || last->Pts - first->Pts >= HoldLimit) writeHeader();
+    if (allKnown || HeldLast - HeldFirst >= HoldLimit) writeHeader();
 }
 
 bool MatroskaWriter::State::ready(const Track& track) const {
@@ -309,9 +312,7 @@ void MatroskaWriter::State::writeHeader() {
     av_dict_free(&options);
     check(result, "writing the header");
     HeaderWritten = true;
-    Ticks earliest;
-    for (const TimedFrame& frame : Held) earliest = std::min(earliest, frame.Pts);
-    Lead = -earliest;
+    Lead = Held.empty() ? Ticks(0) : -std::min(HeldFirst, Ticks(0));
     for (TimedFrame& frame : std::exchange(Held, {})) mux(frame);
 }
 
