@@ -39,14 +39,15 @@ void PayloadRouter::writeAudio(ByteSink& out, int record, const std::uint8_t* ch
 }
 
 void PayloadRouter::notePts(const ParserState& s, int record) {
-    if (!s.PacketHasPts) return;
+    if (!s.Times.Pts) return;
+    const std::uint32_t pts = s.Times.Pts->value();
     StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
     ++stream.PtsCount;
     if (!stream.FirstPts) {
-        stream.FirstPts = s.PacketPts;
+        stream.FirstPts = pts;
         return;
     }
-    const auto offset = static_cast<std::int32_t>(s.PacketPts - *stream.FirstPts);
+    const auto offset = static_cast<std::int32_t>(pts - *stream.FirstPts);
     if (offset < stream.EarliestPtsOffset) stream.EarliestPtsOffset = offset;
     if (offset > stream.LatestPtsOffset) stream.LatestPtsOffset = offset;
     const std::int64_t step = static_cast<std::int64_t>(offset) - stream.LastPtsOffset;
@@ -83,7 +84,8 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
         if (Options.details() && !State.VideoPtsLogged[slot]) {
             State.VideoPtsLogged[slot] = 1;
             Log.log(ptsLine(s.VideoPts));
-            if (s.VideoType == vtVc1) reportVc1Sequence(chunk, length, s.VideoPts, Log, Format, record.Vc1.emplace());
+            if (s.VideoType == vtVc1)
+                reportVc1Sequence(chunk, length, s.VideoPts.value_or(Pts32{}).value(), Log, Format, record.Vc1.emplace());
         }
     } else if (ticked) {
         if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->writeHeld(chunk, length);
@@ -118,8 +120,8 @@ bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, 
     notePts(s, s.Sub.Record);
     ByteSink* out = outputOf(s.Sub);
     if (out == nullptr) return false;
-    const bool header = s.PendingPts != 0;
-    if (header) writeSpRecordHeader(*out, s.PendingPts);
+    const bool header = s.PendingPts.has_value();
+    if (header) writeSpRecordHeader(*out, s.PendingPts->value());
     out->writeHeld(chunk, length);
     return header;
 }
