@@ -32,10 +32,10 @@ ByteSink* PayloadRouter::outputOf(const StreamRef& stream) const {
     return ownsSlot(stream) ? Outputs.of(group, stream.Slot) : Outputs.ofStream(stream.key());
 }
 
-void PayloadRouter::writeAudio(ByteSink& out, int record, const std::uint8_t* chunk, std::size_t length) {
-    const StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+void PayloadRouter::writeAudio(ByteSink& out, const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    const StreamRecord& stream = State.Streams[static_cast<std::size_t>(s.Audio.Record)];
     if (stream.Lpcm) out.lpcmFormat(*stream.Lpcm);
-    out.writeHeld(chunk, length);
+    out.payload(chunk, length, s.Audio.key(), s.Times);
 }
 
 void PayloadRouter::notePts(const ParserState& s, int record) {
@@ -69,7 +69,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
     notePts(s, s.Video.Record);
     searchProperties(s.Video.Record, chunk, length);
     if (!ownsSlot(s.Video)) { // a slot sharer: its own output, and no frame count or report
-        if (ByteSink* out = outputOf(s.Video)) out->writeHeld(chunk, length);
+        if (ByteSink* out = outputOf(s.Video)) out->payload(chunk, length, s.Video.key(), s.Times);
         return;
     }
     const int slot = s.Video.Slot;
@@ -88,7 +88,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
                 reportVc1Sequence(chunk, length, s.VideoPts.value_or(Pts32{}).value(), Log, Format, record.Vc1.emplace());
         }
     } else if (ticked) {
-        if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->writeHeld(chunk, length);
+        if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->payload(chunk, length, s.Video.key(), s.Times);
     }
 }
 
@@ -103,7 +103,7 @@ void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::
         if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
             reportDolbyHeader(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
     }
-    if (ByteSink* out = outputOf(s.Audio)) writeAudio(*out, s.Audio.Record, chunk, length);
+    if (ByteSink* out = outputOf(s.Audio)) writeAudio(*out, s, chunk, length);
 }
 
 // MPEG audio is the whole PES payload: no sub-stream header, no detail report.
@@ -113,7 +113,7 @@ void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, s
     notePts(s, stream.Record);
     searchProperties(stream.Record, chunk, length);
     if (ReadPass) return;
-    if (ByteSink* out = outputOf(stream)) out->writeHeld(chunk, length);
+    if (ByteSink* out = outputOf(stream)) out->payload(chunk, length, stream.key(), s.Times);
 }
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
@@ -122,7 +122,7 @@ bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, 
     if (out == nullptr) return false;
     const bool header = s.PendingPts.has_value();
     if (header) writeSpRecordHeader(*out, s.PendingPts->value());
-    out->writeHeld(chunk, length);
+    out->payload(chunk, length, s.Sub.key(), s.Times);
     return header;
 }
 
