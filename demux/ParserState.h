@@ -30,6 +30,8 @@ struct ParserState {
     std::int32_t PesBytesLeft = 0;     // of the current packet, counted from PES_packet_length
     // The header field the byte steps are in (PesHeaderFields.h), its bytes left and those read.
     PesField Field = PesField::None;
+    PackKind Packs = PackKind::Mpeg2;  // of the last pack header: how its packets' headers read
+    bool PackKindDue = false;          // a pack start code ended the last block
     std::uint8_t FieldBytesLeft = 0;
     std::uint8_t FieldBytesRead = 0;
     std::uint8_t FieldBytes[MaxKeptFieldBytes] = {};

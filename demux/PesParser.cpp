@@ -57,6 +57,7 @@ std::size_t nextOne(const std::uint8_t* block, std::size_t at, std::size_t n) {
 
 void PesParser::parse(const std::uint8_t* block, std::size_t n) {
     ParserState& s = St;
+    if (s.PackKindDue && n > 0) notePackKind(block[0]);
     std::size_t i = 0;
     while (i < n) {
         const std::uint8_t b = block[i];
@@ -75,13 +76,18 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
         if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
             if (Observer) observeStart(i, b);
             startPacket(b);
-            if (ReadWholeHeaders && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
+            // An MPEG-1 header's length shows only as it is read: the byte steps read it.
+            if (ReadWholeHeaders && s.Packs == PackKind::Mpeg2 && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
                 if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
                     i = s.SubHeaderLeft == 4 ? readSubHeader(block, end, n) : end;
                     continue;
                 }
             }
         } else if (!headerStep(b) && b != 0x01) {
+            if (b == PackStartCode && (s.ShiftReg & 0xFFFFFF00u) == 0x00000100u) {
+                if (i + 1 < n) notePackKind(block[i + 1]);
+                else s.PackKindDue = true;
+            }
             // Scanning: only a byte after a 01 byte can complete a start code, so the bytes up
             // to the next 01 need no step of their own, just their place in the shift register.
             const std::size_t stop = nextOne(block, i + 1, n);
@@ -236,7 +242,8 @@ PesField PesParser::endOfField(PesField field, const std::uint8_t* bytes) {
             return PesField::None;
         }
         // A packet of length 0 has no header and no payload: scanning goes on.
-        return s.PesBytesLeft > 0 ? PesField::FixedHeader : PesField::None;
+        if (s.PesBytesLeft == 0) return PesField::None;
+        return s.Packs == PackKind::Mpeg1 ? PesField::Mpeg1Lead : PesField::FixedHeader;
     case PesField::FixedHeader:
         s.PesFlags = bytes[1];
         s.HeaderBytesLeft = bytes[2];
@@ -270,10 +277,42 @@ PesField PesParser::endOfField(PesField field, const std::uint8_t* bytes) {
         s.StreamIdExt = bytes[1] & pesflags::StreamIdExtension;
         identifyExtension();
         return PesField::HeaderRest;
+    case PesField::Mpeg1Lead: {
+        const std::uint8_t lead = bytes[0];
+        if (lead == pesflags::Mpeg1Stuffing) return PesField::Mpeg1Lead;
+        if ((lead & pesflags::Mpeg1StdMask) == pesflags::Mpeg1Std) return PesField::Mpeg1StdBuffer;
+        if ((lead & pesflags::Mpeg1TimeMask) == pesflags::Mpeg1PtsAlone) return PesField::Mpeg1Pts;
+        if ((lead & pesflags::Mpeg1TimeMask) == pesflags::Mpeg1PtsAndDts) return PesField::Mpeg1PairPts;
+        // 0x0F: no time stamps. Any other byte is no header this parser knows: its payload is
+        // scanned over, not taken.
+        if (lead == 0x0F) endOfHeader();
+        else abandonPacket();
+        return PesField::None;
+    }
+    case PesField::Mpeg1StdBuffer: return PesField::Mpeg1Lead;
+    case PesField::Mpeg1Pts:
+        s.PendingPts = s.Times.Pts = timeStampOf(bytes);
+        // The first video PTS of the log is that of a PTS and DTS field in an MPEG-2 header; an
+        // MPEG-1 video stream mostly has PTS alone, which it reports instead.
+        if (s.PayloadKind == pkVideo) s.VideoPts = s.Times.Pts;
+        endOfHeader();
+        return PesField::None;
+    case PesField::Mpeg1PairPts:
+        s.VideoPts = s.Times.Pts = timeStampOf(bytes);
+        return PesField::Mpeg1PairDts;
+    case PesField::Mpeg1PairDts:
+        s.Times.Dts = timeStampOf(bytes);
+        endOfHeader();
+        return PesField::None;
     case PesField::HeaderRest: // ends with the header data
     case PesField::None: break;
     }
     return PesField::None;
+}
+
+void PesParser::notePackKind(std::uint8_t afterStartCode) {
+    St.PackKindDue = false;
+    if (const std::optional<PackKind> kind = packKindOf(afterStartCode)) St.Packs = *kind;
 }
 
 // Only a video packet's extension is read after its time stamps; without time stamps, any
@@ -285,10 +324,11 @@ PesField PesParser::extensionAfterTimeStamps() const {
 
 void PesParser::enterField(PesField field) {
     ParserState& s = St;
+    const PesFieldRow& row = pesField(field);
     s.Field = field;
-    s.FieldBytesRead = 0;
-    const std::uint8_t length = pesField(field).Length;
-    s.FieldBytesLeft = length != 0 || field == PesField::None ? length : s.HeaderBytesLeft;
+    // The lead byte stays where it was read, as the field's first.
+    s.FieldBytesRead = row.OpenedByLead ? 1 : 0;
+    s.FieldBytesLeft = row.Length != 0 || field == PesField::None ? row.Length - s.FieldBytesRead : s.HeaderBytesLeft;
 }
 
 void PesParser::fieldStep(std::uint8_t b) {

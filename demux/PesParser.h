@@ -49,6 +49,7 @@ private:
     void enterField(PesField field);
     PesField endOfField(PesField field, const std::uint8_t* bytes);
     PesField extensionAfterTimeStamps() const;
+    void notePackKind(std::uint8_t afterStartCode);
     void endOfHeader();
     void abandonPacket();
     void clearHeaderCounters();
