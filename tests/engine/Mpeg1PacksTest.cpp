@@ -42,12 +42,7 @@ public:
 
 std::vector<Packet> packetsOf(const Bytes& file, bool readWholeHeaders) {
     PacketRecorder recorder;
-    EngineRig rig;
-    rig.Options.FastCheck = false;
-    rig.Eng.ReadWholeHeaders = readWholeHeaders;
-    rig.Eng.Observer = &recorder;
-    MemorySource source(file);
-    rig.Eng.demux(PassMode::Read, source);
+    observeReadPass(file, recorder, readWholeHeaders);
     return recorder.Packets;
 }
 
