@@ -44,7 +44,7 @@ struct ParserState {
     std::uint8_t AudioHeaderLeft = 0;  // header bytes of the audio kind after those (LPCM 3, MLP 1)
     bool InPayload = false;
     std::optional<Pts32> PendingPts;   // PTS of the current packet when it carried a PTS alone
-    std::optional<Pts32> VideoPts;     // PTS of the last header that carried PTS and DTS
+    std::optional<Pts32> VideoPts;     // PTS of the last header with PTS and DTS (MPEG-1 video: any PTS)
     std::uint8_t VideoType = 0;        // 0 MPEG-2, 1 H.264, 2 VC-1
     std::int32_t ChunkLen = 0;
 

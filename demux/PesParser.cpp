@@ -159,7 +159,8 @@ void PesParser::startPacket(std::uint8_t streamId) {
 }
 
 // Most packets have their whole header inside the block: it is read here field by field, as the
-// byte steps read it, without their checks at every byte. Anything else (a header cut by the
+// byte steps read it, without their checks at every byte (the header of a packet in an MPEG-2
+// pack: its length is known from its first bytes). Anything else (a header cut by the
 // block end, a packet that ends in its header, a start code among the header bytes) is left to
 // the byte steps: the result is 0 and nothing has changed. Otherwise the result is the index of
 // the first byte after the header.
