@@ -205,9 +205,9 @@ TEST(SharedSlotsOracles, MpegOnePacketsKeepTheirTimeStamps) {
         const std::vector<std::string> expected{"MPEG-2 video stream 0 found!", line};
         const std::vector<std::string>& lines = harness.Log.Lines;
         EXPECT_NE(std::search(lines.begin(), lines.end(), expected.begin(), expected.end()), lines.end()) << line;
-        std::vector<std::optional<std::uint32_t>> firstPts;
+        std::vector<std::optional<Pts32>> firstPts;
         for (const StreamSummary& stream : harness.Run.summary().Streams) firstPts.push_back(stream.Record.FirstPts);
-        EXPECT_EQ(firstPts, (std::vector<std::optional<std::uint32_t>>{video, audio}));
+        EXPECT_EQ(firstPts, (std::vector<std::optional<Pts32>>{Pts32(video), Pts32(audio)}));
     }
 }
 

@@ -92,8 +92,8 @@ TEST(Mpeg1Packs, ReadLogShowsTheFirstVideoPts) {
     const PassResult read = runPass(PassMode::Read, b.bytes());
     EXPECT_EQ(read.Lines, expected);
     ASSERT_EQ(read.State.Streams.size(), 2u);
-    EXPECT_EQ(read.State.Streams[0].FirstPts, 0x2345u);
-    EXPECT_EQ(read.State.Streams[1].FirstPts, 0x12345u);
+    EXPECT_EQ(read.State.Streams[0].FirstPts, Pts32(0x2345));
+    EXPECT_EQ(read.State.Streams[1].FirstPts, Pts32(0x12345));
 }
 
 } // namespace
