@@ -19,6 +19,14 @@ struct WritePiece {
     std::size_t Size;
 };
 
+// What tells two names of one file apart from two files: device and inode, or volume serial
+// number and file index.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t File = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class NativeFile {
 public:
     // An existing regular file, for sequential reading (the system is told so). Throws
@@ -41,6 +49,9 @@ public:
 
     bool isOpen() const { return Handle != Closed; }
     const std::string& path() const { return Path; }
+    // The identity of the file this handle holds (see fileIdentity); empty when the system
+    // cannot tell it.
+    std::optional<FileIdentity> identity() const;
     // The size found when the file was opened, 64-bit on every system.
     std::uint64_t size() const { return Size; }
 
@@ -86,13 +97,7 @@ void replaceFile(const std::string& from, const std::string& to);
 // Whether a path names an existing file (not a folder).
 bool fileExists(const std::string& path);
 
-// What tells two names of one file apart from two files: device and inode, or volume serial
-// number and file index. Empty when the path names nothing.
-struct FileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t File = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+// The identity of the file a path names (a link followed); empty when it names nothing.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 } // namespace korvath

@@ -207,6 +207,22 @@ bool fileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+std::optional<FileIdentity> NativeFile::identity() const {
+    if (!isOpen()) return std::nullopt;
+    return identityOf(handleOf(Handle));
+}
+
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     const std::wstring name = systemPath(path);
     if (name.empty()) return std::nullopt;
@@ -214,12 +230,9 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
     const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
+    const std::optional<FileIdentity> identity = identityOf(handle);
     CloseHandle(handle);
-    if (!known) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identity;
 }
 
 } // namespace korvath

@@ -9,6 +9,7 @@
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
 #include "OutputFile.h"
+#include "RunInputs.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
 #include "TrackLanguage.h"
@@ -60,6 +61,18 @@ std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
     for (const MuxTrack& track : tracks)
         if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
     return {};
+}
+
+// The Matroska file and its partial copy, before any work: neither may be a file the job reads
+// (by its name or under another) nor a link or a folder.
+void refuseOutputsOverSources(const std::vector<std::string>& sources, const std::string& playlist, const std::string& output) {
+    RunInputs inputs;
+    for (const std::string& path : sources) inputs.add(path);
+    if (!playlist.empty()) inputs.add(playlist);
+    for (const std::string& path : {output, output + ".partial"}) {
+        inputs.refuseAsOutput(path);
+        requireReplaceable(path);
+    }
 }
 
 } // namespace
@@ -198,6 +211,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
             sources.push_back(secondPartPath(part.Path));
     }
+    refuseOutputsOverSources(sources, source.Playlist, result.Output);
     const std::uint64_t needed = neededSpace(sources);
     checkFreeSpace(outputFolder, needed);
     result.WorkFolder = workFolderFor(result.Output);
@@ -257,6 +271,8 @@ void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, Mkv
     std::uint64_t inputBytes = 0;
     for (const RunSummary& part : parts)
         for (const WrittenOutput& output : part.Outputs) inputBytes += output.Bytes;
+    // mkvmerge writes into a file made here, empty, so a link of its name is refused, not followed.
+    NativeFile::createForWriting(result.Plan.Output).close();
     mux(result, inputBytes);
     if (result.Cancelled) return;
     check(result);

@@ -37,7 +37,8 @@ void checkFreeSpace(const std::string& folder, std::uint64_t bytes) {
 
 void makeWorkFolder(const std::string& folder) {
     std::error_code error;
-    if (fs::exists(folder, error))
+    // Whatever has the name, a link to nothing too, is never followed nor mixed in.
+    if (fs::exists(fs::symlink_status(folder, error)))
         throw std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
     fs::create_directories(folder, error);
     if (error) throw std::runtime_error("cannot create the work folder \"" + folder + "\": " + error.message());

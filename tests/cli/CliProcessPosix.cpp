@@ -106,7 +106,15 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
         if (interrupt && !signalled &&
             (hasLineStartingWith(result.Out, interrupt->AfterLinePrefix) ||
              hasLineStartingWith(result.Err, interrupt->AfterLinePrefix))) {
-            ::kill(pid, interrupt->Signal);
+            if (interrupt->WhileStopped) {
+                ::kill(pid, SIGSTOP);
+                int stopped = 0;
+                while (::waitpid(pid, &stopped, WUNTRACED) < 0 && errno == EINTR) {}
+                interrupt->WhileStopped();
+                ::kill(pid, SIGCONT);
+            } else {
+                ::kill(pid, interrupt->Signal);
+            }
             signalled = true;
         }
     }
