@@ -221,10 +221,12 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     try {
         fillWorkFolder(request, source, result);
     } catch (const std::exception& error) {
-        if (removeWorkFolderIfEmpty(result.WorkFolder)) throw;
+        // Said kept only while it is there.
+        if (removeWorkFolderIfEmpty(result.WorkFolder) || !fs::exists(result.WorkFolder)) throw;
         throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + result.WorkFolder + "\" is kept");
     }
-    if (result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) result.WorkFolder.clear();
+    if ((result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) || !fs::exists(result.WorkFolder))
+        result.WorkFolder.clear();
     return result;
 }
 
