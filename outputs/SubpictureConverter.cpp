@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "HexText.h"
 #include "PgsWriter.h"
+#include "SubpictureMemory.h"
 #include "SubtitlePictures.h"
 #include "VobSubWriter.h"
 
@@ -92,6 +93,11 @@ void SubpictureConverter::unit(const SpUnit& unit) {
             VobSub->add(unit.Data, unit.Size, onTimeLine(unit.Pts), Image);
         }
     }
+    giveBackLargeScratch(Image.Pixels);
+    giveBackLargeScratch(Runs.Runs);
+    giveBackLargeScratch(Runs.Bottom);
+    giveBackLargeScratch(Runs.Lines);
+    if (Pgs) Pgs->trimScratch();
     if (!fault.empty()) {
         Log.log(Target.Label + ": the unit at PTS = " + hexDigits(unit.Pts, 8) + " is skipped: " + fault);
         return;
