@@ -84,7 +84,7 @@ void SpRecordReader::process() {
                 continue;
             }
             if (SkipBytes > 0) { // after damage, only a marker is trusted
-                skipToMarker(p, available, NoUnitThere);
+                skipToMarker(p, available, SkipWhy);
                 continue;
             }
             Pts = 0; // a unit without a header of its own
@@ -110,6 +110,8 @@ void SpRecordReader::process() {
                                  std::to_string(SubpictureMemory::Limit >> 20) + " MiB the conversions of all streams hold");
                 continue;
             }
+            // Room for the unit and a packet after it, so the buffer does not grow to twice it.
+            if (Room == 0) Buffer.reserve(Start + size->Size + (64u << 10));
             Room = size->Size;
             return;
         }
