@@ -86,7 +86,7 @@ int runCli(int argc, const char* const* argv) {
         if (request.Cmd == Command::Xpl) {
             runXplCommand(jobs, request);
             if (request.Json)
-                std::cout << xplReport(jobs, request).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+                writeXplReport(std::cout, jobs, request);
             if (bar) bar->clear();
             return 0;
         }
