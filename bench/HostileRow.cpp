@@ -1,6 +1,6 @@
 #include "HostileRow.h"
 
-#include "ChildProcess.h"
+#include "MeasuredRuns.h"
 #include "HostileSubpictures.h"
 
 #include <cstdio>
@@ -29,7 +29,7 @@ Measurement measureHostileSubpictures(const Workspace& workspace, const std::opt
             row.Problem = "korvath-cli ended with " + result.statusText();
             break;
         }
-        row.addRun(result.Seconds, result.CpuSeconds, result.PeakRssKiB);
+        row.addRun(result.Seconds, result.CpuSeconds, result.PeakMemoryKiB);
     }
     std::error_code ignored;
     std::filesystem::remove_all(out, ignored);
