@@ -17,9 +17,9 @@ ToolRun runTool(const std::vector<std::string>& argv) {
     return {ran.ExitCode, std::move(ran.Output), std::move(ran.Errors)};
 }
 
-bool toolAvailable(const std::string& name) {
+bool toolAvailable(const std::string& name, const std::string& versionOption) {
     try {
-        return runTool({name, "-version"}).ok();
+        return runTool({name, versionOption}).ok();
     } catch (const std::runtime_error&) {
         return false;
     }
