@@ -1,5 +1,5 @@
 // Faults on the real file system during every run that writes files: the source vanishes or
-// shrinks during the pass, the output folder is read-only, an output cannot be created or
+// shrinks or is replaced during the pass, the output folder is read-only, an output cannot be created or
 // leads to the source, the disk fills or a file-size limit is reached during the pass, the user
 // cancels mid-pass.
 //
@@ -126,6 +126,13 @@ const Fault Faults[] = {
      [](Scene& scene, RunHarness&) { ASSERT_EQ(::truncate(scene.Source.c_str(), ShrunkSize), 0); },
      // where the read-ahead had come to, at the new end or beyond it
      FileError::Action::Read, "the file ended at byte ", sourcePath, SourceAfter::Shrunk, false},
+    {"SourceReplacedDuringThePass", nothingToArrange,
+     [](Scene& scene, RunHarness&) {
+         const fs::path copy = scene.Source.string() + ".new";
+         fs::copy_file(scene.Source, copy);
+         fs::rename(copy, scene.Source); // the open file reads on to its end, its name now another's
+     },
+     FileError::Action::Read, "the file was replaced during the pass", sourcePath, SourceAfter::Unchanged, false},
     {"OutputFolderIsReadOnly",
      [](Scene& scene) { return scene.Mount.mountReadOnly(scene.Out) ? std::string() : scene.Mount.reason(); },
      nullptr, FileError::Action::Create, FileError::reasonFor(EROFS), nullptr, SourceAfter::Unchanged, false},
@@ -220,6 +227,8 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
             EXPECT_TRUE(error->reason().ends_with(" of " + std::to_string(original.size()))) << error->what();
         } else {
             EXPECT_EQ(error->reason(), fault.Reason);
+        }
+        if (fault.ErrorFile != sourcePath) {
             EXPECT_EQ(fs::path(error->path()).parent_path(), Place.Out) << error->what();
         }
         if (fault.ErrorFile) {
