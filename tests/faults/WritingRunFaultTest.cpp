@@ -1,7 +1,7 @@
-// Faults on the real file system during every run that writes files: the source vanishes or
-// shrinks or is replaced during the pass, the output folder is read-only, an output cannot be created or
-// leads to the source, the disk fills or a file-size limit is reached during the pass, the user
-// cancels mid-pass.
+// Faults on the real file system during every run that writes files: the source vanishes,
+// shrinks or is replaced during the pass, the output folder is read-only, an output cannot be
+// created or leads to the source, the disk fills or a file-size limit is reached during the
+// pass, the user cancels mid-pass.
 //
 // Each run is first made without a fault into a folder of its own. That reference says what the
 // faulty run may leave: every file it wrote is a prefix of the reference's file of that name,
