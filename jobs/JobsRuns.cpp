@@ -65,6 +65,7 @@ runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
     request.Source = featureParts(sourcePath);
     request.ContinueInto = continueIntoSecondPart();
     request.Inputs = {sourcePath};
+    if (!PlaylistPath.empty()) request.Inputs.push_back(PlaylistPath); // the disc's playlist is no output either
     request.Boxes = tickedBoxes();
     request.Captions = captions();
     request.Detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
@@ -86,6 +87,7 @@ runs::RebuildRequest Jobs::rebuildRequest(std::stop_token stop) const {
     request.Source = featureParts(sourcePath);
     request.ContinueInto = continueIntoSecondPart();
     request.Inputs = {sourcePath, secondPartPath(sourcePath)};
+    if (!PlaylistPath.empty()) request.Inputs.push_back(PlaylistPath);
     request.OutputFolder = Options.outputFolder();
     request.CopyName = outputBase(request.OutputFolder, Names.EVObase, continuesIntoSecondPart(sourcePath)) + ".rebuilt.EVO";
     request.Tables = &Eng.state();

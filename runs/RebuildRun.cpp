@@ -4,14 +4,13 @@
 
 #include "CountingSink.h"
 #include "DemuxRun.h"
-#include "FileError.h"
+#include "NativeFile.h"
 #include "OutputNames.h"
 #include "PackedSource.h"
 #include "Rebuild.h"
 #include "RunEnding.h"
 #include "RunInputs.h"
 
-#include <cerrno>
 #include <memory>
 
 namespace korvath::runs {
@@ -39,9 +38,9 @@ RebuildOutcome rebuild(const RunHost& host, const RebuildRequest& request) {
         for (const SourceRange& range : passRanges) inputs.add(range.Path);
         inputs.refuseAsOutput(partName);
         inputs.refuseAsOutput(copyName);
-        // The copy takes its name at the end: a folder of that name is refused now, not after the pass.
-        if (!fileExists(copyName) && fileIdentity(copyName))
-            throw FileError(FileError::Action::Create, copyName, FileError::reasonFor(EISDIR));
+        // The copy takes its name at the end: a folder or a link of that name is refused now, not
+        // after the pass.
+        requireReplaceable(copyName);
         // Left by an error, the copy is closed keeping what was written, then the source.
         makeOutputFolder(request.OutputFolder, outcome.Notes);
         OutputFile copy(partName);
