@@ -41,7 +41,7 @@ struct DvdPartOfTitle {
 };
 
 struct DvdRawTitleSet {
-    std::string IfoName; // VTS_nn_0.IFO, for the problems
+    std::string IfoName; // the quoted path of VTS_nn_0.IFO, for the problems
     DvdVideoStandard Standard = DvdVideoStandard::Ntsc;
     bool Wide = false;
     std::vector<DvdAudioAttributes> Audio;

@@ -116,7 +116,7 @@ TitleSetRead readTitleSet(dvd_reader_t* dvd, int number, const DvdFolder& folder
         if (!vts)
             throw std::runtime_error("\"" + folder.videoTs() + ifoName + "\" cannot be read: libdvdread refuses it and its BUP" +
                                      messages.last());
-        read.Tables = rawTitleSet(*vts, ifoName);
+        read.Tables = rawTitleSet(*vts, "\"" + folder.videoTs() + ifoName + "\"");
         read.Vobs = DvdVobSpace::of(folder, number);
     } catch (const std::runtime_error& error) {
         read.Problem = error.what();
