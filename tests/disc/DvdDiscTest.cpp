@@ -6,6 +6,7 @@
 #include "DvdFixture.h"
 #include "FileBytes.h"
 #include "HexText.h"
+#include "IfoPatch.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,38 @@ TEST(DvdDisc, ACellAcrossTwoVobFilesIsTwoRanges) {
     expectCellsReadable(cells);
     // The disc's times stay what lsdvd reads.
     EXPECT_NEAR(disc.Titles[0].Duration.seconds(), lsdvdReport(videoTs)["track"][0]["length"].get<double>(), FrameSeconds);
+}
+
+// dvdauthor makes no angles: title 1's cells 2 and 3 made an angle block of two in a copy.
+TEST(DvdDisc, AnAngleBlockReadThroughLibdvdread) {
+    const TempFolder folder("korvath-dvd-angles");
+    const fs::path videoTs = copyDvdFixture(folder);
+    patchIfo(videoTs, "VIDEO_TS", [](Bytes& ifo) { ifo.at(titleEntryOffset(ifo, 1) + 1) = 2; });
+    patchIfo(videoTs, "VTS_01_0", [](Bytes& ifo) {
+        // The block byte: mode in the top two bits (1 first, 3 last), type 1 (angles) below.
+        ifo.at(cellOffset(ifo, 1, 2)) = static_cast<std::uint8_t>(0x40 | 0x10 | (ifo.at(cellOffset(ifo, 1, 2)) & 0x0F));
+        ifo.at(cellOffset(ifo, 1, 3)) = static_cast<std::uint8_t>(0xC0 | 0x10 | (ifo.at(cellOffset(ifo, 1, 3)) & 0x0F));
+    });
+    const DvdDisc disc = readDvdDisc(videoTs.string());
+    const DvdTitle& title = disc.Titles[0];
+    ASSERT_EQ(title.Problem, "");
+    EXPECT_EQ(title.Angles, lsdvdReport(videoTs)["track"][0]["angles"].get<int>());
+    EXPECT_EQ(title.Angles, 2);
+    const auto numbers = [](const std::vector<DvdCell>& cells) {
+        std::vector<int> out;
+        for (const DvdCell& cell : cells) out.push_back(cell.Number);
+        return out;
+    };
+    EXPECT_EQ(numbers(cellsOfAngle(title, 1)), (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(numbers(cellsOfAngle(title, 2)), (std::vector<int>{1, 3, 4, 5}));
+    expectCellsReadable(cellsOfAngle(title, 2));
+    // The third chapter starts at cell 3, now the second angle of the block: at the block's start.
+    EXPECT_EQ(title.Chapters[2].Start, title.Chapters[1].Start);
+    const std::vector<DvdCell> first = cellsOfAngle(title, 1);
+    Ticks played;
+    for (const DvdCell& cell : first) played += cell.Duration;
+    EXPECT_EQ(title.Duration, played);
+    EXPECT_THROW(cellsOfAngle(title, 3), std::runtime_error);
 }
 
 } // namespace
