@@ -9,6 +9,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -124,6 +126,22 @@ TitleSetRead readTitleSet(dvd_reader_t* dvd, int number, const DvdFolder& folder
     return read;
 }
 
+// libdvdread 6.1 frees the title table twice (and the program aborts) when VIDEO_TS.IFO ends
+// where its title table starts: the seek to it succeeds, the read fails. Such a file is refused
+// before libdvdread sees it. The table's sector is the 32-bit field at 0xC4.
+bool titleTableAtEnd(const std::string& path) {
+    constexpr std::streamoff TitleTableField = 0xC4;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size < TitleTableField + 4) return false; // libdvdread refuses it safely
+    std::ifstream file(path, std::ios::binary);
+    unsigned char field[4] = {};
+    file.seekg(TitleTableField);
+    file.read(reinterpret_cast<char*>(field), 4);
+    const std::uint32_t sector = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 | std::uint32_t{field[2]} << 8 | field[3];
+    return file && sector != 0 && sector == size / DvdSectorBytes;
+}
+
 } // namespace
 
 bool dvdReadingBuiltIn() { return true; }
@@ -134,10 +152,12 @@ DvdDisc readDvdDisc(const std::string& input) {
     const dvd_logger_cb logger{keepMessage};
     std::string root = folder.videoTs();
     root.pop_back(); // libdvdread takes the folder without its separator
+    const std::string videoManager = "\"" + folder.videoTs() + "VIDEO_TS.IFO\"";
+    if (const auto ifo = folder.file("VIDEO_TS.IFO"); ifo && titleTableAtEnd(*ifo))
+        throw std::runtime_error(videoManager + " is cut short: it ends where its title table starts");
     const DvdHandle dvd(DVDOpen2(&messages, &logger, root.c_str()));
     if (!dvd) throw std::runtime_error("libdvdread cannot open the DVD in \"" + folder.videoTs() + "\"" + messages.last());
     const IfoHandle vmg(ifoOpen(dvd.get(), 0));
-    const std::string videoManager = "\"" + folder.videoTs() + "VIDEO_TS.IFO\"";
     if (!vmg) throw std::runtime_error(videoManager + " cannot be read: libdvdread refuses it and its BUP" + messages.last());
     if (!vmg->tt_srpt || !vmg->tt_srpt->title || vmg->tt_srpt->nr_of_srpts == 0)
         throw std::runtime_error(videoManager + " has no title table");

@@ -35,6 +35,13 @@ const Damage Damages[] = {
          truncateFile(v / "VIDEO_TS.BUP", 100);
      },
      {}, "VIDEO_TS.IFO\" cannot be read: libdvdread refuses it and its BUP"},
+    // libdvdread 6.1 frees the title table twice on this one: refused before it reads it.
+    {"video manager ending where its title table starts",
+     [](const fs::path& v) {
+         truncateFile(v / "VIDEO_TS.IFO", 2048);
+         truncateFile(v / "VIDEO_TS.BUP", 2048);
+     },
+     {}, "VIDEO_TS.IFO\" is cut short: it ends where its title table starts"},
     {"title set truncated, and its BUP",
      [](const fs::path& v) {
          truncateFile(v / "VTS_02_0.IFO", 1000);
