@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 namespace korvath::disc {
 namespace {
@@ -35,13 +34,13 @@ const Damage Damages[] = {
          truncateFile(v / "VIDEO_TS.BUP", 100);
      },
      {}, "VIDEO_TS.IFO\" cannot be read: libdvdread refuses it and its BUP"},
-    // libdvdread 6.1 frees the title table twice on this one: refused before it reads it.
+    // libdvdread 6.1 frees the title table twice on this one (lsdvd dies of it): its process ends.
     {"video manager ending where its title table starts",
      [](const fs::path& v) {
          truncateFile(v / "VIDEO_TS.IFO", 2048);
          truncateFile(v / "VIDEO_TS.BUP", 2048);
      },
-     {}, "VIDEO_TS.IFO\" is cut short: it ends where its title table starts"},
+     {}, "libdvdread failed reading the IFO files in"},
     {"title set truncated, and its BUP",
      [](const fs::path& v) {
          truncateFile(v / "VTS_02_0.IFO", 1000);
@@ -92,7 +91,7 @@ TEST(DvdDamage, EachIsAClearErrorNamingTheFile) {
                 readDvdDisc(videoTs.string());
                 ADD_FAILURE() << "the disc opened";
             } catch (const std::runtime_error& error) {
-                EXPECT_NE(std::string(error.what()).find(damage.Message), std::string::npos) << error.what(); std::cout << error.what() << "\n";
+                EXPECT_NE(std::string(error.what()).find(damage.Message), std::string::npos) << error.what();
             }
             continue;
         }
@@ -104,7 +103,7 @@ TEST(DvdDamage, EachIsAClearErrorNamingTheFile) {
                 EXPECT_EQ(title.Problem, "");
                 continue;
             }
-            EXPECT_NE(title.Problem.find(damage.Message), std::string::npos) << title.Problem; std::cout << damage.Name << ": " << title.Problem << "\n";
+            EXPECT_NE(title.Problem.find(damage.Message), std::string::npos) << title.Problem;
             EXPECT_TRUE(title.Cells.empty());
             // Asked for, the title gives its problem; the default is another.
             EXPECT_THROW(chooseDvdTitle(disc, title.Number), std::runtime_error);

@@ -1,17 +1,13 @@
-// DvdDisc.h through libdvdread: its handles stay in this file; what leaves it are plain values.
+// DvdIfoTables.h through libdvdread: its handles stay in this file; what leaves it are plain values.
 
-#include "DvdChains.h"
 #include "DvdDisc.h"
-#include "DvdFolder.h"
+#include "DvdIfoTables.h"
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -73,11 +69,11 @@ DvdRawChain rawChain(const pgc_t& pgc) {
 }
 
 // The title set's tables, or why they cannot be read.
-DvdRawTitleSet rawTitleSet(const ifo_handle_t& vts, const std::string& ifoName) {
+DvdRawTitleSet rawTitleSet(const ifo_handle_t& vts, const std::string& ifoPath) {
     if (!vts.vtsi_mat || !vts.vts_ptt_srpt || !vts.vts_pgcit)
-        throw std::runtime_error(ifoName + " lacks its title tables (vts_ptt_srpt, vts_pgcit)");
+        throw std::runtime_error(ifoPath + " lacks its title tables (vts_ptt_srpt, vts_pgcit)");
     DvdRawTitleSet set;
-    set.IfoName = ifoName;
+    set.IfoName = ifoPath;
     const vtsi_mat_t& mat = *vts.vtsi_mat;
     set.Standard = mat.vts_video_attr.video_format == 1 ? DvdVideoStandard::Pal : DvdVideoStandard::Ntsc;
     set.Wide = mat.vts_video_attr.display_aspect_ratio == 3;
@@ -103,100 +99,44 @@ DvdRawTitleSet rawTitleSet(const ifo_handle_t& vts, const std::string& ifoName) 
     return set;
 }
 
-// A title set as its titles need it: its tables and VOB files, or why the titles cannot be made.
-struct TitleSetRead {
-    std::optional<DvdRawTitleSet> Tables;
-    std::optional<DvdVobSpace> Vobs;
-    std::string Problem;
-};
-
-TitleSetRead readTitleSet(dvd_reader_t* dvd, int number, const DvdFolder& folder, const LibraryMessages& messages) {
-    TitleSetRead read;
-    const std::string ifoName = titleSetFileName(number, 0, "IFO");
+DvdTitleSetTables readTitleSet(dvd_reader_t* dvd, int number, const DvdFolder& folder, const LibraryMessages& messages) {
+    DvdTitleSetTables read;
+    const std::string ifoPath = "\"" + folder.videoTs() + titleSetFileName(number, 0, "IFO") + "\"";
     try {
         const IfoHandle vts(ifoOpen(dvd, number));
-        if (!vts)
-            throw std::runtime_error("\"" + folder.videoTs() + ifoName + "\" cannot be read: libdvdread refuses it and its BUP" +
-                                     messages.last());
-        read.Tables = rawTitleSet(*vts, "\"" + folder.videoTs() + ifoName + "\"");
-        read.Vobs = DvdVobSpace::of(folder, number);
+        if (!vts) throw std::runtime_error(ifoPath + " cannot be read: libdvdread refuses it and its BUP" + messages.last());
+        read.Tables = rawTitleSet(*vts, ifoPath);
     } catch (const std::runtime_error& error) {
         read.Problem = error.what();
     }
     return read;
 }
 
-// libdvdread 6.1 frees the title table twice (and the program aborts) when VIDEO_TS.IFO ends
-// where its title table starts: the seek to it succeeds, the read fails. Such a file is refused
-// before libdvdread sees it. The table's sector is the 32-bit field at 0xC4.
-bool titleTableAtEnd(const std::string& path) {
-    constexpr std::streamoff TitleTableField = 0xC4;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size < TitleTableField + 4) return false; // libdvdread refuses it safely
-    std::ifstream file(path, std::ios::binary);
-    unsigned char field[4] = {};
-    file.seekg(TitleTableField);
-    file.read(reinterpret_cast<char*>(field), 4);
-    const std::uint32_t sector = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 | std::uint32_t{field[2]} << 8 | field[3];
-    return file && sector != 0 && sector == size / DvdSectorBytes;
-}
-
 } // namespace
 
 bool dvdReadingBuiltIn() { return true; }
 
-DvdDisc readDvdDisc(const std::string& input) {
-    const DvdFolder folder = DvdFolder::locate(input);
+DvdIfoTables readIfoTables(const DvdFolder& folder) {
     LibraryMessages messages;
     const dvd_logger_cb logger{keepMessage};
     std::string root = folder.videoTs();
     root.pop_back(); // libdvdread takes the folder without its separator
-    const std::string videoManager = "\"" + folder.videoTs() + "VIDEO_TS.IFO\"";
-    if (const auto ifo = folder.file("VIDEO_TS.IFO"); ifo && titleTableAtEnd(*ifo))
-        throw std::runtime_error(videoManager + " is cut short: it ends where its title table starts");
     const DvdHandle dvd(DVDOpen2(&messages, &logger, root.c_str()));
     if (!dvd) throw std::runtime_error("libdvdread cannot open the DVD in \"" + folder.videoTs() + "\"" + messages.last());
     const IfoHandle vmg(ifoOpen(dvd.get(), 0));
+    const std::string videoManager = "\"" + folder.videoTs() + "VIDEO_TS.IFO\"";
     if (!vmg) throw std::runtime_error(videoManager + " cannot be read: libdvdread refuses it and its BUP" + messages.last());
     if (!vmg->tt_srpt || !vmg->tt_srpt->title || vmg->tt_srpt->nr_of_srpts == 0)
         throw std::runtime_error(videoManager + " has no title table");
-
-    DvdDisc disc;
-    disc.VideoTsFolder = folder.videoTs();
-    disc.NamedFile = folder.namedFile();
-    disc.NamedTitleSet = folder.namedTitleSet();
-    std::map<int, TitleSetRead> sets;
+    DvdIfoTables tables;
     const tt_srpt_t& table = *vmg->tt_srpt;
     for (int i = 0; i < table.nr_of_srpts; ++i) {
         const title_info_t& info = table.title[i];
         const DvdTitleEntry entry{i + 1, info.title_set_nr, info.vts_ttn, info.nr_of_angles};
-        auto found = sets.find(entry.TitleSet);
-        if (found == sets.end()) found = sets.emplace(entry.TitleSet, readTitleSet(dvd.get(), entry.TitleSet, folder, messages)).first;
-        const TitleSetRead& set = found->second;
-        if (!set.Tables) {
-            DvdTitle title;
-            title.Number = entry.Number;
-            title.TitleSet = entry.TitleSet;
-            title.TitleInSet = entry.TitleInSet;
-            title.Problem = set.Problem;
-            disc.Titles.push_back(std::move(title));
-            continue;
-        }
-        disc.Titles.push_back(buildDvdTitle(entry, *set.Tables, set.Vobs ? &*set.Vobs : nullptr, set.Problem));
+        tables.Titles.push_back(entry);
+        if (!tables.Sets.contains(entry.TitleSet)) tables.Sets[entry.TitleSet] = readTitleSet(dvd.get(), entry.TitleSet, folder, messages);
     }
-    bool usable = false;
-    for (const DvdTitle& title : disc.Titles) usable = usable || title.Problem.empty();
-    if (!usable) throw std::runtime_error("no title of " + videoManager + " can be made: " + disc.Titles.front().Problem);
-    // A named file no title plays still opens the disc; the choice says so when it is made.
-    try {
-        disc.DefaultTitle = chooseDvdTitle(disc, std::nullopt);
-    } catch (const std::runtime_error&) {
-        DvdDisc whole = disc;
-        whole.NamedFile.clear();
-        disc.DefaultTitle = chooseDvdTitle(whole, std::nullopt);
-    }
-    return disc;
+    return tables;
 }
 
 } // namespace korvath::disc
