@@ -8,7 +8,10 @@ namespace korvath::disc {
 
 DvdDisc readDvdDisc(const std::string& input) {
     const DvdFolder folder = DvdFolder::locate(input);
-    const DvdIfoTables tables = readIfoTablesApart(folder);
+    return dvdDiscOf(folder, readIfoTablesApart(folder));
+}
+
+DvdDisc dvdDiscOf(const DvdFolder& folder, const DvdIfoTables& tables) {
     DvdDisc disc;
     disc.VideoTsFolder = folder.videoTs();
     disc.NamedFile = folder.namedFile();
@@ -16,7 +19,9 @@ DvdDisc readDvdDisc(const std::string& input) {
     std::map<int, std::optional<DvdVobSpace>> vobs;
     std::map<int, std::string> vobsProblems;
     for (const DvdTitleEntry& entry : tables.Titles) {
-        const DvdTitleSetTables& set = tables.Sets.at(entry.TitleSet);
+        const auto found = tables.Sets.find(entry.TitleSet);
+        if (found == tables.Sets.end()) throw std::runtime_error("the tables of title set " + std::to_string(entry.TitleSet) + " are missing");
+        const DvdTitleSetTables& set = found->second;
         if (!set.Tables) {
             DvdTitle title;
             title.Number = entry.Number;
@@ -37,6 +42,7 @@ DvdDisc readDvdDisc(const std::string& input) {
         const auto& space = vobs[entry.TitleSet];
         disc.Titles.push_back(buildDvdTitle(entry, *set.Tables, space ? &*space : nullptr, vobsProblems[entry.TitleSet]));
     }
+    if (disc.Titles.empty()) throw std::runtime_error("\"" + folder.videoTs() + "VIDEO_TS.IFO\" lists no title");
     bool usable = false;
     for (const DvdTitle& title : disc.Titles) usable = usable || title.Problem.empty();
     if (!usable)

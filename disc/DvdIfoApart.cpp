@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -28,6 +29,9 @@ void writeAll(int fd, const std::string& text) {
 
 // The child: the tables, or {"error": why}; it never returns.
 [[noreturn]] void readInChild(const DvdFolder& folder, int fd) {
+    // What the C library says as libdvdread aborts ("double free detected") stays out of the
+    // parent's output; the parent's error says what happened.
+    if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDERR_FILENO);
     std::string text;
     try {
         text = ifoTablesJson(readIfoTables(folder)).dump();

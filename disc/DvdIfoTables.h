@@ -7,6 +7,7 @@
 // error here.
 
 #include "DvdChains.h"
+#include "DvdTitles.h"
 #include "DvdFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,10 @@ DvdIfoTables readIfoTables(const DvdFolder& folder);
 // In a child process: the same, and std::runtime_error when the child ends without its tables
 // (a crash in libdvdread) or takes longer than a minute. Without libdvdread it always throws.
 DvdIfoTables readIfoTablesApart(const DvdFolder& folder);
+
+// The disc those tables describe, its titles checked against the folder's VOB files (DvdDisc.h's
+// readDvdDisc without the reading).
+DvdDisc dvdDiscOf(const DvdFolder& folder, const DvdIfoTables& tables);
 
 nlohmann::json ifoTablesJson(const DvdIfoTables& tables);
 // Throws nlohmann::json::exception on a text that is not what ifoTablesJson writes.

@@ -1,11 +1,13 @@
 // libFuzzer target: a DVD's IFO files read through libdvdread and checked into titles. The input
 // is VIDEO_TS.IFO and VTS_01_0.IFO (the first two bytes, big-endian, give the first's length),
 // written into a VIDEO_TS folder beside a VTS_01_1.VOB of 512 sectors; every title is read, each
-// angle's cells taken, the default chosen. Besides the sanitizers' findings, a cell range outside
+// angle's cells taken, the default chosen. libdvdread reads in a child process (it aborts on
+// some damaged files, which then are an error); when it comes through, it reads again in this one. Besides the sanitizers' findings, a cell range outside
 // the VOB, a chapter outside its title or a stream code the demuxer does not name is a crash.
 
 #include "DvdChains.h"
 #include "DvdDisc.h"
+#include "DvdIfoTables.h"
 #include "DvdStreams.h"
 #include "TempFolder.h"
 
@@ -73,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write(videoTs() / "VIDEO_TS.IFO", data + 2, managerSize);
     write(videoTs() / "VTS_01_0.IFO", data + 2 + managerSize, size - 2 - managerSize);
     try {
-        const DvdDisc disc = readDvdDisc(videoTs().string());
+        const DvdFolder folder = DvdFolder::locate(videoTs().string());
+        const DvdIfoTables tables = readIfoTablesApart(folder);
+        // The child came through, so libdvdread does on these files: the same reading in this
+        // process puts our side of it under the sanitizers, and the tables must cross intact.
+        if (ifoTablesJson(readIfoTables(folder)) != ifoTablesJson(tables)) std::abort();
+        const DvdDisc disc = dvdDiscOf(folder, tables);
         for (const DvdTitle& title : disc.Titles) check(title);
         if (disc.DefaultTitle >= disc.Titles.size()) std::abort();
         chooseDvdTitle(disc, 1);
