@@ -1,19 +1,12 @@
 #include "Selection.h"
 
-#include "SourceNames.h"
+#include "DiscFolders.h"
+#include "FolderPaths.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace korvath::app {
-
-namespace {
-
-// The disc's folders, compared case-sensitively: "hvdvd_ts" is no disc folder.
-const std::string VideoFolder = discFolder("HVDVD_TS");
-const std::string PlaylistFolder = discFolder("ADV_OBJ");
-
-} // namespace
 
 DropKind dropKind(const std::string& path) {
     const std::string name = fileNamePart(path);
@@ -34,8 +27,8 @@ void Selection::sourceChanged(const std::string& sourceField) {
     EVOdir = folderPart(sourceField);
     SourceDialog.Folder = EVOdir;
     PlaylistField = PlaylistName;
-    if (EVOdir.ends_with(VideoFolder)) {
-        XPLdir = EVOdir.substr(0, EVOdir.size() - VideoFolder.size()) + PlaylistFolder;
+    if (const std::optional<std::string> playlistFolder = playlistFolderBeside(EVOdir)) {
+        XPLdir = *playlistFolder;
         PlaylistDialog.Folder = XPLdir;
         XPLname = PlaylistName;
         PlaylistDialog.FileName = XPLname;
@@ -47,8 +40,8 @@ void Selection::playlistChanged(const std::string& playlistField) {
     PlaylistField = playlistField;
     XPLname = fileNamePart(playlistField);
     XPLdir = folderPart(playlistField);
-    if (XPLdir.ends_with(PlaylistFolder)) {
-        EVOdir = XPLdir.substr(0, XPLdir.size() - PlaylistFolder.size()) + VideoFolder;
+    if (const std::optional<std::string> videoFolder = videoFolderBeside(XPLdir)) {
+        EVOdir = *videoFolder;
         SourceDialog.Folder = EVOdir;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The source and playlist fields and what follows from them: the folders the two file dialogs
-// open in, and the disc layout, where the video objects lie in HVDVD_TS and the playlist in the
-// sibling folder ADV_OBJ. Choosing a source in a disc folder fills in the disc's playlist;
-// choosing a playlist in a disc folder points the source dialog at the disc's video objects.
+// open in, by the disc's layout (DiscFolders.h). Choosing a source in a disc folder fills in the
+// disc's playlist; choosing a playlist in a disc folder points the source dialog at the disc's
+// video objects.
+
+#include "DiscFolders.h"
 
 #include <string>
 
@@ -21,8 +23,6 @@ DropKind dropKind(const std::string& path);
 
 class Selection {
 public:
-    static constexpr const char* PlaylistName = "VPLST000.XPL";
-
     // EVOadj: the source field was given this text.
     void sourceChanged(const std::string& sourceField);
     // XPLadj: the playlist field was given this text.

@@ -17,8 +17,4 @@ std::string withFolderSeparator(const std::string& folder) {
     return folder + FolderSeparator;
 }
 
-std::string discFolder(std::string_view name) {
-    return std::string(name) + FolderSeparator;
-}
-
 } // namespace korvath

@@ -29,7 +29,4 @@ std::string folderPart(const std::string& path);
 // folder stays empty (the current folder).
 std::string withFolderSeparator(const std::string& folder);
 
-// A disc's folder ("HVDVD_TS", "ADV_OBJ") as the end of a folder part, with this system's separator.
-std::string discFolder(std::string_view name);
-
 } // namespace korvath

@@ -50,7 +50,7 @@ ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
             {"work_folder", result.WorkFolder.empty() ? ordered_json(nullptr) : ordered_json(result.WorkFolder)},
             {"dry_run", dryRun},
             {"tracks", tracks},
-            {"chapters", result.Chapters},
+            {"chapters", result.Plan.Chapters.size()},
             {"check", {{"passed", result.Checked}, {"problems", result.Problems}}}};
 }
 

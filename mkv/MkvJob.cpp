@@ -1,14 +1,9 @@
 #include "MkvJob.h"
 
-#include "ChaptersXml.h"
-#include "ChildProcess.h"
-#include "DiscTitles.h"
 #include "FileError.h"
 #include "FolderPaths.h"
-#include "MkvmergeOptions.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
-#include "OutputFile.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
 #include "TrackLanguage.h"
@@ -24,19 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where mkvmerge comes from, said with every error about it.
-#ifdef _WIN32
-constexpr const char* Package = "install MKVToolNix for Windows and add its folder to the PATH";
-#else
-constexpr const char* Package = "install the Debian package mkvtoolnix (apt install mkvtoolnix)";
-#endif
-
-void writeText(const std::string& path, const std::string& text) {
-    OutputFile file(path);
-    file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    file.close();
-}
-
 // A title's name as a file name: what a file system refuses becomes "_".
 std::string fileNameFrom(const std::string& name) {
     std::string out;
@@ -44,8 +26,6 @@ std::string fileNameFrom(const std::string& name) {
     while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
     return out;
 }
-
-bool exists(const std::string& path) { return fileExists(path); }
 
 // Without a title, the parts are those of a DVD title set (one for any other source), each
 // demuxed as a demux would (an EVO going on into its second part).
@@ -55,21 +35,36 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
     return parts;
 }
 
-// The playlist gives chapter names no language: they are taken to be in the default audio's.
-std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
-    for (const MuxTrack& track : tracks)
-        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
-    return {};
+// The Matroska file: as asked (into a folder asked for), else named after the title (or the
+// source) in the current folder.
+std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
+    const std::string named = title.Summary && !fileNameFrom(title.Summary->Name).empty()
+                                  ? fileNameFrom(title.Summary->Name)
+                                  : sourceNameParts(title.Parts.front().Path).EVObase;
+    std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
+    if (fs::is_directory(output)) output = withFolderSeparator(output) + named + ".mkv";
+    return output;
+}
+
+// Every file the parts read, second parts included.
+std::vector<std::string> filesRead(const TitleToMake& title) {
+    std::vector<std::string> sources;
+    for (const SourcePart& part : title.Parts) {
+        sources.push_back(part.Path);
+        if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
+            sources.push_back(secondPartPath(part.Path));
+    }
+    return sources;
+}
+
+std::uint64_t bytesWritten(const std::vector<RunSummary>& runs) {
+    std::uint64_t bytes = 0;
+    for (const RunSummary& run : runs)
+        for (const WrittenOutput& output : run.Outputs) bytes += output.Bytes;
+    return bytes;
 }
 
 } // namespace
-
-struct MkvJob::Source {
-    std::string Playlist;
-    std::optional<std::size_t> Title;   // the chosen title, from 1
-    std::optional<XplTitle> Summary;    // its summary, for the output's name
-    std::vector<SourcePart> Parts;      // demuxed one after the other, each appended to the one before
-};
 
 std::vector<std::string> resultNotes(const MkvResult& result) {
     const std::string kept = result.WorkFolder.empty() ? std::string() : "; the work folder \"" + result.WorkFolder + "\" is kept";
@@ -77,7 +72,7 @@ std::vector<std::string> resultNotes(const MkvResult& result) {
     if (!result.Muxed) return {"dry run: the options file is \"" + result.OptionsFile + "\" (run: mkvmerge @" + result.OptionsFile + ")"};
     if (result.Checked)
         return {"\"" + result.Output + "\" checked: " + std::to_string(result.Plan.Tracks.size()) + " tracks and " +
-                std::to_string(result.Chapters) + " chapters as asked"};
+                std::to_string(result.Plan.Chapters.size()) + " chapters as asked"};
     std::vector<std::string> notes;
     for (const std::string& problem : result.Problems) notes.push_back("check: " + problem);
     notes.push_back("the check failed: the file stays \"" + result.Plan.Output + "\"" + kept);
@@ -90,30 +85,14 @@ MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
     Options.Subs = SubsOutput::Convert;
 }
 
-void MkvJob::requireMkvmerge() {
-    std::string version;
-    ChildResult run;
-    try {
-        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; });
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
-    }
-    const std::optional<int> major = mkvmergeMajor(version);
-    if (run.ExitCode != 0 || !major)
-        throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
-    if (*major < OldestMkvmergeMajor)
-        throw std::runtime_error("mkvmerge " + std::to_string(*major) + " is too old (the track flags need " +
-                                 std::to_string(OldestMkvmergeMajor) + " or later): " + Package);
-}
-
-MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
+TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const DiscInput disc = locateDisc(request.Input);
-    Source source;
-    source.Playlist = disc.Playlist;
+    TitleToMake title;
+    title.Playlist = disc.Playlist;
     if (disc.Playlist.empty()) {
         if (request.Title) throw std::runtime_error("--title needs a playlist; none was found for \"" + request.Input + "\"");
-        source.Parts = demuxedAsFound(disc.Source);
-        return source;
+        title.Parts = demuxedAsFound(disc.Source);
+        return title;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
     const std::string base = disc.Source.empty() ? std::string() : sourceNameParts(disc.Source).EVObase;
@@ -122,17 +101,17 @@ MkvJob::Source MkvJob::chooseSource(const MkvRequest& request) const {
     if (!disc.Source.empty() && !request.Title && !titlePlaying(page.Lines, page.Titles, base)) {
         Log.log("No title of " + fileNamePart(disc.Playlist) + " plays " + fileNamePart(disc.Source) +
                 ": the streams are named as detected");
-        source.Playlist.clear();
-        source.Parts = demuxedAsFound(disc.Source);
-        return source;
+        title.Playlist.clear();
+        title.Parts = demuxedAsFound(disc.Source);
+        return title;
     }
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
-    source.Title = index + 1;
-    source.Summary = titleSummary(page, index);
+    title.Title = index + 1;
+    title.Summary = titleSummary(page, index);
     // The title is made whole, whichever of its files was named.
-    if (source.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
-    source.Parts = titleParts(source.Summary->Files, disc.EvoFolder);
-    return source;
+    if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
+    title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
+    return title;
 }
 
 std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& chosen) const {
@@ -169,6 +148,93 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     return Run.summary();
 }
 
+DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& workFolder) {
+    DemuxedParts demuxed;
+    // Each part into a folder of its own, so equal names of two parts never meet.
+    for (std::size_t i = 0; i < title.Parts.size(); ++i) {
+        const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
+        Options.ContinueSecondEvo = title.Parts[i].Continues;
+        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title));
+        if (Cancelled || demuxed.Runs.back().Cancelled) {
+            demuxed.Cancelled = true;
+            return demuxed;
+        }
+        // The part is appended to the ones before: its streams should go on where they stopped.
+        for (const std::string& warning : joinWarnings(demuxed.Runs, i)) Log.log(warning);
+    }
+    demuxed.Title = Run.xpl().Title;
+    return demuxed;
+}
+
+MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
+                        const std::string& workFolder) const {
+    MuxPlan plan;
+    const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
+    std::vector<std::string> notes;
+    plan.Tracks = planTracks(parts.Runs, title, notes);
+    for (const std::string& note : notes) Log.log(note);
+    if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
+    chooseDefaultTracks(plan.Tracks, request.Languages);
+    if (title) {
+        plan.Title = title->Name;
+        for (const PlaylistChapter& chapter : title->Chapters) plan.Chapters.push_back({chapter.StartMs, chapter.Name});
+        if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
+    }
+    // mkvmerge writes under a temporary name; the file takes its own only after the check.
+    plan.Output = request.DryRun ? output : output + ".partial";
+    return plan;
+}
+
+MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes) {
+    Log.log("Muxing " + output);
+    const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
+                                           [this] { return Cancelled; });
+    if (outcome.Stopped || Cancelled || outcome.Failure) {
+        std::error_code ignored;
+        fs::remove(plan.Output, ignored);
+    }
+    return outcome;
+}
+
+std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) const {
+    Log.log("Checking " + output);
+    const std::optional<nlohmann::json> identified = identifyFile(plan.Output);
+    if (!identified) return {"mkvmerge -J could not identify the file"};
+    return checkIdentified(*identified, plan, plan.Chapters.size());
+}
+
+MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
+                                   const std::string& workFolder) {
+    MkvResult result;
+    result.Output = output;
+    result.WorkFolder = workFolder;
+    const DemuxedParts parts = demuxParts(title, workFolder);
+    if (parts.Cancelled) {
+        result.Cancelled = true;
+        return result;
+    }
+    result.Plan = planMux(request, parts, output, workFolder);
+    result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
+    writeMkvmergeFiles(result.Plan, result.OptionsFile);
+    Log.log("Writing " + result.OptionsFile);
+    if (request.DryRun) return result;
+
+    const MuxOutcome muxed = mux(result.Plan, result.OptionsFile, output, bytesWritten(parts.Runs));
+    if (muxed.Stopped || Cancelled) {
+        result.Cancelled = true;
+        return result;
+    }
+    if (muxed.Failure) throw std::runtime_error(*muxed.Failure);
+    result.Muxed = true;
+    result.Problems = check(result.Plan, output);
+    result.Checked = result.Problems.empty();
+    if (!result.Checked) return result;
+    replaceFile(result.Plan.Output, output);
+    if (!request.KeepTemp && removeWorkFolder(workFolder)) result.WorkFolder.clear();
+    Log.log("Done.");
+    return result;
+}
+
 MkvResult MkvJob::run(const MkvRequest& request) {
     // However the job ends, the status bar says "Ready" again, as after every run.
     struct ReadyAtEnd {
@@ -182,150 +248,22 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     } readyAtEnd{Log, Control};
     requireMkvmerge();
     Cancelled = false;
-    const Source source = chooseSource(request);
-    MkvResult result;
-    const std::string named = source.Summary && !fileNameFrom(source.Summary->Name).empty()
-                                  ? fileNameFrom(source.Summary->Name)
-                                  : sourceNameParts(source.Parts.front().Path).EVObase;
-    result.Output = request.Output.empty() ? named + ".mkv" : request.Output;
-    if (fs::is_directory(result.Output)) result.Output = withFolderSeparator(result.Output) + named + ".mkv";
-    const std::string outputFolder = folderPart(result.Output);
-
-    // Every file the parts read, second parts included.
-    std::vector<std::string> sources;
-    for (const SourcePart& part : source.Parts) {
-        sources.push_back(part.Path);
-        if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
-            sources.push_back(secondPartPath(part.Path));
-    }
-    const std::uint64_t needed = neededSpace(sources);
-    checkFreeSpace(outputFolder, needed);
-    result.WorkFolder = workFolderFor(result.Output);
-    makeWorkFolder(result.WorkFolder);
+    const TitleToMake title = titleToMake(request);
+    const std::string output = outputFor(request, title);
+    checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
+    const std::string workFolder = workFolderFor(output);
+    makeWorkFolder(workFolder);
     // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
     // written into yet (an error or a Cancel during the detection run) goes.
+    MkvResult result;
     try {
-        fillWorkFolder(request, source, result);
+        result = makeInWorkFolder(request, title, output, workFolder);
     } catch (const std::exception& error) {
-        if (removeWorkFolderIfEmpty(result.WorkFolder)) throw;
-        throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + result.WorkFolder + "\" is kept");
+        if (removeWorkFolderIfEmpty(workFolder)) throw;
+        throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + workFolder + "\" is kept");
     }
     if (result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) result.WorkFolder.clear();
     return result;
-}
-
-void MkvJob::fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result) {
-    const std::string work = withFolderSeparator(result.WorkFolder);
-
-    // Each part into a folder of its own, so equal names of two parts never meet.
-    std::vector<RunSummary> parts;
-    for (std::size_t i = 0; i < source.Parts.size(); ++i) {
-        const std::string folder = source.Parts.size() == 1 ? result.WorkFolder : work + "part" + std::to_string(i + 1);
-        Options.ContinueSecondEvo = source.Parts[i].Continues;
-        parts.push_back(demuxPart(source.Parts[i].Path, folder, source.Playlist, source.Title));
-        if (Cancelled || parts.back().Cancelled) {
-            result.Cancelled = true;
-            return;
-        }
-        // The part is appended to the ones before: its streams should go on where they stopped.
-        for (const std::string& warning : joinWarnings(parts, i)) Log.log(warning);
-    }
-
-    const XplTitle* title = Run.xpl().Title ? &*Run.xpl().Title : nullptr;
-    std::vector<std::string> notes;
-    result.Plan.Tracks = planTracks(parts, title, exists, notes);
-    for (const std::string& note : notes) Log.log(note);
-    if (result.Plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
-    chooseDefaultTracks(result.Plan.Tracks, request.Languages);
-    if (title) {
-        result.Plan.Title = title->Name;
-        std::vector<MuxChapter> chapters;
-        for (const PlaylistChapter& chapter : title->Chapters) chapters.push_back({chapter.StartMs, chapter.Name});
-        result.Chapters = chapters.size();
-        if (!chapters.empty()) {
-            result.Plan.ChaptersFile = work + "chapters.xml";
-            writeText(result.Plan.ChaptersFile, chaptersXml(chapters, chapterLanguage(result.Plan.Tracks)));
-        }
-    }
-    // mkvmerge writes under a temporary name; the file takes its own only after the check.
-    result.Plan.Output = request.DryRun ? result.Output : result.Output + ".partial";
-    result.OptionsFile = work + "options.json";
-    writeText(result.OptionsFile, mkvmergeOptions(result.Plan).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-    Log.log("Writing " + result.OptionsFile);
-    if (request.DryRun) return;
-
-    std::uint64_t inputBytes = 0;
-    for (const RunSummary& part : parts)
-        for (const WrittenOutput& output : part.Outputs) inputBytes += output.Bytes;
-    mux(result, inputBytes);
-    if (result.Cancelled) return;
-    check(result);
-    if (!result.Checked) return;
-    replaceFile(result.Plan.Output, result.Output);
-    if (!request.KeepTemp && removeWorkFolder(result.WorkFolder)) result.WorkFolder.clear();
-    Log.log("Done.");
-}
-
-void MkvJob::mux(MkvResult& result, std::uint64_t inputBytes) {
-    Log.log("Muxing " + result.Output);
-    Log.showState(PassState::WritingStreams);
-    Control.setCancelEnabled(true);
-    const double started = Control.now();
-    std::vector<std::string> messages;
-    const auto onLine = [&](const std::string& line) {
-        if (const std::optional<int> percent = guiProgress(line)) {
-            const double elapsed = Control.now() - started;
-            const double remaining = *percent > 0 ? elapsed * (100 - *percent) / *percent : 0;
-            Log.showProgress({PassKind::Muxing, fileNamePart(result.Output), inputBytes / 100 * static_cast<std::uint64_t>(*percent),
-                              inputBytes, elapsed, remaining},
-                             Format);
-        } else {
-            // "#GUI#warning TEXT", "#GUI#error TEXT": the rest is mkvmerge's own chatter.
-            for (const std::string kind : {"warning", "error"}) {
-                const std::string prefix = "#GUI#" + kind + " ";
-                if (!line.starts_with(prefix)) continue;
-                messages.push_back(line.substr(prefix.size()));
-                Log.log("mkvmerge " + kind + ": " + messages.back());
-            }
-        }
-    };
-    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + result.OptionsFile}, onLine, [this] {
-        Control.processMessages();
-        return Cancelled;
-    });
-    // Ctrl-C at a terminal reaches mkvmerge too, which may end before the interrupt was taken.
-    Control.processMessages();
-    Control.setCancelEnabled(false);
-    Log.clearProgress();
-    // mkvmerge says 1 for warnings; the file is whole.
-    if (run.Stopped || Cancelled) {
-        std::error_code ignored;
-        fs::remove(result.Plan.Output, ignored);
-        result.Cancelled = true;
-        return;
-    }
-    if (run.ExitCode != 0 && run.ExitCode != 1) {
-        std::error_code ignored;
-        fs::remove(result.Plan.Output, ignored);
-        std::string why = messages.empty() ? run.Errors : messages.back();
-        while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-        throw std::runtime_error("mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" +
-                                 (why.empty() ? std::string() : ": " + why));
-    }
-    result.Muxed = true;
-}
-
-void MkvJob::check(MkvResult& result) {
-    Log.log("Checking " + result.Output);
-    std::string text;
-    const ChildResult run = runChild({"mkvmerge", "-J", result.Plan.Output}, [&text](const std::string& line) { text += line + "\n"; });
-    nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
-    if (run.ExitCode != 0 || identified.is_discarded()) {
-        result.Problems.push_back("mkvmerge -J could not identify the file");
-    } else {
-        result.Problems = checkIdentified(identified, result.Plan, result.Chapters);
-    }
-    result.Checked = result.Problems.empty();
 }
 
 } // namespace korvath::mkv

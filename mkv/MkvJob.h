@@ -6,7 +6,9 @@
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.
 
+#include "DiscTitles.h"
 #include "Jobs.h"
+#include "Mkvmerge.h"
 #include "MuxPlan.h"
 
 #include <optional>
@@ -29,7 +31,6 @@ struct MkvResult {
     std::string OptionsFile; // the mkvmerge options file
     std::string WorkFolder;  // empty once removed
     MuxPlan Plan;
-    std::size_t Chapters = 0;
     bool Muxed = false;      // mkvmerge ran and ended without an error
     bool Checked = false;    // the read-back found what was asked for
     std::vector<std::string> Problems; // what the read-back found wrong
@@ -41,13 +42,26 @@ struct MkvResult {
 // dry run, the options file; after a Cancel, the work folder kept.
 std::vector<std::string> resultNotes(const MkvResult& result);
 
+// What the job makes: a playlist's title, or a source's streams as detected, and the files its
+// parts demux, one after the other, each appended to the one before.
+struct TitleToMake {
+    std::string Playlist;               // empty: none (the streams are named as detected)
+    std::optional<std::size_t> Title;   // the chosen title, from 1
+    std::optional<XplTitle> Summary;    // its summary, for the output's name
+    std::vector<SourcePart> Parts;
+};
+
+// The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
+// found it (none without a playlist). Cancelled: a run was cancelled, the later parts not run.
+struct DemuxedParts {
+    std::vector<RunSummary> Runs;
+    std::optional<XplTitle> Title;
+    bool Cancelled = false;
+};
+
 class MkvJob {
 public:
     MkvJob(MessageLog& log, PassControl& control, const Formatter& format);
-
-    // Throws std::runtime_error naming the Debian package when mkvmerge is missing or older than
-    // the options need.
-    static void requireMkvmerge();
 
     // The input's playlist titles, for --list; empty when there is no playlist. `chosen` is set to
     // the index the job would take.
@@ -65,14 +79,18 @@ public:
     const Jobs& jobs() const { return Run; }
 
 private:
-    struct Source;
-    Source chooseSource(const MkvRequest& request) const;
+    // The stages, each returning what the next takes.
+    TitleToMake titleToMake(const MkvRequest& request) const;
+    DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title);
-    // Demux, plan, options file, mux and check, in the work folder that run() made.
-    void fillWorkFolder(const MkvRequest& request, const Source& source, MkvResult& result);
-    void mux(MkvResult& result, std::uint64_t inputBytes);
-    void check(MkvResult& result);
+    MuxPlan planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
+                    const std::string& workFolder) const;
+    MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
+    std::vector<std::string> check(const MuxPlan& plan, const std::string& output) const;
+    // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
+    MkvResult makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
+                               const std::string& workFolder);
 
     MessageLog& Log;
     PassControl& Control;

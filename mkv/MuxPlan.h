@@ -55,6 +55,7 @@ struct MuxPlan {
     std::string Output;       // the file mkvmerge writes
     std::string Title;        // the segment title; empty: none
     std::vector<MuxTrack> Tracks;
+    std::vector<MuxChapter> Chapters;
     std::string ChaptersFile; // the chapters' XML file; empty: no chapters
 };
 

@@ -115,19 +115,19 @@ void syncToPart(MuxTrack& track, const StreamSummary& stream, const std::vector<
 
 } // namespace
 
-std::string muxableFile(const StreamSummary& stream, const RunSummary& run, FileExists exists) {
-    if (!stream.Output) return {};
+std::string muxableFile(const StreamSummary& stream, const RunSummary& run) {
+    const WrittenOutput* written = stream.Output ? run.output(*stream.Output) : nullptr;
+    if (!written) return {};
     if (stream.Record.Entry->Group == StreamGroup::Subpicture) {
         for (const char* extension : {".sup", ".idx"})
-            if (exists(*stream.Output + extension)) return *stream.Output + extension;
+            for (const WrittenOutput& file : written->Files)
+                if (file.Path == written->Path + extension) return file.Path;
         return {};
     }
-    const WrittenOutput* written = run.output(*stream.Output);
-    return written && written->Bytes > 0 ? *stream.Output : std::string();
+    return written->Bytes > 0 ? written->Path : std::string();
 }
 
-std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, FileExists exists,
-                                 std::vector<std::string>& notes) {
+std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes) {
     struct Planned {
         MuxTrack Track;
         const StreamSummary* Stream; // as its first part met it
@@ -140,7 +140,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
         for (const StreamSummary* stream : inSlotOrder(run)) {
             const auto known = std::find_if(planned.begin(), planned.end(),
                                             [&](const Planned& p) { return p.Stream->sameStreamAs(*stream); });
-            const std::string path = muxableFile(*stream, run, exists);
+            const std::string path = muxableFile(*stream, run);
             if (known != planned.end()) {
                 // A part without the stream's data leaves it out: what follows is moved on by it.
                 if (path.empty()) continue;

@@ -13,10 +13,10 @@
 
 namespace korvath::mkv {
 
-// The file of an output as a muxer reads it: a converted subpicture output's stem gives its .sup
-// (PGS) or .idx (VobSub), whichever the run made; empty when none was made.
-using FileExists = bool (*)(const std::string&);
-std::string muxableFile(const StreamSummary& stream, const RunSummary& run, FileExists exists);
+// The file of an output as a muxer reads it, as the run's outputs list it: one that received
+// data; for a converted subpicture output, the .sup (PGS) or else the .idx (VobSub) among the
+// files the conversion made. Empty when there is none.
+std::string muxableFile(const StreamSummary& stream, const RunSummary& run);
 
 // parts[0] is the first part. A stream's track is made from the part it begins in (its time
 // stamps give the delay against that part's video); its outputs in later parts (the same kind,
@@ -24,7 +24,6 @@ std::string muxableFile(const StreamSummary& stream, const RunSummary& run, File
 // part begins (PartTimes), and a part appended after parts the stream is missing from is moved on
 // by their length, each with a line in `notes`. `notes` also gets a line for each output of the
 // first part left out and each delay rounded by half a millisecond.
-std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, FileExists exists,
-                                 std::vector<std::string>& notes);
+std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes);
 
 } // namespace korvath::mkv

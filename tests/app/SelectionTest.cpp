@@ -151,10 +151,11 @@ private Q_SLOTS:
         QVERIFY(Window->bCheck->isEnabled());
     }
 
-    void shortSourceNameHasNoBase() {
+    // A hidden file's leading "." starts no extension: the outputs keep its whole name.
+    void hiddenSourceNameIsItsOwnBase() {
         dropFiles(*Window, {"/d/.EVO"});
         QCOMPARE(Window->jobs().names().EVOname, std::string(".EVO"));
-        QCOMPARE(Window->jobs().names().EVObase, std::string());
+        QCOMPARE(Window->jobs().names().EVObase, std::string(".EVO"));
     }
 
     // The source dialog then opens among the disc's video objects; the source stays.

@@ -1,5 +1,5 @@
 // mkvmerge missing or too old stops the job before any work, naming the package to install.
-#include "MkvJob.h"
+#include "Mkvmerge.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ void fakeMkvmerge(const fs::path& folder, const std::string& version) {
 
 std::string requirement() {
     try {
-        MkvJob::requireMkvmerge();
+        requireMkvmerge();
         return "";
     } catch (const std::runtime_error& error) {
         return error.what();

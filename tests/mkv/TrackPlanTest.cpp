@@ -27,7 +27,11 @@ StreamSummary stream(CodeSpace space, std::uint8_t code, int slot, std::uint32_t
     return summary;
 }
 
-bool anyFile(const std::string&) { return true; }
+// The run's entry of a stream's output: a subpicture's converted to PGS, as the job has it.
+WrittenOutput writtenFor(const StreamSummary& stream) {
+    if (stream.Record.Entry->Group != StreamGroup::Subpicture) return {*stream.Output, 1000};
+    return {*stream.Output, 1000, true, {{*stream.Output + ".sup", 500}}};
+}
 
 TEST(TrackPlan, AStreamSharingItsSlotIsATrackOfItsOwn) {
     RunSummary run;
@@ -37,10 +41,10 @@ TEST(TrackPlan, AStreamSharingItsSlotIsATrackOfItsOwn) {
         stream(CodeSpace::SubStreamId, 0x88, 0, 90000 + 7200, "out/VTS_01_1.DTSHD.stream.00.mpa", std::nullopt, true),
         stream(CodeSpace::StreamId, 0xE0, 0, 90000, "out/VTS_01_1.MPEG-2.stream.0.mpv", "MPEG-2.stream.0"),
     };
-    for (const StreamSummary& s : run.Streams) run.Outputs.push_back({*s.Output, 1000});
+    for (const StreamSummary& s : run.Streams) run.Outputs.push_back(writtenFor(s));
 
     std::vector<std::string> notes;
-    const std::vector<MuxTrack> tracks = planTracks({run}, nullptr, anyFile, notes);
+    const std::vector<MuxTrack> tracks = planTracks({run}, nullptr, notes);
     ASSERT_EQ(tracks.size(), 3u);
     EXPECT_EQ(tracks[0].Kind, TrackKind::Video);
     EXPECT_EQ(tracks[1].Name, "DD.stream.00");
@@ -49,6 +53,33 @@ TEST(TrackPlan, AStreamSharingItsSlotIsATrackOfItsOwn) {
     EXPECT_EQ(tracks[2].Name, "DTSHD.stream.00");
     EXPECT_EQ(tracks[2].SyncMs, 80);
     EXPECT_TRUE(notes.empty());
+}
+
+// The file a track reads is the one the run's outputs list: an output that received data, and of
+// a converted subpicture output the .sup, else the .idx, of the files its conversion made.
+TEST(TrackPlan, TheMuxableFileIsTheOneTheRunListed) {
+    const StreamSummary video = stream(CodeSpace::StreamId, 0xE0, 0, 90000, "w/V.mpv", "MPEG-2.stream.0");
+    const StreamSummary sub = stream(CodeSpace::SubStreamId, 0x20, 0, 90000, "w/S", "Subpicture.00");
+    struct Case {
+        const char* What;
+        const StreamSummary& Stream;
+        std::vector<WrittenOutput> Outputs;
+        std::string Expected;
+    } cases[] = {
+        {"an output with data", video, {{"w/V.mpv", 10}}, "w/V.mpv"},
+        {"an output that received no data", video, {{"w/V.mpv", 0}}, ""},
+        {"an output the run did not write", video, {{"w/other.mpv", 10}}, ""},
+        {"VobSub", sub, {{"w/S", 10, true, {{"w/S.idx", 3}, {"w/S.sub", 7}}}}, "w/S.idx"},
+        {"PGS", sub, {{"w/S", 10, true, {{"w/S.sup", 9}}}}, "w/S.sup"},
+        {"both, PGS made last", sub, {{"w/S", 10, true, {{"w/S.idx", 3}, {"w/S.sub", 7}, {"w/S.sup", 9}}}}, "w/S.sup"},
+        {"no whole subpicture: no file made", sub, {{"w/S", 10, true, {}}}, ""},
+        {"pictures only", sub, {{"w/S", 10, true, {{"w/S.png.txt", 4}}}}, ""},
+    };
+    for (const Case& c : cases) {
+        RunSummary run;
+        run.Outputs = c.Outputs;
+        EXPECT_EQ(muxableFile(c.Stream, run), c.Expected) << c.What;
+    }
 }
 
 
@@ -77,7 +108,7 @@ RunSummary titlePart(int number, std::uint32_t frames, Ratio rate, const std::ve
         run.Streams.push_back(stream(extra.Space, extra.Code, extra.Slot, videoPts + static_cast<std::uint32_t>(extra.DelayMs * 90),
                                      stem + caption, caption));
     }
-    for (const StreamSummary& s : run.Streams) run.Outputs.push_back({*s.Output, 1000});
+    for (const StreamSummary& s : run.Streams) run.Outputs.push_back(writtenFor(s));
     return run;
 }
 
@@ -130,7 +161,7 @@ TEST(TrackPlan, AStreamThatBeginsOrResumesInALaterPartIsPlacedWhereItsPartBegins
         std::vector<RunSummary> parts;
         for (std::size_t i = 0; i < c.Parts.size(); ++i) parts.push_back(titlePart(static_cast<int>(i + 1), 40, c.Rate, c.Parts[i]));
         std::vector<std::string> notes;
-        const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, anyFile, notes);
+        const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, notes);
         ASSERT_EQ(tracks.size(), c.Names.size());
         for (std::size_t i = 0; i < tracks.size(); ++i) {
             SCOPED_TRACE(tracks[i].Name);
@@ -156,7 +187,7 @@ TEST(TrackPlan, APartWithoutAFrameCountLastsItsVideosTimeStamps) {
     // Two files (a FEATURE_1.EVO going on into its FEATURE_2.EVO): 30 and 20 frames.
     video.TimeLines = {{"A_1.EVO", 90000, 90000 + 29 * 3600, 30, 3600}, {"A_2.EVO", 500000, 500000 + 19 * 3600, 20, 3600}};
     std::vector<std::string> notes;
-    const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, anyFile, notes);
+    const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, notes);
     ASSERT_EQ(tracks.size(), 3u);
     EXPECT_EQ(tracks[2].SyncMs, 2000);
 }
@@ -202,7 +233,7 @@ TEST(TrackPlan, VideoWithRepeatedFieldsIsTimedAsItIsShown) {
         video.TimeLines = {{"VTS_01_1.VOB", 90000, 90000 + c.SpanPeriods * 3003, 96, 2 * 3003}};
         EXPECT_NEAR(partLengthTicks(part), c.LengthTicks, 1e-6);
         std::vector<std::string> notes;
-        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, anyFile, notes);
+        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, notes);
         ASSERT_FALSE(tracks.empty());
         EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
         EXPECT_EQ(notes, c.Notes);
@@ -231,7 +262,7 @@ TEST(TrackPlan, OnlyRepeatsOfTheHeadersRateAreTakenFromTheTimeStamps) {
         const auto latest = static_cast<std::uint32_t>(90000 + c.ShownSeconds * 90000 - period);
         video.TimeLines = {{"VTS_01_1.VOB", 90000, latest, 96, 3 * 3754}};
         std::vector<std::string> notes;
-        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, anyFile, notes);
+        const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, notes);
         ASSERT_FALSE(tracks.empty());
         EXPECT_EQ(tracks[0].DefaultDuration, c.DefaultDuration);
     }

@@ -11,9 +11,14 @@ namespace korvath {
 
 struct SourceNames {
     std::string EVOname; // file name without folder
-    std::string EVObase; // EVOname without its last four characters (".EVO"); empty if that short
+    std::string EVObase; // EVOname without its extension (nameStem); empty only for an empty name
     std::string EVOdir;  // folder with its trailing separator, empty when the path has none
 };
+
+// A file name without its extension, the text from its last "." on: "FEATURE_1.EVO" gives
+// "FEATURE_1", "clip.mpeg" "clip", "x.ps" "x"; a name with no "." but a leading one is whole
+// ("movie", ".EVO"), so the outputs named after it are never hidden or nameless.
+std::string nameStem(const std::string& fileName);
 
 // The folder and name parts as FolderPaths.h splits them.
 SourceNames sourceNameParts(const std::string& sourcePath);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace korvath::mkv {
+namespace korvath {
 
 struct DiscInput {
     std::string Playlist;  // VPLST000.XPL; empty: none found
@@ -53,4 +53,4 @@ std::vector<SourcePart> titleParts(const std::vector<std::string>& files, const 
 // (any letter case, spelled as the first); a source of another name is one part.
 std::vector<std::string> titleSetParts(const std::string& source);
 
-} // namespace korvath::mkv
+} // namespace korvath

@@ -19,11 +19,18 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+// A leading "." starts a hidden file's name, not an extension: ".EVO" keeps its whole name.
+std::string nameStem(const std::string& fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot == 0) return fileName;
+    return fileName.substr(0, dot);
+}
+
 SourceNames sourceNameParts(const std::string& sourcePath) {
     SourceNames names;
     names.EVOname = fileNamePart(sourcePath);
     names.EVOdir = folderPart(sourcePath);
-    if (names.EVOname.size() > 4) names.EVObase = names.EVOname.substr(0, names.EVOname.size() - 4);
+    names.EVObase = nameStem(names.EVOname);
     return names;
 }
 

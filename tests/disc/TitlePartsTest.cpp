@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvath::mkv {
+namespace korvath {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,4 +56,4 @@ TEST(TitleParts, EveryFileThePlaylistPlaysAPairOnlyWhenPlayedOneAfterTheOther) {
 }
 
 } // namespace
-} // namespace korvath::mkv
+} // namespace korvath

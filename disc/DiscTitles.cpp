@@ -1,6 +1,7 @@
 #include "DiscTitles.h"
 
 #include "ChapterFile.h"
+#include "DiscFolders.h"
 #include "FolderPaths.h"
 #include "NativeFile.h"
 #include "PlaylistScan.h"
@@ -11,7 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace korvath::mkv {
+namespace korvath {
 
 namespace {
 
@@ -40,8 +41,8 @@ std::string entryNamed(const fs::path& folder, const std::string& name) {
 }
 
 std::string playlistIn(const fs::path& disc) {
-    const std::string advObj = entryNamed(disc, "ADV_OBJ");
-    return advObj.empty() ? std::string() : entryNamed(advObj, "VPLST000.XPL");
+    const std::string advObj = entryNamed(disc, PlaylistFolderName);
+    return advObj.empty() ? std::string() : entryNamed(advObj, PlaylistName);
 }
 
 std::string folderWithSeparator(const std::string& folder) { return withFolderSeparator(folder); }
@@ -56,10 +57,10 @@ DiscInput locateDisc(const std::string& input) {
     if (fs::is_directory(path, error)) {
         // The disc folder itself, or its HVDVD_TS folder.
         fs::path root = path;
-        if (entryNamed(root, "HVDVD_TS").empty() && !entryNamed(root.parent_path(), "ADV_OBJ").empty()) root = root.parent_path();
+        if (entryNamed(root, VideoFolderName).empty() && !entryNamed(root.parent_path(), PlaylistFolderName).empty()) root = root.parent_path();
         disc.Playlist = playlistIn(root);
         if (disc.Playlist.empty()) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
-        const std::string evo = entryNamed(root, "HVDVD_TS");
+        const std::string evo = entryNamed(root, VideoFolderName);
         disc.EvoFolder = folderWithSeparator(evo.empty() ? root.string() : evo);
         return disc;
     }
@@ -67,7 +68,7 @@ DiscInput locateDisc(const std::string& input) {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (name.size() > 4 && (name.substr(name.size() - 4) == ".XPL" || name.substr(name.size() - 4) == ".xpl")) {
         disc.Playlist = input;
-        const std::string evo = entryNamed(folder.parent_path().empty() ? fs::path("..") : folder.parent_path(), "HVDVD_TS");
+        const std::string evo = entryNamed(folder.parent_path().empty() ? fs::path("..") : folder.parent_path(), VideoFolderName);
         disc.EvoFolder = folderWithSeparator(evo.empty() ? folder.string() : evo);
         return disc;
     }
@@ -166,4 +167,4 @@ std::vector<std::string> titleSetParts(const std::string& source) {
     return parts;
 }
 
-} // namespace korvath::mkv
+} // namespace korvath

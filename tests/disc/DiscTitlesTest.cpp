@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvath::mkv {
+namespace korvath {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST(DiscTitles, ADvdTitleSetsPartsInOrder) {
 }
 
 } // namespace
-} // namespace korvath::mkv
+} // namespace korvath

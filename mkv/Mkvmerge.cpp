@@ -1,0 +1,109 @@
+#include "Mkvmerge.h"
+
+#include "ChaptersXml.h"
+#include "ChildProcess.h"
+#include "FolderPaths.h"
+#include "MkvmergeOptions.h"
+#include "MkvmergeOutput.h"
+#include "OutputFile.h"
+
+#include <stdexcept>
+
+namespace korvath::mkv {
+
+namespace {
+
+// Where mkvmerge comes from, said with every error about it.
+#ifdef _WIN32
+constexpr const char* Package = "install MKVToolNix for Windows and add its folder to the PATH";
+#else
+constexpr const char* Package = "install the Debian package mkvtoolnix (apt install mkvtoolnix)";
+#endif
+
+void writeText(const std::string& path, const std::string& text) {
+    OutputFile file(path);
+    file.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    file.close();
+}
+
+// The playlist gives chapter names no language: they are taken to be in the default audio's.
+std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
+    for (const MuxTrack& track : tracks)
+        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
+    return {};
+}
+
+} // namespace
+
+void requireMkvmerge() {
+    std::string version;
+    ChildResult run;
+    try {
+        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; });
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
+    }
+    const std::optional<int> major = mkvmergeMajor(version);
+    if (run.ExitCode != 0 || !major)
+        throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
+    if (*major < OldestMkvmergeMajor)
+        throw std::runtime_error("mkvmerge " + std::to_string(*major) + " is too old (the track flags need " +
+                                 std::to_string(OldestMkvmergeMajor) + " or later): " + Package);
+}
+
+void writeMkvmergeFiles(const MuxPlan& plan, const std::string& optionsFile) {
+    if (!plan.ChaptersFile.empty()) writeText(plan.ChaptersFile, chaptersXml(plan.Chapters, chapterLanguage(plan.Tracks)));
+    writeText(optionsFile, mkvmergeOptions(plan).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownName, std::uint64_t inputBytes,
+                       MessageLog& log, PassControl& control, const Formatter& format, const std::function<bool()>& stop) {
+    log.showState(PassState::WritingStreams);
+    control.setCancelEnabled(true);
+    const double started = control.now();
+    std::vector<std::string> messages;
+    const auto onLine = [&](const std::string& line) {
+        if (const std::optional<int> percent = guiProgress(line)) {
+            const double elapsed = control.now() - started;
+            const double remaining = *percent > 0 ? elapsed * (100 - *percent) / *percent : 0;
+            log.showProgress({PassKind::Muxing, shownName, inputBytes / 100 * static_cast<std::uint64_t>(*percent), inputBytes,
+                              elapsed, remaining},
+                             format);
+        } else {
+            // "#GUI#warning TEXT", "#GUI#error TEXT": the rest is mkvmerge's own chatter.
+            for (const std::string kind : {"warning", "error"}) {
+                const std::string prefix = "#GUI#" + kind + " ";
+                if (!line.starts_with(prefix)) continue;
+                messages.push_back(line.substr(prefix.size()));
+                log.log("mkvmerge " + kind + ": " + messages.back());
+            }
+        }
+    };
+    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + optionsFile}, onLine, [&control, &stop] {
+        control.processMessages();
+        return stop();
+    });
+    // Ctrl-C at a terminal reaches mkvmerge too, which may end before the interrupt was taken.
+    control.processMessages();
+    control.setCancelEnabled(false);
+    log.clearProgress();
+    MuxOutcome outcome;
+    outcome.Stopped = run.Stopped;
+    // mkvmerge says 1 for warnings; the file is whole.
+    if (!run.Stopped && run.ExitCode != 0 && run.ExitCode != 1) {
+        std::string why = messages.empty() ? run.Errors : messages.back();
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+        outcome.Failure = "mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" + (why.empty() ? std::string() : ": " + why);
+    }
+    return outcome;
+}
+
+std::optional<nlohmann::json> identifyFile(const std::string& path) {
+    std::string text;
+    const ChildResult run = runChild({"mkvmerge", "-J", path}, [&text](const std::string& line) { text += line + "\n"; });
+    nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
+    if (run.ExitCode != 0 || identified.is_discarded()) return std::nullopt;
+    return identified;
+}
+
+} // namespace korvath::mkv

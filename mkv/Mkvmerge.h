@@ -1,0 +1,43 @@
+#pragma once
+// mkvmerge as the job runs it, a separate program: the check that it is there and new enough,
+// the files it reads (the options file and the chapters' XML), the mux with its progress shown
+// as a pass, and the identification of the finished file (mkvmerge -J).
+
+#include "EngineHost.h"
+#include "Formatter.h"
+#include "MuxPlan.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace korvath::mkv {
+
+// Throws std::runtime_error naming the package to install when mkvmerge is missing or older than
+// the options need.
+void requireMkvmerge();
+
+// Writes what mkvmerge reads for the plan: its chapters' XML (when it has chapters; their names
+// in the default audio track's language) and then the options file.
+void writeMkvmergeFiles(const MuxPlan& plan, const std::string& optionsFile);
+
+// How a mux ended. Failure: why mkvmerge failed ("mkvmerge failed (exit status 2): ..."); an
+// exit status of 1 is its warnings, the file is whole.
+struct MuxOutcome {
+    bool Stopped = false;
+    std::optional<std::string> Failure;
+};
+
+// Runs "mkvmerge --gui-mode @optionsFile": its progress shown as a Muxing pass over `inputBytes`
+// named `shownName`, its warnings and errors logged. `stop` is asked while it runs (the Cancel
+// command, with the host's messages taken first); Cancel is enabled only while mkvmerge runs.
+MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownName, std::uint64_t inputBytes,
+                       MessageLog& log, PassControl& control, const Formatter& format, const std::function<bool()>& stop);
+
+// What "mkvmerge -J" says of a file; nullopt when it could not identify it.
+std::optional<nlohmann::json> identifyFile(const std::string& path);
+
+} // namespace korvath::mkv
