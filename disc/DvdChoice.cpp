@@ -2,29 +2,24 @@
 
 #include "DvdDisc.h"
 
+#include "EntryNames.h"
 #include "FolderPaths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
 namespace korvath::disc {
 
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The named file's title set and, for a title VOB, whether a cell of the title lies in it.
 bool playsNamedFile(const DvdTitle& title, const DvdDisc& disc) {
-    const std::string named = upper(fileNamePart(disc.NamedFile));
+    const std::string named = upperCase(fileNamePart(disc.NamedFile));
     if (title.TitleSet != disc.NamedTitleSet) return false;
     if (named.ends_with(".IFO")) return true;
     for (const DvdCell& cell : title.Cells)
         for (const VobRange& range : cell.Ranges)
-            if (upper(fileNamePart(range.Path)) == named) return true;
+            if (upperCase(fileNamePart(range.Path)) == named) return true;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "DvdFolder.h"
 
+#include "EntryNames.h"
 #include "FolderPaths.h"
 
 #include <cctype>
@@ -12,20 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The entry of `folder` whose name is `upperCaseName` in any letter case.
-std::optional<fs::path> entryOf(const fs::path& folder, const std::string& upperCaseName) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (upper(entry.path().filename().string()) == upperCaseName) return entry.path();
-    return std::nullopt;
-}
-
-bool holdsVideoManager(const fs::path& folder) { return entryOf(folder, "VIDEO_TS.IFO").has_value(); }
+bool holdsVideoManager(const fs::path& folder) { return !entryNamed(folder, "VIDEO_TS.IFO").empty(); }
 
 // VTS_nn_k.VOB or VTS_nn_0.IFO: the title set nn and the part k.
 struct TitleSetName {
@@ -58,10 +46,10 @@ DvdFolder DvdFolder::locate(const std::string& input) {
     DvdFolder dvd;
     if (fs::is_directory(path, error)) {
         if (holdsVideoManager(path)) folder = path;
-        else if (const auto videoTs = entryOf(path, "VIDEO_TS"); videoTs && holdsVideoManager(*videoTs)) folder = *videoTs;
+        else if (const std::string videoTs = entryNamed(path, "VIDEO_TS"); !videoTs.empty() && holdsVideoManager(videoTs)) folder = videoTs;
         else throw std::runtime_error("\"" + input + "\" holds no VIDEO_TS/VIDEO_TS.IFO");
     } else {
-        const std::string name = upper(path.filename().string());
+        const std::string name = upperCase(path.filename().string());
         const auto titleSet = titleSetName(name);
         if (name != "VIDEO_TS.IFO" && !titleSet)
             throw std::runtime_error("\"" + input + "\" is no DVD file (VIDEO_TS.IFO, VTS_nn_0.IFO or VTS_nn_k.VOB)");
@@ -76,7 +64,7 @@ DvdFolder DvdFolder::locate(const std::string& input) {
     dvd.Folder = withFolderSeparator(folder.string());
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        const std::string key = upper(name);
+        const std::string key = upperCase(name);
         // The name as written first: a folder may hold both spellings.
         if (!dvd.Files.contains(key) || name == key) dvd.Files[key] = name;
     }
