@@ -1,5 +1,5 @@
 // readIfoTablesApart (DvdIfoTables.h) on POSIX systems: a forked child reads the IFO files and
-// writes their tables as JSON into a pipe; the parent waits at most a minute for them.
+// writes their tables as JSON into a pipe; the parent gives up after a minute without a byte.
 
 #include "DvdIfoTables.h"
 
