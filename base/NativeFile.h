@@ -51,6 +51,11 @@ public:
     void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
     // Throws FileError (Write) when the system reports an error at the close.
     void close();
+    // Asks the file system to set aside room for bytes from the start of the file, so that a
+    // long output is laid out in one piece: fallocate with FALLOC_FL_KEEP_SIZE on Linux, the
+    // allocation size on Windows. The file's size stays what has been written. Whether it could
+    // is returned; a refusal (a file system without it, no room) changes nothing and is no error.
+    bool reserveSpace(std::uint64_t bytes) noexcept;
 
 private:
     static constexpr std::intptr_t Closed = -1;

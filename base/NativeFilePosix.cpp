@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/falloc.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -64,6 +67,15 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd, 0) != 0)
         fail(FileError::Action::Create, path, errno);
     return file;
+}
+
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+#ifdef __linux__
+    return isOpen() && bytes > 0 && ::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+#else
+    (void)bytes;
+    return false;
+#endif
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }

@@ -102,6 +102,13 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
     return file;
 }
 
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+    if (!isOpen() || bytes == 0) return false;
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
+}
+
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
 
 std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
