@@ -17,6 +17,7 @@ struct SourceRange {
     std::optional<std::uint64_t> Bytes;  // empty: to the file's end
 
     static SourceRange wholeFile(std::string path) { return {std::move(path), 0, std::nullopt}; }
+    bool operator==(const SourceRange&) const = default;
     // next begins in the same file at the byte after this range's last.
     bool continuedBy(const SourceRange& next) const {
         return Bytes && next.Path == Path && next.First == First + *Bytes;
