@@ -22,6 +22,7 @@ struct CliResult {
 struct Interrupt {
     std::string AfterLinePrefix; // sent once a line starting with this has been read (stdout or stderr)
     int Signal = SIGINT;
+    std::filesystem::path AfterFile; // or, when set, once this file exists (looked for ten times a second)
 };
 
 // Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a

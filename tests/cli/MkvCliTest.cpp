@@ -345,6 +345,73 @@ TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
     }
 }
 
+// SIGINT or SIGTERM at each stage of the job: exit 128 + the signal, nothing under the output's
+// name nor a .partial file, the work folder kept and named once something was written into it,
+// the interrupt said, and nothing said as checked (nor as a missing mkvmerge or an unreadable
+// file). The stand-in mkvmerge passes each call on to mkvmerge but the one under test, which
+// waits for the interrupt (sent once its marker is there), or, after the read-back answered,
+// sends it to korvath-cli itself: the moment between the check and the rename.
+struct InterruptedStage {
+    const char* Name;
+    StandInAnswers Answers; // "SIG" stands for the signal's name
+    const char* Cue;        // a log line the interrupt follows; none: the stand-in's marker
+    bool SentByTheStandIn;
+    bool InAPass;           // said as the demux command says it
+    bool FolderKept;
+};
+
+void PrintTo(const InterruptedStage& stage, std::ostream* out) { *out << stage.Name; }
+
+class MkvCliInterrupted : public testing::TestWithParam<InterruptedStage> {};
+
+std::string withSignal(std::string answer, const std::string& signal) {
+    for (std::size_t at; (at = answer.find("SIG")) != std::string::npos;) answer.replace(at, 3, signal);
+    return answer;
+}
+
+TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    const InterruptedStage& stage = GetParam();
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc"));
+    for (const auto& [signal, name] : {std::pair{SIGINT, "INT"}, std::pair{SIGTERM, "TERM"}}) {
+        SCOPED_TRACE(name);
+        const fs::path out = folder.file(std::string(name) + ".mkv");
+        const std::string work = out.string() + ".work";
+        CliResult cli;
+        {
+            const StandInMkvmerge mkvmerge(folder.file(std::string("tools-") + name),
+                                           {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
+                                            withSignal(stage.Answers.Identify, name)});
+            const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, stage.Cue ? fs::path() : mkvmerge.marker()};
+            cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
+        }
+        EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+        EXPECT_EQ(fs::exists(work), stage.FolderKept);
+        const std::string kept = stage.FolderKept ? "; the work folder \"" + work + "\" is kept" : "";
+        EXPECT_NE(cli.Err.find("korvath-cli: interrupted: no Matroska file was made" + kept + "\n"), std::string::npos) << cli.Err;
+        const std::string said = "korvath-cli: interrupted by SIG" + std::string(name);
+        EXPECT_NE(cli.Err.find(stage.InAPass ? said + " before the end of \"" : said + "\n"), std::string::npos) << cli.Err;
+        for (const char* bogus : {"checked", "could not identify", "was interrupted", "did not say its version"})
+            EXPECT_EQ(cli.Err.find(bogus), std::string::npos) << bogus << "\n" << cli.Err;
+    }
+}
+
+const std::string AwaitsTheSignal = "await_signal; " + PassedOn;
+// The read-back answers, then korvath-cli is interrupted before mkvmerge -J has ended.
+const std::string AnswersThenSignals = "\"$REAL\" \"$@\"; status=$?; kill -SIG $PPID; exit $status";
+
+INSTANTIATE_TEST_SUITE_P(
+    MkvCli, MkvCliInterrupted,
+    testing::Values(InterruptedStage{"TheVersionCheck", {AwaitsTheSignal, PassedOn, PassedOn}, nullptr, false, false, false},
+                    InterruptedStage{"TheDemuxRun", {PassedOn, PassedOn, PassedOn}, "Creating ", false, true, true},
+                    InterruptedStage{"TheMux", {PassedOn, AwaitsTheSignal, PassedOn}, nullptr, false, false, true},
+                    InterruptedStage{"TheReadBack", {PassedOn, PassedOn, AwaitsTheSignal}, nullptr, false, false, true},
+                    InterruptedStage{"BeforeTheRename", {PassedOn, PassedOn, AnswersThenSignals}, nullptr, true, false, true}),
+    [](const testing::TestParamInfo<InterruptedStage>& info) { return std::string(info.param.Name); });
+
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
 TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
