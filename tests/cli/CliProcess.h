@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ struct CliResult {
 struct Interrupt {
     std::string AfterLinePrefix; // sent once a line starting with this has been read (stdout or stderr)
     int Signal = SIGINT;
-    std::filesystem::path AfterFile; // or, when set, once this file exists (looked for ten times a second)
+    // Instead of the signal (POSIX only): the child is stopped (SIGSTOP), this is done, and the
+    // child goes on (SIGCONT).
+    std::function<void()> WhileStopped;
+    std::filesystem::path AfterFile; // when set, sent once this file exists (looked for ten times a second)
 };
 
 // Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a

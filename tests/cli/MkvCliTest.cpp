@@ -383,7 +383,7 @@ TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
             const StandInMkvmerge mkvmerge(folder.file(std::string("tools-") + name),
                                            {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
                                             withSignal(stage.Answers.Identify, name)});
-            const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, stage.Cue ? fs::path() : mkvmerge.marker()};
+            const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, {}, stage.Cue ? fs::path() : mkvmerge.marker()};
             cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
         }
         EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
