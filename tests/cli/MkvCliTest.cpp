@@ -64,6 +64,16 @@ void expectDecodable(const fs::path& mkv, const json& tracks) {
     }
 }
 
+// The disc with its second file padded by a sparse gigabyte of zeros, which the demux run reads
+// for seconds: an interrupt sent once the run has said its first "Creating " lands while it still
+// reads, also when the test's process is scheduled late (the run over the disc alone takes a few
+// milliseconds). The interrupt stops the run before it reads the padding.
+fs::path writeMkvDiscSlowToDemux(const fs::path& disc) {
+    writeMkvDisc(disc);
+    fs::resize_file(disc / "HVDVD_TS" / "FEATURE_2.EVO", 1ull << 30);
+    return disc;
+}
+
 TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
@@ -197,7 +207,7 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
 TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
@@ -373,7 +383,7 @@ TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     const InterruptedStage& stage = GetParam();
     TempFolder folder;
-    const fs::path disc = writeMkvDisc(folder.file("disc"));
+    const fs::path disc = stage.Cue ? writeMkvDiscSlowToDemux(folder.file("disc")) : writeMkvDisc(folder.file("disc"));
     for (const auto& [signal, name] : {std::pair{SIGINT, "INT"}, std::pair{SIGTERM, "TERM"}}) {
         SCOPED_TRACE(name);
         const fs::path out = folder.file(std::string(name) + ".mkv");
