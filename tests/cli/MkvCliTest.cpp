@@ -409,16 +409,15 @@ TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
     }
 }
 
-const std::string AwaitsTheSignal = "await_signal; " + PassedOn;
 // The read-back answers, then korvath-cli is interrupted before mkvmerge -J has ended.
 const std::string AnswersThenSignals = "\"$REAL\" \"$@\"; status=$?; kill -SIG $PPID; exit $status";
 
 INSTANTIATE_TEST_SUITE_P(
     MkvCli, MkvCliInterrupted,
-    testing::Values(InterruptedStage{"TheVersionCheck", {AwaitsTheSignal, PassedOn, PassedOn}, nullptr, false, false, false},
+    testing::Values(InterruptedStage{"TheVersionCheck", {AwaitsASignal, PassedOn, PassedOn}, nullptr, false, false, false},
                     InterruptedStage{"TheDemuxRun", {PassedOn, PassedOn, PassedOn}, "Creating ", false, true, true},
-                    InterruptedStage{"TheMux", {PassedOn, AwaitsTheSignal, PassedOn}, nullptr, false, false, true},
-                    InterruptedStage{"TheReadBack", {PassedOn, PassedOn, AwaitsTheSignal}, nullptr, false, false, true},
+                    InterruptedStage{"TheMux", {PassedOn, AwaitsASignal, PassedOn}, nullptr, false, false, true},
+                    InterruptedStage{"TheReadBack", {PassedOn, PassedOn, AwaitsASignal}, nullptr, false, false, true},
                     InterruptedStage{"BeforeTheRename", {PassedOn, PassedOn, AnswersThenSignals}, nullptr, true, false, true}),
     [](const testing::TestParamInfo<InterruptedStage>& info) { return std::string(info.param.Name); });
 

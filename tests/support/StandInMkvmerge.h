@@ -26,6 +26,8 @@ struct StandInAnswers {
 
 // The answer that passes a call on to the real mkvmerge.
 inline const std::string PassedOn = "exec \"$REAL\" \"$@\"";
+// The answer that waits for an interrupt first (and ends by it when it comes).
+inline const std::string AwaitsASignal = "await_signal; " + PassedOn;
 
 class StandInMkvmerge {
 public:
