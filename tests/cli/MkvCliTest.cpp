@@ -237,13 +237,19 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const char* Identify; // and to -J
         std::vector<std::string> Said;
         bool Partial;         // OUT.mkv.partial stays for a look
-    } cases[] = {
+    };
+    // A mux that leaves the .partial file empty.
+    const char* EmptyPartial = ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"";
+    const Case cases[] = {
         {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
          {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
         {"mkvmerge is killed", "kill -KILL $$", "exit 2", {"mkvmerge failed (killed by SIGKILL); the work folder"}, false},
-        {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
+        {"the check fails", EmptyPartial,
          "echo '{\"tracks\": [], \"chapters\": []}'",
          {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
+        // Interrupted alone, korvath-cli not: the file was not looked at, which fails the check.
+        {"mkvmerge -J is interrupted", EmptyPartial, "kill -INT $$",
+         {"check: mkvmerge -J was interrupted", "the check failed: the file stays"}, true},
     };
     const std::string path = std::getenv("PATH");
     for (const Case& c : cases) {
