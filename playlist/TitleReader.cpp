@@ -24,7 +24,7 @@ struct TrackKind {
     StreamGroup Group;
     AttributeTable MediaAttributes::*Codecs; // what mediaAttr refers to
     Branch Node;
-    bool Described;         // the description ends the caption
+    bool Described;         // the description ends the caption (a video's names no box)
 };
 
 // Video tracks run from 1 to 16 although only track 1 names a box; audio has 16 slots, subpictures
@@ -152,10 +152,8 @@ private:
         track.HasBox = kind.Group != StreamGroup::Video || slot == 0;
         track.Caption = (Tables.*kind.Codecs)[static_cast<std::size_t>(*attr - 1)] + ".stream." +
                         slotNumber(kind.Group, slot);
-        if (kind.Described) {
-            track.Description = attribute(line, "description").value_or("");
-            track.Caption += "." + track.Description; // the "." stands when the description is empty
-        }
+        track.Description = attribute(line, "description").value_or("");
+        if (kind.Described) track.Caption += "." + track.Description; // the "." stands when the description is empty
         if (const auto langcode = attribute(line, "langcode")) track.Language = languageOf(*langcode);
         title.Tree[kind.Node].Items.push_back(track.Caption);
         Log.log(track.Caption + " found!");

@@ -88,7 +88,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         const char* Flag;
         int DelayMs;
     } expected[] = {
-        {"video", "AVC/H.264/MPEG-4p10", "und", "H.264.stream.0", true, nullptr, 0},
+        {"video", "AVC/H.264/MPEG-4p10", "und", "Main video", true, nullptr, 0},
         {"audio", "E-AC-3", "en", "English", false, nullptr, MkvDiscDelays{}.Eac3},
         {"audio", "TrueHD", "de", "Deutsch", true, nullptr, MkvDiscDelays{}.TrueHd},
         {"audio", "DTS", "en", "Original", false, "flag_original", MkvDiscDelays{}.Dts},
@@ -160,6 +160,28 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
         EXPECT_EQ(subtitles[i]["properties"].value("flag_hearing_impaired", false), expected[i].HearingImpaired);
     }
     expectDecodable(out, subtitles);
+}
+
+// Without a playlist, each track is named by what its stream is, from its own headers, in the
+// file and in --json; the log and the demuxed files keep the streams' captions.
+TEST(MkvCli, WithoutAPlaylistTracksAreNamedByWhatTheyAre) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("lone.mkv");
+    fs::remove(disc / "ADV_OBJ" / "VPLST000.XPL");
+    const CliResult cli = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const char* names[] = {"H.264", "E-AC-3 2.0", "TrueHD 2.0", "DTS 2.0", "LPCM 2.0 48 kHz 16 bit", "VobSub", "PGS"};
+    const json mkv = identify(out);
+    const json report = json::parse(cli.Out);
+    ASSERT_EQ(mkv["tracks"].size(), std::size(names)) << mkv.dump();
+    ASSERT_EQ(report["tracks"].size(), std::size(names)) << cli.Out;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(mkv["tracks"][i]["properties"].value("track_name", ""), names[i]);
+        EXPECT_EQ(report["tracks"][i]["name"], names[i]);
+    }
+    EXPECT_NE(cli.Err.find("MLP.stream.01"), std::string::npos) << "the log keeps the caption";
 }
 
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
@@ -406,11 +428,11 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
         double FirstMs;
         double ToleranceMs;
     } expected[] = {
-        {"MPEG-1/2", "MPEG-2.stream.0", 0, frameMs},
-        {"AC-3", "DD.stream.00", 0, 1},
-        {"DTS", "DTSHD.stream.01", static_cast<double>(times.DtsMs), 1},
-        {"AC-3", "DD.stream.02", partMs + times.CommentaryMs, 1},
-        {"VobSub", "Subpicture.00", partMs + times.SubtitleMs, frameMs},
+        {"MPEG-1/2", "MPEG-2", 0, frameMs},
+        {"AC-3", "AC-3 2.0", 0, 1},
+        {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
+        {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
+        {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
     };
     ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
     for (std::size_t i = 0; i < std::size(expected); ++i) {

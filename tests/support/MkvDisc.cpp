@@ -56,7 +56,7 @@ constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
 		</Title>
 		<Title displayName="Feature" titleDuration="00:00:03:05">
 			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_1.MAP" titleTimeBegin="00:00:00:00">
-				<Video mediaAttr="1" track="1"/>
+				<Video mediaAttr="1" track="1" description="Main video"/>
 				<Audio mediaAttr="1" track="1" description="English" streamNumber="1"/>
 				<Audio mediaAttr="2" track="2" description="Deutsch" streamNumber="2"/>
 				<Audio mediaAttr="3" track="3" description="Original" streamNumber="3"/>
