@@ -10,6 +10,7 @@
 #include "Jobs.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
+#include "SecondaryTracks.h"
 
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct TitleToMake {
     std::optional<std::size_t> Title;   // the chosen title, from 1
     std::optional<XplTitle> Summary;    // its summary, for the output's name
     std::vector<SourcePart> Parts;
+    // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
+    std::vector<SecondaryPart> Secondary;
 };
 
 // The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
@@ -56,6 +59,7 @@ struct TitleToMake {
 struct DemuxedParts {
     std::vector<RunSummary> Runs;
     std::optional<XplTitle> Title;
+    std::vector<SecondaryRun> Secondary;
     bool Cancelled = false;
 };
 

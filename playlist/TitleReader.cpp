@@ -59,6 +59,30 @@ std::optional<int> numberInRange(std::string_view line, const std::string& eleme
 // "en:01" gives "en".
 std::string languageOf(const std::string& langcode) { return langcode.substr(0, langcode.find(':')); }
 
+// What each element of a title that names a file plays. Any other element with a src (an
+// ApplicationResource of a segment) plays nothing of the title's.
+enum class ClipRole : unsigned char { Part, Secondary, Other };
+
+struct ClipElement {
+    std::string_view Element;
+    ClipRole Role;
+};
+
+constexpr ClipElement ClipElements[] = {
+    {"PrimaryAudioVideoClip", ClipRole::Part},
+    {"SecondaryAudioVideoClip", ClipRole::Secondary},
+    {"SubstituteAudioVideoClip", ClipRole::Other},
+    {"SubstituteAudioClip", ClipRole::Other},
+    {"AdvancedSubtitleSegment", ClipRole::Other},
+    {"ApplicationSegment", ClipRole::Other},
+};
+
+std::optional<ClipRole> clipRole(std::string_view element) {
+    for (const ClipElement& clip : ClipElements)
+        if (clip.Element == element) return clip.Role;
+    return std::nullopt;
+}
+
 // Past this many, the chapters passed over are counted in one line, not said one by one.
 constexpr std::size_t ChapterNotesShown = 20;
 // A title holds at most 999 chapters on a disc; more are passed over and the tree counts them
@@ -72,10 +96,19 @@ public:
     TitleReader(const MediaAttributes& tables, const std::string& evoBase, MessageLog& log)
         : Tables(tables), EvoBase(evoBase), Log(log) {}
 
-    void readLine(std::string_view line, std::size_t lineNumber, bool first, XplTitle& title) {
+    void readLine(std::string_view line, std::size_t lineNumber, TagKind kind, bool first, XplTitle& title) {
         const std::string_view name = localName(elementName(line));
         if (first) readTitleTag(line, title);
-        if (const auto src = attribute(line, "src")) readClip(line, *src, title);
+        const std::optional<ClipRole> role = clipRole(name);
+        if (role) InSecondary = false;
+        if (const auto src = attribute(line, "src")) {
+            readClip(line, name, role, *src, title);
+            if (role == ClipRole::Secondary) InSecondary = kind == TagKind::Start;
+        }
+        if (InSecondary) {
+            if (name == "SubAudio") readSecondaryAudio(line, title);
+            return;
+        }
         for (std::size_t kind = 0; kind < std::size(TrackKinds); ++kind) {
             if (name == TrackKinds[kind].Element) readTrack(line, kind, title);
             if (name == TrackKinds[kind].Navigation) readNavigation(line, kind);
@@ -89,6 +122,10 @@ public:
                 ++ChaptersBeyond;
             }
         }
+    }
+
+    void readEndTag(std::string_view line) {
+        if (localName(elementName(line)) == "SecondaryAudioVideoClip") InSecondary = false;
     }
 
     void finish(const TagLines& lines, XplTitle& title) {
@@ -118,13 +155,37 @@ private:
         title.Tree[InfoBranch].Items.push_back("Duration: " + title.Duration);
     }
 
-    void readClip(std::string_view line, const std::string& src, XplTitle& title) {
+    void readClip(std::string_view line, std::string_view element, std::optional<ClipRole> role, const std::string& src,
+                  XplTitle& title) {
         const std::string base = srcBaseName(src);
         if (base.empty()) return;
-        const std::string file = base + ".EVO";
-        if (title.Files.size() < MaxFiles && std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end())
-            title.Files.push_back(file);
         if (base == EvoBase && !SourceClip) SourceClip = attribute(line, "titleTimeBegin").value_or("00:00:00:00");
+        if (!role) return;
+        const std::string file = base + ".EVO";
+        switch (*role) {
+        case ClipRole::Part:
+            if (title.Files.size() < MaxFiles && std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end())
+                title.Files.push_back(file);
+            break;
+        case ClipRole::Secondary:
+            if (title.SecondaryClips.size() >= MaxFiles) break;
+            title.SecondaryClips.push_back({file, attribute(line, "titleTimeBegin").value_or("00:00:00:00"),
+                                            attribute(line, "description").value_or(""), ""});
+            break;
+        case ClipRole::Other:
+            if (title.OtherClips.size() < MaxFiles) title.OtherClips.push_back({std::string(element), src});
+            break;
+        }
+    }
+
+    // The first SubAudio of a secondary clip names its audio.
+    void readSecondaryAudio(std::string_view line, XplTitle& title) {
+        if (title.SecondaryClips.empty() || SecondaryAudioRead == title.SecondaryClips.size()) return;
+        SecondaryAudioRead = title.SecondaryClips.size();
+        SecondaryClip& clip = title.SecondaryClips.back();
+        if (const auto description = attribute(line, "description"); description && !description->empty())
+            clip.Description = *description;
+        if (const auto langcode = attribute(line, "langcode")) clip.Language = languageOf(*langcode);
     }
 
     void readNavigation(std::string_view line, std::size_t kind) {
@@ -227,6 +288,8 @@ private:
     std::size_t NotesPassed = 0;
     std::size_t ChaptersBeyond = 0;
     std::optional<std::string> SourceClip; // the titleTimeBegin of the first clip of the source
+    bool InSecondary = false; // between a SecondaryAudioVideoClip's start and end tags
+    std::size_t SecondaryAudioRead = 0; // the secondary clips whose SubAudio was read
 };
 
 } // namespace
@@ -242,7 +305,9 @@ XplTitle readTitle(const TagLines& lines, const TitleSpan& span, std::size_t num
     TitleReader reader(tables, evoBase, log);
     for (std::size_t line = span.First; line < span.End; ++line) {
         const TagKind kind = lines.kind(line);
-        if (kind == TagKind::Start || kind == TagKind::Empty) reader.readLine(lines.text(line), line, line == span.First, title);
+        if (kind == TagKind::Start || kind == TagKind::Empty)
+            reader.readLine(lines.text(line), line, kind, line == span.First, title);
+        else if (kind == TagKind::End) reader.readEndTag(lines.text(line));
     }
     reader.finish(lines, title);
     return title;
