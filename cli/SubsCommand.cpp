@@ -27,9 +27,8 @@ std::string withoutExtension(const std::string& name) {
 
 } // namespace
 
-void runSubsCommand(const Request& request, MessageLog& log) {
+void runSubsCommand(const Request& request, SourceFile& source, MessageLog& log) {
     const std::string name = fileNamePart(request.Source);
-    SourceFile source(request.Source);
     const std::string stem = outputBase(request.Options.OutputFolder, withoutExtension(name), false);
     // The PGS output takes the records' own name: in their folder it would empty them.
     RunInputs inputs;

@@ -4,11 +4,12 @@
 
 #include "CommandLine.h"
 #include "EngineHost.h"
+#include "SourceFile.h"
 
 namespace korvath::cli {
 
-// Converts request.Source into request.Options.OutputFolder. Throws when the file cannot be read
-// or an output not written.
-void runSubsCommand(const Request& request, MessageLog& log);
+// Converts source (request.Source, opened) into request.Options.OutputFolder. Throws when the
+// file cannot be read or an output not written.
+void runSubsCommand(const Request& request, SourceFile& source, MessageLog& log);
 
 } // namespace korvath::cli

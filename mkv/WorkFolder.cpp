@@ -37,9 +37,15 @@ void checkFreeSpace(const std::string& folder, std::uint64_t bytes) {
 
 void makeWorkFolder(const std::string& folder) {
     std::error_code error;
-    if (fs::exists(folder, error))
-        throw std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
-    fs::create_directories(folder, error);
+    const auto refuse = [&folder] {
+        return std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
+    };
+    // Whatever has the name, a link to nothing too, is never followed nor mixed in.
+    if (fs::exists(fs::symlink_status(folder, error))) throw refuse();
+    const fs::path parent = fs::path(folder).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    // The folder itself is made here or refused: another run that made it a moment ago owns it.
+    if (!error && !fs::create_directory(folder, error) && !error) throw refuse();
     if (error) throw std::runtime_error("cannot create the work folder \"" + folder + "\": " + error.message());
 }
 
