@@ -88,7 +88,8 @@ constexpr std::size_t ChapterNotesShown = 20;
 // A title holds at most 999 chapters on a disc; more are passed over and the tree counts them
 // in one line, so a hostile playlist cannot fill memory with them.
 constexpr std::size_t MaxChapters = 999;
-// The EVO files a title plays are listed up to this many.
+// The EVO files a title plays, its secondary clips and its other clips are listed up to this
+// many each.
 constexpr std::size_t MaxFiles = 99;
 
 class TitleReader {
