@@ -6,6 +6,7 @@
 #include "TrackPlan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvath::mkv {
 

@@ -101,13 +101,14 @@ public:
         const std::string_view name = localName(elementName(line));
         if (first) readTitleTag(line, title);
         const std::optional<ClipRole> role = clipRole(name);
-        if (role) InSecondary = false;
+        if (role) OpenSecondary.reset();
         if (const auto src = attribute(line, "src")) {
+            const std::size_t secondaries = title.SecondaryClips.size();
             readClip(line, name, role, *src, title);
-            if (role == ClipRole::Secondary) InSecondary = kind == TagKind::Start;
+            if (title.SecondaryClips.size() > secondaries && kind == TagKind::Start) OpenSecondary = secondaries;
         }
-        if (InSecondary) {
-            if (name == "SubAudio") readSecondaryAudio(line, title);
+        if (OpenSecondary) {
+            if (name == "SubAudio") readSecondaryAudio(line, title.SecondaryClips[*OpenSecondary]);
             return;
         }
         for (std::size_t kind = 0; kind < std::size(TrackKinds); ++kind) {
@@ -126,7 +127,7 @@ public:
     }
 
     void readEndTag(std::string_view line) {
-        if (localName(elementName(line)) == "SecondaryAudioVideoClip") InSecondary = false;
+        if (localName(elementName(line)) == "SecondaryAudioVideoClip") OpenSecondary.reset();
     }
 
     void finish(const TagLines& lines, XplTitle& title) {
@@ -180,10 +181,9 @@ private:
     }
 
     // The first SubAudio of a secondary clip names its audio.
-    void readSecondaryAudio(std::string_view line, XplTitle& title) {
-        if (title.SecondaryClips.empty() || SecondaryAudioRead == title.SecondaryClips.size()) return;
-        SecondaryAudioRead = title.SecondaryClips.size();
-        SecondaryClip& clip = title.SecondaryClips.back();
+    void readSecondaryAudio(std::string_view line, SecondaryClip& clip) {
+        if (SecondaryAudioRead == OpenSecondary) return;
+        SecondaryAudioRead = OpenSecondary;
         if (const auto description = attribute(line, "description"); description && !description->empty())
             clip.Description = *description;
         if (const auto langcode = attribute(line, "langcode")) clip.Language = languageOf(*langcode);
@@ -289,8 +289,10 @@ private:
     std::size_t NotesPassed = 0;
     std::size_t ChaptersBeyond = 0;
     std::optional<std::string> SourceClip; // the titleTimeBegin of the first clip of the source
-    bool InSecondary = false; // between a SecondaryAudioVideoClip's start and end tags
-    std::size_t SecondaryAudioRead = 0; // the secondary clips whose SubAudio was read
+    // The secondary clip between whose start and end tags the lines are; the tracks there are
+    // none of the title's own.
+    std::optional<std::size_t> OpenSecondary;
+    std::optional<std::size_t> SecondaryAudioRead; // the last secondary clip whose SubAudio was read
 };
 
 } // namespace
