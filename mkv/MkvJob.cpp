@@ -196,7 +196,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
         Options.ContinueSecondEvo = false;
         demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt)});
-        if (Cancelled || demuxed.Secondary.back().Run.Cancelled) {
+        if (stopAsked() || demuxed.Secondary.back().Run.Cancelled) {
             demuxed.Cancelled = true;
             return demuxed;
         }
