@@ -221,6 +221,13 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     EXPECT_TRUE(mux.ok()) << mux.Output << mux.Errors;
     EXPECT_EQ(identify(folder.file("Feature.mkv"))["tracks"].size(), 7u);
 
+    // Without -o, named after the title in the current folder.
+    const fs::path here = folder.file("here");
+    fs::create_directories(here);
+    const CliResult named = runCli({"mkv", disc.string(), "--dry-run"}, here);
+    EXPECT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_TRUE(fs::exists(here / "Feature.mkv.work" / "options.json")) << named.Err;
+
     const CliResult none = runCli({"mkv", disc.string(), "--title", "3"});
     EXPECT_EQ(none.ExitCode, 1);
     EXPECT_NE(none.Err.find("there is no title 3"), std::string::npos) << none.Err;
