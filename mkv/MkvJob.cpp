@@ -57,7 +57,14 @@ std::vector<std::string> filesRead(const TitleToMake& title) {
         if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
             sources.push_back(secondPartPath(part.Path));
     }
+    for (const SecondaryPart& part : title.Secondary) sources.push_back(part.Path);
     return sources;
+}
+
+// mkvmerge's file once the run is stopped: an interrupted run leaves none.
+void removePartial(const MuxPlan& plan) {
+    std::error_code ignored;
+    fs::remove(plan.Output, ignored);
 }
 
 std::uint64_t bytesWritten(const std::vector<RunSummary>& runs) {
@@ -123,6 +130,9 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     // The title is made whole, whichever of its files was named.
     if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
     title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
+    std::vector<std::string> leftOut;
+    title.Secondary = secondaryParts(*title.Summary, disc.EvoFolder, leftOut);
+    for (const std::string& note : leftOut) Log.log(note);
     return title;
 }
 
@@ -138,6 +148,11 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
 }
 
 void MkvJob::cancel() { Stop.request_stop(); }
+
+bool MkvJob::stopAsked() {
+    Control.processMessages();
+    return Stop.stop_requested();
+}
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                             std::optional<std::size_t> title, std::stop_token stop) {
@@ -164,7 +179,7 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     if (namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
     request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
     request.Inputs = {source};
-    if (!playlist.empty()) request.Inputs.push_back(playlist); // the disc's playlist is no output either
+    if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
     request.Captions = Streams.captions();
     request.Detection = &*detected.Pass;
@@ -193,7 +208,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         ContinueSecondEvo = title.Parts[i].Continues;
         demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token()));
-        if (Stop.stop_requested() || demuxed.Runs.back().stopped()) {
+        if (stopAsked() || demuxed.Runs.back().stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -201,6 +216,16 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         for (const std::string& warning : joinWarnings(demuxed.Runs, i)) Log.log(warning);
     }
     demuxed.Title = PartTitle;
+    // A secondary clip's EVO is read as it is: the playlist names the title's own streams.
+    for (std::size_t i = 0; i < title.Secondary.size(); ++i) {
+        const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
+        ContinueSecondEvo = false;
+        demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt, Stop.get_token())});
+        if (stopAsked() || demuxed.Secondary.back().Run.stopped()) {
+            demuxed.Cancelled = true;
+            return demuxed;
+        }
+    }
     return demuxed;
 }
 
@@ -210,6 +235,7 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
     plan.Tracks = planTracks(parts.Runs, title, notes);
+    addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
     chooseDefaultTracks(plan.Tracks, request.Languages);
@@ -227,18 +253,17 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
     Log.log("Muxing " + output);
     const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
                                            [this] { return Stop.stop_requested(); });
-    if (outcome.Stopped || Stop.stop_requested() || outcome.Failure) {
-        std::error_code ignored;
-        fs::remove(plan.Output, ignored);
-    }
+    if (outcome.Stopped || Stop.stop_requested() || outcome.Failure) removePartial(plan);
     return outcome;
 }
 
-std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) const {
+std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) {
     Log.log("Checking " + output);
-    const std::optional<nlohmann::json> identified = identifyFile(plan.Output);
-    if (!identified) return {"mkvmerge -J could not identify the file"};
-    return checkIdentified(*identified, plan, plan.Chapters.size());
+    const Identification identified = identifyFile(plan.Output, [this] { return stopAsked(); });
+    // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
+    if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
+    if (!identified.File) return {"mkvmerge -J could not identify the file"};
+    return checkIdentified(*identified.File, plan, plan.Chapters.size());
 }
 
 MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
@@ -267,6 +292,14 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     if (muxed.Failure) throw std::runtime_error(*muxed.Failure);
     result.Muxed = true;
     result.Problems = check(result.Plan, output);
+    // An interrupt or a Cancel by now, during the read-back or after it, ends the run there:
+    // the file takes no name and is said as checked nowhere.
+    if (stopAsked()) {
+        removePartial(result.Plan);
+        result.Problems.clear();
+        result.Cancelled = true;
+        return result;
+    }
     result.Checked = result.Problems.empty();
     if (!result.Checked) return result;
     replaceFile(result.Plan.Output, output);
@@ -291,18 +324,14 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     PartTitle.reset();
     // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
     // interrupt ends the job, not the check.
-    const auto interrupted = [this] {
-        Control.processMessages();
-        return Stop.stop_requested();
-    };
     bool said = false;
     try {
-        said = requireMkvmerge();
+        said = requireMkvmerge([this] { return stopAsked(); });
     } catch (const std::runtime_error&) {
-        if (!interrupted()) throw;
+        if (!stopAsked()) throw;
     }
     if (!said) {
-        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
         MkvResult result;
         result.Cancelled = true;
         return result;

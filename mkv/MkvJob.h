@@ -2,7 +2,8 @@
 // The Matroska job: a disc folder, its playlist or one source to a finished .mkv. The title's
 // parts are demuxed into a work folder beside the output (LPCM as WAV, subpictures converted),
 // the streams each written output carries become tracks (names, languages, flags and chapters
-// from the playlist; --sync from the first time stamps), mkvmerge writes the file under a
+// from the playlist, else from what each stream is; --sync from the first time stamps; the audio
+// of a title's secondary clips as commentary tracks), mkvmerge writes the file under a
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.
 
@@ -14,6 +15,7 @@
 #include "PlaylistOnce.h"
 #include "RunNotes.h"
 #include "RunSummary.h"
+#include "SecondaryTracks.h"
 
 #include <optional>
 #include <stop_token>
@@ -54,6 +56,8 @@ struct TitleToMake {
     std::optional<std::size_t> Title;   // the chosen title, from 1
     std::optional<XplTitle> Summary;    // its summary, for the output's name
     std::vector<SourcePart> Parts;
+    // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
+    std::vector<SecondaryPart> Secondary;
 };
 
 // The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
@@ -61,6 +65,7 @@ struct TitleToMake {
 struct DemuxedParts {
     std::vector<RunSummary> Runs;
     std::optional<XplTitle> Title;
+    std::vector<SecondaryRun> Secondary;
     bool Cancelled = false;
 };
 
@@ -74,7 +79,8 @@ public:
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.
-    // No file ever has the output's name unless it passed the check.
+    // No file ever has the output's name unless it passed the check, nor after a Cancel that
+    // came before its rename (during the check too: the file is then removed).
     MkvResult run(const MkvRequest& request);
 
     // The Cancel command: the running pass or mkvmerge stops.
@@ -98,10 +104,14 @@ private:
     MuxPlan planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
                     const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
-    std::vector<std::string> check(const MuxPlan& plan, const std::string& output) const;
+    std::vector<std::string> check(const MuxPlan& plan, const std::string& output);
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
     MkvResult makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
                                const std::string& workFolder);
+
+    // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
+    // mkvmerge runs, between the stages, and last right before the file takes its name.
+    bool stopAsked();
 
     MessageLog& Log;
     PassControl& Control;

@@ -35,15 +35,15 @@ std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
 
 } // namespace
 
-bool requireMkvmerge() {
+bool requireMkvmerge(const std::function<bool()>& stop) {
     std::string version;
     ChildResult run;
     try {
-        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; });
+        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; }, stop);
     } catch (const std::runtime_error&) {
         throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
     }
-    if (run.Interrupted) return false;
+    if (run.Interrupted || run.Stopped) return false;
     const std::optional<int> major = mkvmergeMajor(version);
     if (run.ExitCode != 0 || !major)
         throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
@@ -100,12 +100,13 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
     return outcome;
 }
 
-std::optional<nlohmann::json> identifyFile(const std::string& path) {
+Identification identifyFile(const std::string& path, const std::function<bool()>& stop) {
     std::string text;
-    const ChildResult run = runChild({"mkvmerge", "-J", path}, [&text](const std::string& line) { text += line + "\n"; });
+    const ChildResult run = runChild({"mkvmerge", "-J", path}, [&text](const std::string& line) { text += line + "\n"; }, stop);
+    if (run.Interrupted || run.Stopped) return {std::nullopt, true};
     nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
-    if (run.ExitCode != 0 || identified.is_discarded()) return std::nullopt;
-    return identified;
+    if (run.ExitCode != 0 || identified.is_discarded()) return {};
+    return {std::move(identified), false};
 }
 
 } // namespace korvath::mkv

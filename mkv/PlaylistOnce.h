@@ -17,6 +17,7 @@ namespace korvath::mkv {
 class PlaylistOnce {
 public:
     explicit PlaylistOnce(std::string path) : Path(std::move(path)) {}
+    const std::string& path() const { return Path; }
 
     // Read XPL for the part whose source is named evoBase: title titleNumber (from 1), or the
     // one that plays the source; none when none does. Errors leave as exceptions, the status

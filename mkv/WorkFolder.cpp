@@ -42,6 +42,7 @@ void makeWorkFolder(const std::string& folder) {
     };
     // Whatever has the name, a link to nothing too, is never followed nor mixed in.
     if (fs::exists(fs::symlink_status(folder, error))) throw refuse();
+    error.clear(); // its absence was said as an error too
     const fs::path parent = fs::path(folder).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
     // The folder itself is made here or refused: another run that made it a moment ago owns it.

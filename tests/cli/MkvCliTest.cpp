@@ -64,6 +64,16 @@ void expectDecodable(const fs::path& mkv, const json& tracks) {
     }
 }
 
+// The disc with its second file padded by a sparse gigabyte of zeros, which the demux run reads
+// for seconds: an interrupt sent once the run has said its first "Creating " lands while it still
+// reads, also when the test's process is scheduled late (the run over the disc alone takes a few
+// milliseconds). The interrupt stops the run before it reads the padding.
+fs::path writeMkvDiscSlowToDemux(const fs::path& disc) {
+    writeMkvDisc(disc);
+    fs::resize_file(disc / "HVDVD_TS" / "FEATURE_2.EVO", 1ull << 30);
+    return disc;
+}
+
 TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
@@ -88,7 +98,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         const char* Flag;
         int DelayMs;
     } expected[] = {
-        {"video", "AVC/H.264/MPEG-4p10", "und", "H.264.stream.0", true, nullptr, 0},
+        {"video", "AVC/H.264/MPEG-4p10", "und", "Main video", true, nullptr, 0},
         {"audio", "E-AC-3", "en", "English", false, nullptr, MkvDiscDelays{}.Eac3},
         {"audio", "TrueHD", "de", "Deutsch", true, nullptr, MkvDiscDelays{}.TrueHd},
         {"audio", "DTS", "en", "Original", false, "flag_original", MkvDiscDelays{}.Dts},
@@ -162,6 +172,28 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
     expectDecodable(out, subtitles);
 }
 
+// Without a playlist, each track is named by what its stream is, from its own headers, in the
+// file and in --json; the log and the demuxed files keep the streams' captions.
+TEST(MkvCli, WithoutAPlaylistTracksAreNamedByWhatTheyAre) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("lone.mkv");
+    fs::remove(disc / "ADV_OBJ" / "VPLST000.XPL");
+    const CliResult cli = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const char* names[] = {"H.264", "E-AC-3 2.0", "TrueHD 2.0", "DTS 2.0", "LPCM 2.0 48 kHz 16 bit", "VobSub", "PGS"};
+    const json mkv = identify(out);
+    const json report = json::parse(cli.Out);
+    ASSERT_EQ(mkv["tracks"].size(), std::size(names)) << mkv.dump();
+    ASSERT_EQ(report["tracks"].size(), std::size(names)) << cli.Out;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(mkv["tracks"][i]["properties"].value("track_name", ""), names[i]);
+        EXPECT_EQ(report["tracks"][i]["name"], names[i]);
+    }
+    EXPECT_NE(cli.Err.find("MLP.stream.01"), std::string::npos) << "the log keeps the caption";
+}
+
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
@@ -189,6 +221,13 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     EXPECT_TRUE(mux.ok()) << mux.Output << mux.Errors;
     EXPECT_EQ(identify(folder.file("Feature.mkv"))["tracks"].size(), 7u);
 
+    // Without -o, named after the title in the current folder.
+    const fs::path here = folder.file("here");
+    fs::create_directories(here);
+    const CliResult named = runCli({"mkv", disc.string(), "--dry-run"}, here);
+    EXPECT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_TRUE(fs::exists(here / "Feature.mkv.work" / "options.json")) << named.Err;
+
     const CliResult none = runCli({"mkv", disc.string(), "--title", "3"});
     EXPECT_EQ(none.ExitCode, 1);
     EXPECT_NE(none.Err.find("there is no title 3"), std::string::npos) << none.Err;
@@ -197,7 +236,7 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
 TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
@@ -227,13 +266,19 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const char* Identify; // and to -J
         std::vector<std::string> Said;
         bool Partial;         // OUT.mkv.partial stays for a look
-    } cases[] = {
+    };
+    // A mux that leaves the .partial file empty.
+    const char* EmptyPartial = ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"";
+    const Case cases[] = {
         {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
          {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
         {"mkvmerge is killed", "kill -KILL $$", "exit 2", {"mkvmerge failed (killed by SIGKILL); the work folder"}, false},
-        {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
+        {"the check fails", EmptyPartial,
          "echo '{\"tracks\": [], \"chapters\": []}'",
          {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
+        // Interrupted alone, korvath-cli not: the file was not looked at, which fails the check.
+        {"mkvmerge -J is interrupted", EmptyPartial, "kill -INT $$",
+         {"check: mkvmerge -J was interrupted", "the check failed: the file stays"}, true},
     };
     const std::string path = std::getenv("PATH");
     for (const Case& c : cases) {
@@ -345,6 +390,72 @@ TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
     }
 }
 
+// SIGINT or SIGTERM at each stage of the job: exit 128 + the signal, nothing under the output's
+// name nor a .partial file, the work folder kept and named once something was written into it,
+// the interrupt said, and nothing said as checked (nor as a missing mkvmerge or an unreadable
+// file). The stand-in mkvmerge passes each call on to mkvmerge but the one under test, which
+// waits for the interrupt (sent once its marker is there), or, after the read-back answered,
+// sends it to korvath-cli itself: the moment between the check and the rename.
+struct InterruptedStage {
+    const char* Name;
+    StandInAnswers Answers; // "SIG" stands for the signal's name
+    const char* Cue;        // a log line the interrupt follows; none: the stand-in's marker
+    bool SentByTheStandIn;
+    bool InAPass;           // said as the demux command says it
+    bool FolderKept;
+};
+
+void PrintTo(const InterruptedStage& stage, std::ostream* out) { *out << stage.Name; }
+
+class MkvCliInterrupted : public testing::TestWithParam<InterruptedStage> {};
+
+std::string withSignal(std::string answer, const std::string& signal) {
+    for (std::size_t at; (at = answer.find("SIG")) != std::string::npos;) answer.replace(at, 3, signal);
+    return answer;
+}
+
+TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    const InterruptedStage& stage = GetParam();
+    TempFolder folder;
+    const fs::path disc = stage.Cue ? writeMkvDiscSlowToDemux(folder.file("disc")) : writeMkvDisc(folder.file("disc"));
+    for (const auto& [signal, name] : {std::pair{SIGINT, "INT"}, std::pair{SIGTERM, "TERM"}}) {
+        SCOPED_TRACE(name);
+        const fs::path out = folder.file(std::string(name) + ".mkv");
+        const std::string work = out.string() + ".work";
+        CliResult cli;
+        {
+            const StandInMkvmerge mkvmerge(folder.file(std::string("tools-") + name),
+                                           {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
+                                            withSignal(stage.Answers.Identify, name)});
+            const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, {}, stage.Cue ? fs::path() : mkvmerge.marker()};
+            cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
+        }
+        EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+        EXPECT_EQ(fs::exists(work), stage.FolderKept);
+        const std::string kept = stage.FolderKept ? "; the work folder \"" + work + "\" is kept" : "";
+        EXPECT_NE(cli.Err.find("korvath-cli: interrupted: no Matroska file was made" + kept + "\n"), std::string::npos) << cli.Err;
+        const std::string said = "korvath-cli: interrupted by SIG" + std::string(name);
+        EXPECT_NE(cli.Err.find(stage.InAPass ? said + " before the end of \"" : said + "\n"), std::string::npos) << cli.Err;
+        for (const char* bogus : {"checked", "could not identify", "was interrupted", "did not say its version"})
+            EXPECT_EQ(cli.Err.find(bogus), std::string::npos) << bogus << "\n" << cli.Err;
+    }
+}
+
+// The read-back answers, then korvath-cli is interrupted before mkvmerge -J has ended.
+const std::string AnswersThenSignals = "\"$REAL\" \"$@\"; status=$?; kill -SIG $PPID; exit $status";
+
+INSTANTIATE_TEST_SUITE_P(
+    MkvCli, MkvCliInterrupted,
+    testing::Values(InterruptedStage{"TheVersionCheck", {AwaitsASignal, PassedOn, PassedOn}, nullptr, false, false, false},
+                    InterruptedStage{"TheDemuxRun", {PassedOn, PassedOn, PassedOn}, "Creating ", false, true, true},
+                    InterruptedStage{"TheMux", {PassedOn, AwaitsASignal, PassedOn}, nullptr, false, false, true},
+                    InterruptedStage{"TheReadBack", {PassedOn, PassedOn, AwaitsASignal}, nullptr, false, false, true},
+                    InterruptedStage{"BeforeTheRename", {PassedOn, PassedOn, AnswersThenSignals}, nullptr, true, false, true}),
+    [](const testing::TestParamInfo<InterruptedStage>& info) { return std::string(info.param.Name); });
+
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
 TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
@@ -379,6 +490,63 @@ std::vector<double> packetTimes(const fs::path& mkv, int track) {
     return times;
 }
 
+// A title that plays more than its primary clips: a secondary clip whose EVO is on the disc gives
+// its audio as a commentary track (named and placed by the playlist, its own time stamps counted
+// from its EVO's first), its video left out; a secondary clip the disc lacks and an
+// ApplicationSegment are left out. Each is said in the log; xpl lists them apart from the parts.
+TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    addSecondaryClips(disc);
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err << cli.Out;
+    EXPECT_NE(cli.Err.find("checked: 8 tracks and 2 chapters"), std::string::npos) << cli.Err;
+    for (const std::string line : {"The secondary clip GONE.EVO is not in \"" + (disc / "HVDVD_TS").string(),
+                                   std::string("ApplicationSegment file:///dvddisc/ADV_OBJ/app.aca/segment.xmf is no audio or "
+                                               "video of an EVO: it is left out"),
+                                   std::string("COMMENT.EVO: MPEG-2.stream.0 is left out: only a secondary clip's audio is made "
+                                               "into tracks"),
+                                   std::string("COMMENT.EVO: DD.stream.00 is the commentary track \"Director's commentary\" "
+                                               "from 00:00:00.800")})
+        EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+
+    const json mkv = identify(out);
+    ASSERT_EQ(mkv["tracks"].size(), 8u) << mkv.dump();
+    const json& commentary = mkv["tracks"][5];
+    SCOPED_TRACE(commentary.dump());
+    EXPECT_EQ(commentary["codec"], "AC-3");
+    EXPECT_EQ(commentary["properties"]["track_name"], "Director's commentary");
+    EXPECT_EQ(commentary["properties"]["language_ietf"], "de");
+    EXPECT_EQ(commentary["properties"].value("flag_commentary", false), true);
+    EXPECT_EQ(commentary["properties"]["default_track"], false);
+    EXPECT_EQ(mkv["tracks"][6]["type"], "subtitles") << "after the audio tracks";
+    const SecondaryClipTimes times;
+    const std::vector<double> packets = packetTimes(out, 5);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_NEAR(packets.front() * 1000, times.BeginMs + times.AudioMs, 1000.0 / EncodedStreams::FrameRate);
+
+    const std::string playlist = (disc / "ADV_OBJ" / "VPLST000.XPL").string();
+    const CliResult list = runCli({"xpl", playlist, "--list"});
+    ASSERT_EQ(list.ExitCode, 0) << list.Err;
+    EXPECT_EQ(list.outLines().back(),
+              "Title 2: \"Feature\", 00:00:03:05, plays FEATURE_1.EVO FEATURE_2.EVO; secondary clips COMMENT.EVO from "
+              "00:00:00:15, GONE.EVO from 00:00:01:00; no audio or video: ApplicationSegment "
+              "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf; 1 video, 4 audio, 2 subtitle tracks; 2 chapters");
+    const CliResult report = runCli({"xpl", playlist, "--source", "FEATURE_1.EVO", "--list", "--json"});
+    ASSERT_EQ(report.ExitCode, 0) << report.Err;
+    const json parsed = json::parse(report.Out);
+    EXPECT_EQ(parsed["title"]["files"], json::parse(R"(["FEATURE_1.EVO", "FEATURE_2.EVO"])"));
+    EXPECT_EQ(parsed["title"]["secondaryClips"], json::parse(R"([
+        {"file": "COMMENT.EVO", "titleTimeBegin": "00:00:00:15", "description": "Director's commentary", "language": "de"},
+        {"file": "GONE.EVO", "titleTimeBegin": "00:00:01:00", "description": "", "language": null}])"));
+    EXPECT_EQ(parsed["title"]["otherClips"], json::parse(R"([
+        {"element": "ApplicationSegment", "src": "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf"}])"));
+    EXPECT_EQ(parsed["titles"][1]["secondaryClips"], parsed["title"]["secondaryClips"]);
+    EXPECT_EQ(parsed["tracks"][0]["description"], "Main video");
+    EXPECT_EQ(parsed["tracks"][0]["caption"], "H.264.stream.0") << "the box keeps its caption";
+}
+
 // Streams that not every VOB holds: one that begins in part 2 and one in part 2 alone are tracks
 // of their own where their part begins against the video; one missing from part 2 goes on in
 // part 3 where that part begins, not right after its part 1.
@@ -406,11 +574,11 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
         double FirstMs;
         double ToleranceMs;
     } expected[] = {
-        {"MPEG-1/2", "MPEG-2.stream.0", 0, frameMs},
-        {"AC-3", "DD.stream.00", 0, 1},
-        {"DTS", "DTSHD.stream.01", static_cast<double>(times.DtsMs), 1},
-        {"AC-3", "DD.stream.02", partMs + times.CommentaryMs, 1},
-        {"VobSub", "Subpicture.00", partMs + times.SubtitleMs, frameMs},
+        {"MPEG-1/2", "MPEG-2", 0, frameMs},
+        {"AC-3", "AC-3 2.0", 0, 1},
+        {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
+        {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
+        {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
     };
     ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
     for (std::size_t i = 0; i < std::size(expected); ++i) {
