@@ -1,5 +1,6 @@
 #include "DiscTitles.h"
 
+#include "Attributes.h"
 #include "ChapterFile.h"
 #include "DiscFolders.h"
 #include "FolderPaths.h"
@@ -99,6 +100,34 @@ std::vector<XplTitle> playlistTitles(const XplPage& page) {
 std::optional<std::int64_t> titleLengthMs(const XplTitle& title) {
     const auto rate = timeBaseRate(title.TimeBase);
     return rate ? timeCodeMs(title.Duration, *rate) : std::nullopt;
+}
+
+std::optional<std::int64_t> titlePlaysMs(const XplPage& page, std::size_t index) {
+    const XplTitle title = titleSummary(page, index);
+    if (const auto ms = titleLengthMs(title)) return ms;
+    const auto rate = timeBaseRate(title.TimeBase);
+    if (!rate) return std::nullopt;
+    std::optional<std::int64_t> end;
+    const TitleSpan& span = page.Titles.at(index);
+    for (std::size_t line = span.First; line < span.End; ++line) {
+        const auto timeEnd = attribute(page.Lines.text(line), "titleTimeEnd");
+        const auto ms = timeEnd ? timeCodeMs(*timeEnd, *rate) : std::nullopt;
+        if (ms && (!end || *ms > *end)) end = ms;
+    }
+    return end;
+}
+
+std::string baseAsPlaylistSpells(const XplPage& page, const std::string& base) {
+    // The name as written first: a playlist may hold both spellings.
+    std::optional<std::string> spelled;
+    for (std::size_t line = 0; line < page.Lines.size(); ++line) {
+        const auto src = attribute(page.Lines.text(line), "src");
+        if (!src) continue;
+        const std::string clip = srcBaseName(*src);
+        if (clip == base) return base;
+        if (!spelled && upperAscii(clip) == upperAscii(base)) spelled = clip;
+    }
+    return spelled.value_or(base);
 }
 
 std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, const std::string& sourceBase) {

@@ -31,6 +31,15 @@ std::vector<XplTitle> playlistTitles(const XplPage& page);
 // A title's length in milliseconds; nullopt when its duration is no time code of its time base.
 std::optional<std::int64_t> titleLengthMs(const XplTitle& title);
 
+// How long title `index` (from 0) plays, in milliseconds: its titleDuration, else where its last
+// clip ends (the latest titleTimeEnd of its elements); nullopt when neither is a time code of the
+// time base. A value of the title, whatever source it is read for.
+std::optional<std::int64_t> titlePlaysMs(const XplPage& page, std::size_t index);
+
+// The source's base name as the playlist's clips spell it: a disc copied with lower-case names
+// ("feature_1") finds the title of "FEATURE_1". The base as given when no clip names it so.
+std::string baseAsPlaylistSpells(const XplPage& page, const std::string& base);
+
 // The index (from 0) of the title the job makes: `asked` (from 1) when given (std::runtime_error
 // when the playlist has no such title), else the first that plays the source's base name,
 // else the longest (the first of equals).

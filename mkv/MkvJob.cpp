@@ -4,8 +4,10 @@
 #include "FolderPaths.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
+#include "PartTimes.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
+#include "TitleChapters.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
 #include "WorkFolder.h"
@@ -95,7 +97,7 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
         return title;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() ? std::string() : sourceNameParts(disc.Source).EVObase;
+    const std::string base = disc.Source.empty() ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays (or a playlist without titles beside it) is made from its
     // streams as detected, as a source without a playlist is.
     if (!disc.Source.empty() && !request.Title && !titlePlaying(page.Lines, page.Titles, base)) {
@@ -108,6 +110,7 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
     title.Title = index + 1;
     title.Summary = titleSummary(page, index);
+    title.LengthMs = titlePlaysMs(page, index);
     // The title is made whole, whichever of its files was named.
     if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
     title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
@@ -118,7 +121,8 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     const DiscInput disc = locateDisc(request.Input);
     if (disc.Playlist.empty()) return {};
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() || request.Title ? std::string() : sourceNameParts(disc.Source).EVObase;
+    const std::string base =
+        disc.Source.empty() || request.Title ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays marks none.
     chosen = !base.empty() && !titlePlaying(page.Lines, page.Titles, base) ? page.Titles.size()
                                                                            : chooseTitle(page, request.Title, base);
@@ -166,8 +170,8 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     return demuxed;
 }
 
-MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                        const std::string& workFolder) const {
+MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
+                        const std::string& output, const std::string& workFolder) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
@@ -175,11 +179,17 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
     chooseDefaultTracks(plan.Tracks, request.Languages);
-    if (title) {
-        plan.Title = title->Name;
-        for (const PlaylistChapter& chapter : title->Chapters) plan.Chapters.push_back({chapter.StartMs, chapter.Name});
+    if (title) plan.Title = title->Name;
+    // The chapters of the whole title, on its time line, whichever part was demuxed last.
+    if (toMake.Summary) {
+        PlannedChapters chapters = chaptersBefore(toMake.Summary->Chapters, madeLengthMs(parts.Runs));
+        for (const std::string& note : chapters.Notes) Log.log(note);
+        plan.Chapters = std::move(chapters.Kept);
+        plan.ChaptersPastEnd = std::move(chapters.PastEnd);
         if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
+    plan.TitleMs = toMake.LengthMs;
+    plan.AcceptShort = request.AcceptShort;
     // mkvmerge writes under a temporary name; the file takes its own only after the check.
     plan.Output = request.DryRun ? output : output + ".partial";
     return plan;
@@ -200,7 +210,11 @@ std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& o
     Log.log("Checking " + output);
     const std::optional<nlohmann::json> identified = identifyFile(plan.Output);
     if (!identified) return {"mkvmerge -J could not identify the file"};
-    return checkIdentified(*identified, plan, plan.Chapters.size());
+    std::vector<std::string> problems = checkIdentified(*identified, plan, plan.Chapters.size());
+    const LengthCheck length = checkLength(*identified, plan);
+    if (length.Accepted) Log.log(*length.Accepted);
+    problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
+    return problems;
 }
 
 MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
@@ -213,7 +227,7 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         result.Cancelled = true;
         return result;
     }
-    result.Plan = planMux(request, parts, output, workFolder);
+    result.Plan = planMux(request, title, parts, output, workFolder);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
     writeMkvmergeFiles(result.Plan, result.OptionsFile);
     Log.log("Writing " + result.OptionsFile);

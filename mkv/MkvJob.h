@@ -24,6 +24,7 @@ struct MkvRequest {
     bool DryRun = false;               // write the options file and stop
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
+    bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
 };
 
 struct MkvResult {
@@ -47,7 +48,8 @@ std::vector<std::string> resultNotes(const MkvResult& result);
 struct TitleToMake {
     std::string Playlist;               // empty: none (the streams are named as detected)
     std::optional<std::size_t> Title;   // the chosen title, from 1
-    std::optional<XplTitle> Summary;    // its summary, for the output's name
+    std::optional<XplTitle> Summary;    // its summary (the output's name; its chapters on the title's time line)
+    std::optional<std::int64_t> LengthMs; // how long the title plays; none: not known
     std::vector<SourcePart> Parts;
 };
 
@@ -84,8 +86,8 @@ private:
     DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title);
-    MuxPlan planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                    const std::string& workFolder) const;
+    MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
+                    const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
     std::vector<std::string> check(const MuxPlan& plan, const std::string& output) const;
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.

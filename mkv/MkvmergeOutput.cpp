@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace korvath::mkv {
 
@@ -37,6 +38,13 @@ std::string roundedMs(double ms) { return std::to_string(std::llround(ms)); }
 std::string text(const nlohmann::json& properties, const char* key) {
     const auto it = properties.find(key);
     return it != properties.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// "22.80 s"
+std::string seconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
+    return text;
 }
 
 } // namespace
@@ -95,6 +103,32 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
     if (found != chapters)
         problems.push_back("the file has " + std::to_string(found) + " chapters, not " + std::to_string(chapters));
     return problems;
+}
+
+LengthCheck checkLength(const nlohmann::json& identified, const MuxPlan& plan) {
+    LengthCheck check;
+    const nlohmann::json container = identified.value("container", nlohmann::json::object());
+    const nlohmann::json properties = container.value("properties", nlohmann::json::object());
+    const auto duration = properties.find("duration");
+    if (!plan.TitleMs || duration == properties.end() || !duration->is_number()) return check;
+    const double fileMs = duration->get<double>() / 1e6; // nanoseconds
+    const double titleMs = static_cast<double>(*plan.TitleMs);
+    if (titleMs - fileMs <= static_cast<double>(ShortToleranceMs)) return check;
+    const std::string said = "the file lasts " + seconds(fileMs) + ", the title " + seconds(titleMs) + ": " +
+                             seconds(titleMs - fileMs) + " short";
+    if (plan.AcceptShort) {
+        check.Accepted = "Shorter than the title, accepted (--accept-short): " + said;
+        return check;
+    }
+    check.Problems.push_back(said + " (--accept-short takes it)");
+    std::vector<MuxChapter> all = plan.Chapters;
+    all.insert(all.end(), plan.ChaptersPastEnd.begin(), plan.ChaptersPastEnd.end());
+    for (const MuxChapter& chapter : all)
+        if (static_cast<double>(chapter.StartMs) >= fileMs)
+            check.Problems.push_back("the chapter at " + seconds(static_cast<double>(chapter.StartMs)) +
+                                     (chapter.Name.empty() ? std::string() : " (\"" + chapter.Name + "\")") +
+                                     " lies past the file's end");
+    return check;
 }
 
 } // namespace korvath::mkv

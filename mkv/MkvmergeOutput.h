@@ -24,4 +24,15 @@ std::optional<int> guiProgress(std::string_view line);
 // not where it was placed, the chapters missing or of another count. Empty: the file is what was asked for.
 std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters);
 
+// The file's length against the title's (plan.TitleMs): more than ShortToleranceMs shorter is a
+// problem that says both lengths, with one more for each of the title's chapters that begins past
+// the file's end; with plan.AcceptShort it is no problem, and Accepted says it for the log.
+// Nothing when the title's length or the file's is not known.
+inline constexpr std::int64_t ShortToleranceMs = 1000;
+struct LengthCheck {
+    std::vector<std::string> Problems;
+    std::optional<std::string> Accepted;
+};
+LengthCheck checkLength(const nlohmann::json& identified, const MuxPlan& plan);
+
 } // namespace korvath::mkv

@@ -1,0 +1,23 @@
+#include "TitleChapters.h"
+
+#include "ChapterFile.h"
+
+namespace korvath::mkv {
+
+PlannedChapters chaptersBefore(const std::vector<PlaylistChapter>& chapters, std::int64_t madeMs) {
+    PlannedChapters planned;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+        const PlaylistChapter& chapter = chapters[i];
+        const MuxChapter muxed{chapter.StartMs, chapter.Name};
+        if (chapter.StartMs < madeMs) {
+            planned.Kept.push_back(muxed);
+            continue;
+        }
+        planned.PastEnd.push_back(muxed);
+        planned.Notes.push_back("Chapter " + std::to_string(i + 1) + " passed over: " + chapter.TimeBegin +
+                                " is past the end of the file made, at " + chapterClock(madeMs));
+    }
+    return planned;
+}
+
+} // namespace korvath::mkv
