@@ -50,7 +50,7 @@ QString captionOf(const PreviewSubtitle& subtitle) {
 } // namespace
 
 void showSubtitlePreview(QWidget* parent, const std::string& source, int slot, const std::string& caption,
-                         std::optional<std::uint32_t> timeBase) {
+                         std::optional<Pts32> timeBase) {
     std::vector<PreviewSubtitle> subtitles;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -92,7 +92,7 @@ namespace korvath::app {
 // The first ticked subpicture box's stream, from the source of the window's runs.
 void TfMain::PreviewSubtitlesClick() {
     const Jobs& run = jobs();
-    const std::optional<std::uint32_t> timeBase = run.summary().videoSlot0Pts();
+    const std::optional<Pts32> timeBase = run.summary().videoSlot0Pts();
     for (int box = 0; box < groupInfo(StreamGroup::Subpicture).Outputs; ++box) {
         const StreamBox& ticked = run.Panel.box(StreamGroup::Subpicture, box);
         if (!ticked.Ticked) continue;

@@ -2,6 +2,8 @@
 // "Preview..." on the Subpicture page: the first subtitles of a ticked stream as pictures with
 // their times, decoded by the same code that converts them.
 
+#include "Ticks.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -12,6 +14,6 @@ namespace korvath {
 
 // Shows the dialog for subpicture slot of source; a source that cannot be read shows its error.
 void showSubtitlePreview(QWidget* parent, const std::string& source, int slot, const std::string& caption,
-                         std::optional<std::uint32_t> timeBase);
+                         std::optional<Pts32> timeBase);
 
 } // namespace korvath

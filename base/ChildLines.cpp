@@ -1,15 +1,44 @@
 #include "ChildLines.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace korvath {
 
-void takeChildLines(std::string& pending, const std::function<void(const std::string&)>& onLine) {
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = pending.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (onLine) onLine(line);
+std::string cutLineNote(std::size_t length) {
+    return " [line cut: " + std::to_string(length) + " bytes in all]";
+}
+
+ChildLines::ChildLines(std::function<void(const std::string&)> onLine, std::size_t longest)
+    : OnLine(std::move(onLine)), Longest(longest) {}
+
+void ChildLines::take(std::string_view piece) {
+    while (!piece.empty()) {
+        const std::size_t end = piece.find('\n');
+        const std::string_view part = piece.substr(0, end);
+        Line.append(part.substr(0, Longest - std::min(Longest, Line.size())));
+        Length += part.size();
+        if (!part.empty()) EndsInReturn = part.back() == '\r';
+        if (end == std::string_view::npos) return;
+        endLine();
+        piece.remove_prefix(end + 1);
     }
-    pending.erase(0, start);
+}
+
+void ChildLines::finish() {
+    if (Length > 0) endLine();
+}
+
+void ChildLines::endLine() {
+    if (EndsInReturn) {
+        if (Length <= Longest) Line.pop_back(); // else it was never kept
+        --Length;
+    }
+    if (Length > Longest) Line += cutLineNote(Length);
+    if (OnLine) OnLine(Line);
+    Line.clear();
+    Length = 0;
+    EndsInReturn = false;
 }
 
 } // namespace korvath

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -180,10 +182,28 @@ private:
     LPPROC_THREAD_ATTRIBUTE_LIST List = nullptr;
 };
 
+// A job object that ends every process in it when its last handle closes: ours, when we end
+// however we end.
+OwnedHandle childJob() {
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job.get()) return job;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) job.reset();
+    return job;
+}
+
+double secondsOf(const FILETIME& time) {
+    return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+}
+
+// Ctrl-C's code: a console program ended by the interrupt.
+constexpr DWORD ControlCExit = 0xC000013A;
+
 // A started child that is ended and waited for if we leave early (a callback that throws).
 class RunningChild {
 public:
-    explicit RunningChild(HANDLE process) : Process(process) {}
+    RunningChild(HANDLE process, OwnedHandle job) : Process(process), Job(std::move(job)) {}
     ~RunningChild() {
         if (Process.get() && !Finished) {
             TerminateProcess(Process.get(), 1);
@@ -192,28 +212,60 @@ public:
     }
     RunningChild(const RunningChild&) = delete;
     RunningChild& operator=(const RunningChild&) = delete;
-    // True when it was running and is now being ended.
-    bool terminate() { return TerminateProcess(Process.get(), 1) != 0; }
-    // Waits for its end: its exit code, or -1 when it did not end on its own.
-    int wait(bool terminated) {
+    // True when it was running and is now being ended, with every program it started when it
+    // has a job.
+    bool terminate() {
+        if (Job.get() && TerminateJobObject(Job.get(), 1)) return true;
+        return TerminateProcess(Process.get(), 1) != 0;
+    }
+    // Waits for its end and says it in `result`; `terminated`: we ended it.
+    void wait(bool terminated, ChildResult& result) {
         WaitForSingleObject(Process.get(), INFINITE);
         Finished = true;
+        FILETIME created{}, exited{}, kernel{}, user{};
+        if (GetProcessTimes(Process.get(), &created, &exited, &kernel, &user)) {
+            result.Seconds = secondsOf(exited) - secondsOf(created);
+            result.CpuSeconds = secondsOf(kernel) + secondsOf(user);
+        }
+        PROCESS_MEMORY_COUNTERS memory{};
+        if (GetProcessMemoryInfo(Process.get(), &memory, sizeof memory)) result.PeakMemoryKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
         DWORD code = 0;
-        if (terminated || !GetExitCodeProcess(Process.get(), &code)) return -1;
+        if (terminated || !GetExitCodeProcess(Process.get(), &code)) return;
         // Codes with both top bits set are the system's (an access violation, an abort), what a
         // signal is on POSIX.
-        return (code & 0xC0000000u) == 0xC0000000u ? -1 : static_cast<int>(code);
+        if ((code & 0xC0000000u) == 0xC0000000u) {
+            result.SystemEnd = code;
+            result.Interrupted = code == ControlCExit;
+        } else {
+            result.ExitCode = static_cast<int>(code);
+        }
     }
 
 private:
     OwnedHandle Process;
+    OwnedHandle Job; // held while it runs: closing it ends the child
     bool Finished = false;
 };
 
+// "NAME=value" each, as the block CreateProcessW takes (UTF-16, each ended by a NUL, and a NUL
+// after the last).
+std::wstring environmentBlock(const std::string& program, const std::vector<std::string>& entries) {
+    std::wstring block;
+    for (const std::string& entry : entries) {
+        const std::optional<std::wstring> wide = utf16FromUtf8(entry);
+        if (!wide || wide->find(L'\0') != std::wstring::npos) cannotRun(program, "an environment entry is not valid");
+        block += *wide;
+        block += L'\0';
+    }
+    if (block.empty()) block += L'\0';
+    block += L'\0';
+    return block;
+}
+
 } // namespace
 
-ChildResult runChild(const std::vector<std::string>& argv, const std::function<void(const std::string&)>& onLine,
-                     const std::function<bool()>& stop) {
+ChildResult runChild(const ChildRequest& request) {
+    const std::vector<std::string>& argv = request.Argv;
     if (argv.empty()) throw std::invalid_argument("runChild: no program given");
     const std::string& program = argv[0];
     std::wstring commandLine;
@@ -230,6 +282,9 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
     if (file.empty()) throw std::runtime_error(program + " was not found");
     // A batch file would be run by the command interpreter, which reads its arguments its own way.
     if (!endsWithProgramExtension(file)) cannotRun(program, "only programs (.exe) are run");
+    std::wstring environment;
+    if (request.Environment) environment = environmentBlock(program, *request.Environment);
+    const std::wstring folder = request.Folder.wstring();
 
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     OwnedHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
@@ -246,48 +301,66 @@ ChildResult runChild(const std::vector<std::string>& argv, const std::function<v
     startup.lpAttributeList = inherited.list();
     PROCESS_INFORMATION started{};
     // No console window pops up for a console program started from the window; an interrupt at
-    // korvath-cli's console reaches it through `stop`.
-    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup.StartupInfo, &started)) {
+    // korvath-cli's console reaches it through `Stop`. It starts suspended, to be put in its job
+    // before it can start a program of its own.
+    const DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED |
+                        (request.Environment ? CREATE_UNICODE_ENVIRONMENT : 0);
+    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                        request.Environment ? environment.data() : nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup.StartupInfo, &started)) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) throw std::runtime_error(program + " was not found");
         cannotRun(program, win32Reason(error));
     }
+    // Without a job (a system that refuses one inside another) it still runs, as it did before
+    // jobs were nested.
+    OwnedHandle job = childJob();
+    if (job.get() && !AssignProcessToJobObject(job.get(), started.hProcess)) job.reset();
+    RunningChild child(started.hProcess, std::move(job));
+    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
-    RunningChild child(started.hProcess);
     input.reset();
     out.closeWrite();
     err.closeWrite();
 
     ChildResult result;
+    ChildLines lines(request.OnLine);
     bool terminated = false;
-    std::string pending;
+    std::string piece;
     bool outOpen = true, errOpen = true;
     auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     while (outOpen || errOpen) {
         std::size_t got = 0;
-        if (outOpen) {
-            const std::size_t before = pending.size();
-            readWaiting(out.readEnd(), outOpen, pending);
-            got += pending.size() - before;
-            takeChildLines(pending, onLine);
-        }
-        // Read as it comes, so a child that writes much to its standard error never waits on a
+        // Read as they come, so a child that writes much to its standard error never waits on a
         // full pipe while we wait for its standard output.
-        if (errOpen) got += readWaiting(err.readEnd(), errOpen, result.Errors);
+        for (const bool errors : {false, true}) {
+            bool& open = errors ? errOpen : outOpen;
+            if (!open) continue;
+            piece.clear();
+            got += readWaiting(errors ? err.readEnd() : out.readEnd(), open, piece);
+            if (piece.empty()) continue;
+            if (request.OnPiece) request.OnPiece(errors, piece);
+            if (errors)
+                result.Errors += piece;
+            else if (request.OnLine)
+                lines.take(piece);
+            else
+                result.Output += piece;
+        }
         const auto now = std::chrono::steady_clock::now();
-        if (stop && !result.Stopped && now - asked >= std::chrono::milliseconds(100)) {
+        if (request.Stop && !result.Stopped && (got > 0 || now - asked >= std::chrono::milliseconds(100))) {
             asked = now;
-            if (stop()) {
+            if (request.Stop()) {
                 result.Stopped = true;
                 terminated = child.terminate();
             }
         }
         if (got == 0) Sleep(10);
     }
-    if (!pending.empty() && onLine) onLine(pending);
+    if (request.OnLine) lines.finish();
     result.Errors = withUnixLineEnds(result.Errors);
-    result.ExitCode = child.wait(terminated);
+    if (!request.OnLine) result.Output = withUnixLineEnds(result.Output);
+    child.wait(terminated, result);
     return result;
 }
 

@@ -24,13 +24,14 @@ struct StreamGroupInfo {
     const char* DesignCaption;    // the boxes' caption before the first run
     const char* ResetCaption;     // the caption of a box whose slot the last run found empty
     const char* DefaultExtension; // of the group's output files
+    const char* TrackType;        // a Matroska track's type: mkvmerge -J's "type", the mkv report's "kind"
 };
 
 inline constexpr std::array<StreamGroupInfo, 3> StreamGroups{{
-    // group                 name          list     box prefix  digits boxes outputs slots design caption  reset caption      extension
-    {StreamGroup::Video,      "video",      "video", "cbVideo",  1,     8,    2,      2,    "Video stream",  "No video stream", "mpv"},
-    {StreamGroup::Audio,      "audio",      "audio", "cbAudio",  2,     16,   16,     16,   "Audio stream",  "No audio stream", "mpa"},
-    {StreamGroup::Subpicture, "subpicture", "sub",   "cbSub",    2,     16,   32,     32,   "Subpicture",    "No subpicture",   "sup"},
+    // group                 name          list     box prefix  digits boxes outputs slots design caption  reset caption      extension track type
+    {StreamGroup::Video,      "video",      "video", "cbVideo",  1,     8,    2,      2,    "Video stream",  "No video stream", "mpv",    "video"},
+    {StreamGroup::Audio,      "audio",      "audio", "cbAudio",  2,     16,   16,     16,   "Audio stream",  "No audio stream", "mpa",    "audio"},
+    {StreamGroup::Subpicture, "subpicture", "sub",   "cbSub",    2,     16,   32,     32,   "Subpicture",    "No subpicture",   "sup",    "subtitles"},
 }};
 
 constexpr const StreamGroupInfo& groupInfo(StreamGroup group) {

@@ -3,6 +3,7 @@
 // the distance between two is taken modulo 2^32 and read as signed: a stream may start before
 // another, and a time line may wrap. A distance is Ticks; it becomes milliseconds one way only.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -26,6 +27,8 @@ public:
         const std::int64_t magnitude = ((Count < 0 ? -Count : Count) + TicksPerMs / 2) / TicksPerMs;
         return Count < 0 ? -magnitude : magnitude;
     }
+    // Whole milliseconds, the rest dropped: the subtitle files' clocks (VobSub's index, the pictures' list).
+    constexpr std::int64_t truncatedMs() const { return Count / TicksPerMs; }
     static constexpr Ticks fromMs(std::int64_t ms) { return Ticks(ms * TicksPerMs); }
     static constexpr Ticks fromSeconds(double seconds) {
         return Ticks(static_cast<std::int64_t>(seconds * TicksPerSecond + (seconds < 0 ? -0.5 : 0.5)));
@@ -47,6 +50,11 @@ public:
 private:
     std::int64_t Count = 0;
 };
+
+// A length that keeps fractions of a tick (frames at 24000/1001 a second), in milliseconds: as
+// they are, and rounded as Ticks::wholeMs is.
+constexpr double exactMs(double ticks) { return ticks / TicksPerMs; }
+inline std::int64_t wholeMs(double ticks) { return std::llround(exactMs(ticks)); }
 
 // A time stamp as a packet header carries it, its low 32 bits.
 class Pts32 {

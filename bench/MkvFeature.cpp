@@ -1,6 +1,6 @@
 #include "MkvFeature.h"
 
-#include "ChildProcess.h"
+#include "MeasuredRuns.h"
 #include "EvoPacker.h"
 #include "FileBytes.h"
 #include "HdSpuBuilder.h"

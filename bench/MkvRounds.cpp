@@ -1,6 +1,6 @@
 #include "MkvRounds.h"
 
-#include "ChildProcess.h"
+#include "MeasuredRuns.h"
 #include "FolderPeak.h"
 #include "Rounds.h"
 #include "Workspace.h"
@@ -27,7 +27,7 @@ std::string secondsText(const std::optional<double>& value) {
 
 // mkvmerge ends with 1 after warnings; the file is whole.
 bool mkvmergeSucceeded(const ProcessResult& run) {
-    return WIFEXITED(run.Status) && (WEXITSTATUS(run.Status) == 0 || WEXITSTATUS(run.Status) == 1);
+    return run.ExitCode == 0 || run.ExitCode == 1;
 }
 
 // The job's log lines, read in order: when each next line that starts with a prefix (and ends
@@ -170,7 +170,7 @@ std::string MkvRounds::jobRun() {
         Job.push_back(times);
     }
     LastJob = Timed{run.Seconds, run.CpuSeconds, checking};
-    JobPeakRssKiB = std::max(JobPeakRssKiB, run.PeakRssKiB);
+    JobPeakRssKiB = std::max(JobPeakRssKiB, run.PeakMemoryKiB);
     JobPeak.push_back(peakBytes);
     char text[160];
     std::snprintf(text, sizeof text, "  mkv %.2f s (demux %.2f, mkvmerge %.2f, check+removal %.2f), peak %.0f MiB |",

@@ -143,7 +143,7 @@ std::string Rounds::readRound(bool referenceFirst) {
     if (Src.Summary && ReadRow.Problem.empty() && pass.Report.Frames[0] != Src.Summary->VideoFrames)
         ReadRow.Problem = "counted " + std::to_string(pass.Report.Frames[0]) + " frames, the file holds " +
                           std::to_string(Src.Summary->VideoFrames);
-    if (ReadRow.Problem.empty()) ReadRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakRssKiB);
+    if (ReadRow.Problem.empty()) ReadRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakMemoryKiB);
     ReadRow.addReference(dd.Seconds, dd.CpuSeconds);
     return roundText("read", pass.Report.Seconds, "dd", dd.Seconds);
 }
@@ -175,7 +175,7 @@ std::string Rounds::demuxRound(bool referenceFirst) {
         primeWrites();
         dd = ddCopy();
     }
-    if (DemuxRow.Problem.empty()) DemuxRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakRssKiB);
+    if (DemuxRow.Problem.empty()) DemuxRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakMemoryKiB);
     DemuxRow.addReference(dd.Seconds, dd.CpuSeconds);
     return roundText("demux", pass.Report.Seconds, "dd copy", dd.Seconds);
 }
@@ -199,7 +199,7 @@ std::string Rounds::rebuildRound(bool referenceFirst) {
         primeWrites();
         dd = ddCopy();
     }
-    if (RebuildRow.Problem.empty()) RebuildRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakRssKiB);
+    if (RebuildRow.Problem.empty()) RebuildRow.addRun(pass.Report.Seconds, pass.Process.CpuSeconds, pass.Process.PeakMemoryKiB);
     RebuildRow.addReference(dd.Seconds, dd.CpuSeconds);
     return roundText("rebuild", pass.Report.Seconds, "dd copy", dd.Seconds);
 }
@@ -229,14 +229,14 @@ std::string Rounds::cliRound(bool referenceFirst) {
         CliDemuxRow.Problem = CliWholeRow.Problem;
         return "  korvath-cli failed";
     }
-    CliWholeRow.addRun(run.Seconds, run.CpuSeconds, run.PeakRssKiB);
+    CliWholeRow.addRun(run.Seconds, run.CpuSeconds, run.PeakMemoryKiB);
     std::optional<double> demuxRun;
     const auto lines = linesOf(run.Output);
     int openings = 0;
     for (std::size_t i = 0; i < lines.size() && i < run.LineTimes.size() && !demuxRun; ++i)
         if (lines[i].rfind("Opening file ", 0) == 0 && ++openings == 2) demuxRun = run.Seconds - run.LineTimes[i];
     if (demuxRun)
-        CliDemuxRow.addRun(*demuxRun, std::nullopt, run.PeakRssKiB);
+        CliDemuxRow.addRun(*demuxRun, std::nullopt, run.PeakMemoryKiB);
     else
         CliDemuxRow.Problem = "its stdout has no second \"Opening file \" line to time the demux run from";
     CliDemuxRow.addReference(dd.Seconds, dd.CpuSeconds);
@@ -270,7 +270,7 @@ std::string Rounds::subsRound(bool referenceFirst) {
                               std::to_string(units) + " whole units";
     }
     if (SubsRow.Problem.empty())
-        SubsRow.addRun(converted.Report.Seconds, converted.Process.CpuSeconds, converted.Process.PeakRssKiB);
+        SubsRow.addRun(converted.Report.Seconds, converted.Process.CpuSeconds, converted.Process.PeakMemoryKiB);
     SubsRow.addReference(records.Report.Seconds, records.Process.CpuSeconds);
     return roundText("converting", converted.Report.Seconds, "records", records.Report.Seconds);
 }

@@ -6,7 +6,7 @@
 // hands memory that stays free for a few seconds back to its host, and writing into it again
 // then costs several times as much.
 
-#include "ChildProcess.h"
+#include "MeasuredRuns.h"
 #include "EnginePass.h"
 #include "ResultTable.h"
 #include "SyntheticEvo.h"

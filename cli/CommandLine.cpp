@@ -289,7 +289,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"convert", "png"}))->type_name("FORM")->default_str("convert");
     subs->add_option_function<std::string>(
              "--video-pts",
-             [&request](const std::string& pts) { request.SubsTimeBase = static_cast<std::uint32_t>(std::stoul(pts, nullptr, 16)); },
+             [&request](const std::string& pts) {
+                 request.SubsTimeBase = Pts32(static_cast<std::uint32_t>(std::stoul(pts, nullptr, 16)));
+             },
              "Video stream 0's first PTS as read logs it (hexadecimal, 00015F90): times are counted from it, as demux "
              "--subs convert does")
         ->check([](const std::string& pts) {

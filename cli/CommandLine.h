@@ -4,6 +4,7 @@
 
 #include "RunOptions.h"
 #include "StreamList.h"
+#include "Ticks.h"
 #include "Version.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct Request {
     // xpl PLAYLIST, or demux --xpl PLAYLIST: the playlist read after detection names the boxes.
     std::string Playlist;
     std::optional<std::string> ChaptersFile; // xpl --chapters FILE
-    std::optional<std::uint32_t> SubsTimeBase; // subs --video-pts PTS
+    std::optional<Pts32> SubsTimeBase;       // subs --video-pts PTS
     std::optional<std::size_t> Title;        // --title N: the playlist's title N instead of the source's
     bool ListTitles = false;                 // xpl --list, mkv --list
     std::string MkvOutput;                   // mkv -o OUT.mkv

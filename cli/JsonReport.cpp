@@ -2,8 +2,6 @@
 
 #include "StreamJoins.h"
 
-#include <cmath>
-
 namespace korvath::cli {
 
 namespace {
@@ -144,24 +142,20 @@ nlohmann::ordered_json joinsJson(const RunSummary& run, const StreamSummary& str
         joins.push_back({{"earlier", join.Earlier},
                          {"later", join.Later},
                          {"gap_ms", join.deviationMs()},
-                         {"tolerance_ms", wholeMs(join.ToleranceTicks)},
+                         {"tolerance_ms", join.Tolerance.wholeMs()},
                          {"warning", join.drifts()}});
     return joins;
 }
 
 } // namespace
 
-long delayMs(std::uint32_t firstPts, std::uint32_t videoFirstPts) {
-    const auto ticks = static_cast<std::int32_t>(firstPts - videoFirstPts);
-    return std::lround(ticks / 90.0);
-}
-
 nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
-    const std::optional<std::uint32_t> reference = summary.videoSlot0Pts();
+    const StreamSummary* video = summary.videoSlot0();
     nlohmann::ordered_json streams = nlohmann::ordered_json::array();
     for (const StreamSummary& stream : summary.Streams) {
         nlohmann::ordered_json delay = nullptr;
-        if (reference && stream.Record.FirstPts) delay = delayMs(*stream.Record.FirstPts, *reference);
+        // The delay a muxer needs to keep the stream in sync with video slot 0.
+        if (const std::optional<Ticks> after = stream.startAfter(video)) delay = after->wholeMs();
         streams.push_back({
             {"kind", groupInfo(stream.Record.Entry->Group).Name},
             {"format", stream.Record.Entry->Format},
@@ -169,7 +163,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"code", stream.Record.Code},
             {"caption", orNull(stream.Caption)},
             {"output", orNull(stream.Output)},
-            {"first_pts", orNull(stream.Record.FirstPts)},
+            {"first_pts", stream.Record.FirstPts ? nlohmann::ordered_json(stream.Record.FirstPts->value()) : nullptr},
             {"frames", orNull(stream.Frames)},
             {"delay_ms", delay},
             {"shares_slot", stream.Record.SharesSlot},

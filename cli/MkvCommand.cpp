@@ -2,6 +2,7 @@
 
 #include "MkvJob.h"
 #include "StderrNotes.h"
+#include "TrackFlags.h"
 #include "XplCommand.h"
 
 #include <iostream>
@@ -13,30 +14,18 @@ namespace {
 
 using nlohmann::ordered_json;
 
-const char* kindName(mkv::TrackKind kind) {
-    switch (kind) {
-    case mkv::TrackKind::Video: return "video";
-    case mkv::TrackKind::Audio: return "audio";
-    case mkv::TrackKind::Subtitle: return "subtitles";
-    }
-    return "";
-}
-
 ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
     ordered_json tracks = ordered_json::array();
     for (const mkv::MuxTrack& track : result.Plan.Tracks) {
         ordered_json flags = ordered_json::array();
-        if (track.Default) flags.push_back("default");
-        if (track.Flags.Forced) flags.push_back("forced");
-        if (track.Flags.HearingImpaired) flags.push_back("hearing_impaired");
-        if (track.Flags.Commentary) flags.push_back("commentary");
-        if (track.Flags.Original) flags.push_back("original");
+        for (const mkv::TrackFlagInfo& flag : mkv::TrackFlagTable)
+            if (flag.Of(track)) flags.push_back(flag.ReportName);
         ordered_json appended = ordered_json::array(), appendedSync = ordered_json::array();
         for (const mkv::AppendedPart& part : track.Appended) {
             appended.push_back(part.Path);
             appendedSync.push_back(part.SyncMs);
         }
-        tracks.push_back({{"kind", kindName(track.Kind)},
+        tracks.push_back({{"kind", mkv::trackTypeName(track.Kind)},
                           {"file", track.Path},
                           {"appended", appended},
                           {"appended_sync_ms", appendedSync},

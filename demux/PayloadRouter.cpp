@@ -4,6 +4,8 @@
 #include "PtsLine.h"
 #include "SpRecordWriter.h"
 
+#include <algorithm>
+
 namespace korvath {
 
 PayloadRouter::PayloadRouter(EngineState& state, MessageLog& log, const StreamSelection& selection,
@@ -43,15 +45,14 @@ void PayloadRouter::notePts(const ParserState& s, int record) {
     StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
     ++stream.PtsCount;
     if (!stream.FirstPts) {
-        stream.FirstPts = s.PacketPts;
+        stream.FirstPts = Pts32(s.PacketPts);
         return;
     }
-    const auto offset = static_cast<std::int32_t>(s.PacketPts - *stream.FirstPts);
-    if (offset < stream.EarliestPtsOffset) stream.EarliestPtsOffset = offset;
-    if (offset > stream.LatestPtsOffset) stream.LatestPtsOffset = offset;
-    const std::int64_t step = static_cast<std::int64_t>(offset) - stream.LastPtsOffset;
-    const auto distance = static_cast<std::uint32_t>(step < 0 ? -step : step);
-    if (distance > stream.LargestPtsStep) stream.LargestPtsStep = distance;
+    const Ticks offset = Pts32(s.PacketPts).since(*stream.FirstPts);
+    stream.EarliestPtsOffset = std::min(stream.EarliestPtsOffset, offset);
+    stream.LatestPtsOffset = std::max(stream.LatestPtsOffset, offset);
+    const Ticks step = offset - stream.LastPtsOffset;
+    stream.LargestPtsStep = std::max(stream.LargestPtsStep, step < Ticks() ? -step : step);
     stream.LastPtsOffset = offset;
 }
 

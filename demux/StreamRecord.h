@@ -6,6 +6,7 @@
 #include "LpcmHeader.h"
 #include "StreamCodes.h"
 #include "StreamProperties.h"
+#include "Ticks.h"
 #include "Vc1Report.h"
 
 #include <cstdint>
@@ -19,17 +20,17 @@ struct StreamRecord {
     int Slot = 0;
     // Registered while its slot already belonged to another code: written to an output of its own.
     bool SharesSlot = false;
-    // PTS of the stream's own first packet that carried one (low 32 bits, 90 kHz).
-    std::optional<std::uint32_t> FirstPts;
-    // Time stamps of later packets as offsets from FirstPts (90 kHz ticks, modulo 2^32 read as
-    // signed): video packets come in decoding order, so the earliest need not be the first.
-    std::int32_t EarliestPtsOffset = 0;
-    std::int32_t LatestPtsOffset = 0;
+    // PTS of the stream's own first packet that carried one.
+    std::optional<Pts32> FirstPts;
+    // Time stamps of later packets as offsets from FirstPts (Pts32::since): video packets come in
+    // decoding order, so the earliest need not be the first.
+    Ticks EarliestPtsOffset;
+    Ticks LatestPtsOffset;
     // How many packets carried a time stamp, the offset of the last of them, and the largest
     // distance (either way) between two consecutive ones: what a join of two files is judged by.
     std::uint32_t PtsCount = 0;
-    std::int32_t LastPtsOffset = 0;
-    std::uint32_t LargestPtsStep = 0;
+    Ticks LastPtsOffset;
+    Ticks LargestPtsStep;
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
     std::optional<Vc1Details> Vc1;
@@ -41,8 +42,10 @@ struct StreamRecord {
     // From the earliest to the latest time stamp; empty without one.
     std::optional<double> ptsSpanSeconds() const {
         if (!FirstPts) return std::nullopt;
-        return (static_cast<std::int64_t>(LatestPtsOffset) - EarliestPtsOffset) / 90000.0;
+        return (LatestPtsOffset - EarliestPtsOffset).seconds();
     }
+    // The stream that holds video slot 0: the time line the others are measured against.
+    bool holdsVideoSlot0() const { return Entry->Group == StreamGroup::Video && Slot == 0 && !SharesSlot; }
 };
 
 } // namespace korvath

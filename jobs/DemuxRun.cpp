@@ -145,10 +145,10 @@ std::vector<const StreamRecord*> slotSharers(const PassOutcome* detection, Strea
 constexpr const char* WavExtension = "wav";
 
 // Converted subtitles go on the time line of video stream 0, as a muxer puts the video.
-std::optional<std::uint32_t> videoTimeBase(const PassOutcome* detection) {
+std::optional<Pts32> videoTimeBase(const PassOutcome* detection) {
     if (detection == nullptr) return std::nullopt;
     for (const StreamRecord& record : detection->Streams)
-        if (record.Entry->Group == StreamGroup::Video && record.Slot == 0 && !record.SharesSlot) return record.FirstPts;
+        if (record.holdsVideoSlot0()) return record.FirstPts;
     return std::nullopt;
 }
 

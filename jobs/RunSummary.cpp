@@ -48,8 +48,11 @@ bool StreamSummary::sameStreamAs(const StreamSummary& other) const {
     return Record.Entry == other.Record.Entry && Record.Slot == other.Record.Slot && Record.Code == other.Record.Code;
 }
 
-bool StreamSummary::holdsVideoSlot0() const {
-    return Record.Entry->Group == StreamGroup::Video && Record.Slot == 0 && !Record.SharesSlot;
+bool StreamSummary::holdsVideoSlot0() const { return Record.holdsVideoSlot0(); }
+
+std::optional<Ticks> StreamSummary::startAfter(const StreamSummary* video) const {
+    if (!video || !video->Record.FirstPts || !Record.FirstPts) return std::nullopt;
+    return *Record.FirstPts - *video->Record.FirstPts;
 }
 
 const StreamSummary* RunSummary::videoSlot0() const {
@@ -58,16 +61,15 @@ const StreamSummary* RunSummary::videoSlot0() const {
     return nullptr;
 }
 
-std::optional<std::uint32_t> RunSummary::videoSlot0Pts() const {
+std::optional<Pts32> RunSummary::videoSlot0Pts() const {
     const StreamSummary* video = videoSlot0();
     return video ? video->Record.FirstPts : std::nullopt;
 }
 
 std::optional<FileTimeLine> FileTimeLine::of(const StreamRecord& record, std::string file) {
     if (!record.FirstPts) return std::nullopt;
-    return FileTimeLine{std::move(file), *record.FirstPts + static_cast<std::uint32_t>(record.EarliestPtsOffset),
-                        *record.FirstPts + static_cast<std::uint32_t>(record.LatestPtsOffset), record.PtsCount,
-                        record.LargestPtsStep};
+    return FileTimeLine{std::move(file), *record.FirstPts + record.EarliestPtsOffset, *record.FirstPts + record.LatestPtsOffset,
+                        record.PtsCount, record.LargestPtsStep};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "EngineState.h"
 #include "StreamPanel.h"
 #include "StreamRecord.h"
+#include "Ticks.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,13 +30,13 @@ private:
     std::vector<std::pair<StreamKey, std::string>> StreamPaths;
 };
 
-// A stream's time stamps in one file of a demux run (90 kHz ticks, low 32 bits).
+// A stream's time stamps in one file of a demux run.
 struct FileTimeLine {
-    std::string File;             // without its folder
-    std::uint32_t Earliest = 0;   // the earliest time stamp
-    std::uint32_t Latest = 0;     // the latest: the last shown, whatever order they came in
-    std::uint32_t Stamps = 0;     // the packets that carried one
-    std::uint32_t LargestStep = 0; // the largest distance either way between two consecutive ones
+    std::string File;         // without its folder
+    Pts32 Earliest;           // the earliest time stamp
+    Pts32 Latest;             // the latest: the last shown, whatever order they came in
+    std::uint32_t Stamps = 0; // the packets that carried one
+    Ticks LargestStep;        // the largest distance either way between two consecutive ones
 
     // The stream's time stamps in a pass over `file`; empty when the pass met none.
     static std::optional<FileTimeLine> of(const StreamRecord& record, std::string file);
@@ -62,6 +63,9 @@ struct StreamSummary {
     bool sameStreamAs(const StreamSummary& other) const;
     // The stream that holds video slot 0: the time line the others are measured against.
     bool holdsVideoSlot0() const;
+    // How far this stream's first time stamp lies after `video`'s (before it: negative): the
+    // delay that keeps it in sync; empty when either has none or there is no video.
+    std::optional<Ticks> startAfter(const StreamSummary* video) const;
 };
 
 // A file the run created, and the bytes it was given.
@@ -102,7 +106,7 @@ struct RunSummary {
     // The stream that holds video slot 0; null when the run met none.
     const StreamSummary* videoSlot0() const;
     // The first time stamp of the stream that holds video slot 0: the time line subtitles go on.
-    std::optional<std::uint32_t> videoSlot0Pts() const;
+    std::optional<Pts32> videoSlot0Pts() const;
 };
 
 // Each run's summary comes from one of these; cancelled: the Cancel command stopped the run.

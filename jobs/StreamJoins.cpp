@@ -6,9 +6,6 @@ namespace korvath {
 
 namespace {
 
-// Time stamps are the low 32 bits: a distance is read modulo 2^32, as signed.
-std::int64_t ticksFrom(std::uint32_t from, std::uint32_t to) { return static_cast<std::int32_t>(to - from); }
-
 bool judged(const StreamSummary& stream) { return stream.Output && joinsMatter(stream) && !stream.TimeLines.empty(); }
 
 // The join of one stream's time lines that goes from file `earlier` to file `later`.
@@ -22,23 +19,16 @@ std::optional<StreamJoin> joinOf(const StreamSummary* stream, const std::string&
 
 } // namespace
 
-std::int64_t wholeMs(std::int64_t ticks) {
-    const std::int64_t magnitude = (std::max(ticks, -ticks) + 45) / 90;
-    return ticks < 0 ? -magnitude : magnitude;
-}
-
-std::int64_t StreamJoin::deviationMs() const { return wholeMs(DeviationTicks); }
-
 std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTimeLine& later) {
     const std::int64_t steps = std::max<std::int64_t>(earlier.Stamps, 1) - 1 + std::max<std::int64_t>(later.Stamps, 1) - 1;
     if (steps == 0) return std::nullopt;
-    const std::int64_t span = ticksFrom(earlier.Earliest, earlier.Latest) + ticksFrom(later.Earliest, later.Latest);
-    const std::int64_t step = (span + steps / 2) / steps;
+    const Ticks span = (earlier.Latest - earlier.Earliest) + (later.Latest - later.Earliest);
+    const Ticks step((span.count() + steps / 2) / steps);
     StreamJoin join;
     join.Earlier = earlier.File;
     join.Later = later.File;
-    join.DeviationTicks = ticksFrom(earlier.Latest, later.Earliest) - step;
-    join.ToleranceTicks = std::max(earlier.LargestStep, later.LargestStep) + JoinRoundingTicks;
+    join.Deviation = (later.Earliest - earlier.Latest) - step;
+    join.Tolerance = std::max(earlier.LargestStep, later.LargestStep) + JoinRounding;
     return join;
 }
 
@@ -53,8 +43,8 @@ bool joinsMatter(const StreamSummary& stream) { return stream.Record.Entry->Grou
 StreamJoin againstVideo(const StreamJoin& join, const std::optional<StreamJoin>& video) {
     if (!video || !video->drifts()) return join;
     StreamJoin relative = join;
-    relative.DeviationTicks -= video->DeviationTicks;
-    relative.ToleranceTicks += video->ToleranceTicks - JoinRoundingTicks;
+    relative.Deviation -= video->Deviation;
+    relative.Tolerance += video->Tolerance - JoinRounding;
     return relative;
 }
 
@@ -107,13 +97,15 @@ std::vector<std::string> appendedWarnings(const RunSummary& earlier, const RunSu
     return lines;
 }
 
-// Whether the run wrote the stream and met time stamps of it.
-bool wrote(const RunSummary& run, const StreamSummary& stream) {
-    return std::any_of(run.Streams.begin(), run.Streams.end(),
-                       [&](const StreamSummary& s) { return judged(s) && s.sameStreamAs(stream); });
-}
-
 } // namespace
+
+std::optional<std::size_t> lastPartWriting(const std::vector<RunSummary>& parts, std::size_t later, const StreamSummary& stream,
+                                           const WroteStream& wrote) {
+    for (std::size_t part = std::min(later, parts.size()); part-- > 0;)
+        for (const StreamSummary& s : parts[part].Streams)
+            if (s.sameStreamAs(stream) && wrote(parts[part], s)) return part;
+    return std::nullopt;
+}
 
 std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later) {
     return appendedWarnings(earlier, later, [](const StreamSummary&) { return true; });
@@ -123,13 +115,13 @@ std::vector<std::string> joinWarnings(const std::vector<RunSummary>& parts, std:
     if (later == 0 || later >= parts.size() || parts[later].CutShort) return {};
     std::vector<std::string> lines;
     if (!parts[later - 1].CutShort) lines = joinWarnings(parts[later - 1], parts[later]);
-    // A stream missing from the parts between goes on from the last part that wrote it.
+    // A stream missing from the parts between goes on from the last part that wrote it (and met
+    // time stamps of it).
+    const WroteStream wroteJudged = [](const RunSummary&, const StreamSummary& stream) { return judged(stream); };
     for (std::size_t earlier = later - 1; earlier-- > 0;) {
         if (parts[earlier].CutShort) continue;
         const auto skipsBetween = [&](const StreamSummary& stream) {
-            for (std::size_t between = earlier + 1; between < later; ++between)
-                if (wrote(parts[between], stream)) return false;
-            return true;
+            return lastPartWriting(parts, later, stream, wroteJudged) == earlier;
         };
         for (std::string& line : appendedWarnings(parts[earlier], parts[later], skipsBetween)) lines.push_back(std::move(line));
     }

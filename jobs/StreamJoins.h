@@ -23,8 +23,10 @@
 // not said, the video is.
 
 #include "RunSummary.h"
+#include "Ticks.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,19 +34,16 @@
 namespace korvath {
 
 // Time stamps rounded to whole ticks make a stream's distances differ by a tick or so.
-inline constexpr std::int64_t JoinRoundingTicks = 180; // 2 ms
+inline constexpr Ticks JoinRounding = Ticks::fromMs(2);
 
 struct StreamJoin {
-    std::string Earlier, Later;     // the two files, without folders
-    std::int64_t DeviationTicks = 0; // positive: a gap, negative: an overlap
-    std::int64_t ToleranceTicks = 0;
+    std::string Earlier, Later; // the two files, without folders
+    Ticks Deviation;            // positive: a gap, negative: an overlap
+    Ticks Tolerance;
 
-    bool drifts() const { return DeviationTicks > ToleranceTicks || -DeviationTicks > ToleranceTicks; }
-    std::int64_t deviationMs() const;
+    bool drifts() const { return Deviation > Tolerance || -Deviation > Tolerance; }
+    std::int64_t deviationMs() const { return Deviation.wholeMs(); }
 };
-
-// 90 kHz ticks in whole milliseconds, halves away from zero.
-std::int64_t wholeMs(std::int64_t ticks);
 
 // Judges the join of one stream's time lines in two files; empty when it cannot be judged.
 std::optional<StreamJoin> measureJoin(const FileTimeLine& earlier, const FileTimeLine& later);
@@ -71,6 +70,14 @@ std::vector<std::string> joinWarnings(const RunSummary& run);
 // written by both (the same kind, slot and code), from the last file the earlier run met it in
 // to the first the later one did.
 std::vector<std::string> joinWarnings(const RunSummary& earlier, const RunSummary& later);
+// Whether a part wrote a stream, judged by the part's own summary of it.
+using WroteStream = std::function<bool(const RunSummary& part, const StreamSummary& itsStream)>;
+// The last part before parts[later] that wrote `stream` (the same kind, slot and code); the parts
+// after it, up to parts[later], are those the stream is missing from. Empty when none before did.
+// The joins and the Matroska plan both place a stream that skips parts by it.
+std::optional<std::size_t> lastPartWriting(const std::vector<RunSummary>& parts, std::size_t later, const StreamSummary& stream,
+                                           const WroteStream& wrote);
+
 // The warning lines where parts[later] is appended to the parts before it: those of the part
 // before, then those of each stream missing from the parts between, from the last part that
 // wrote it ("... at the join of VTS_01_1.VOB and VTS_01_3.VOB"). Parts cut short are not judged.

@@ -27,33 +27,34 @@ struct Enough {};
 // The slot's output: the records read back and decoded as they come.
 class Collector final : public ByteSink, private SpRecordHandler {
 public:
-    Collector(std::size_t count, std::optional<std::uint32_t> timeBase) : Count(count), TimeBase(timeBase), Reader(*this) {}
+    Collector(std::size_t count, std::optional<Pts32> timeBase) : Count(count), TimeBase(timeBase), Reader(*this) {}
     void write(const std::uint8_t* data, std::size_t n) override { Reader.feed(data, n); }
     void finish() { Reader.finish(); }
     std::vector<PreviewSubtitle> Found;
 
 private:
-    std::uint32_t onTimeLine(std::uint32_t pts) const { return onVideoTimeLine(pts, TimeBase); }
+    std::uint32_t onTimeLine(Pts32 pts) const { return onVideoTimeLine(pts, TimeBase); }
     void unit(const SpUnit& unit) override {
         SubpictureDecoded decoded = decodeSubpictureUnit(unit.Data, unit.Size);
         if (!decoded.Image) return;
         PreviewSubtitle subtitle{std::move(*decoded.Image), unit.Pts, 0, std::nullopt};
-        subtitle.Start = onTimeLine(unit.Pts + subtitle.Image.StartTicks);
-        if (subtitle.Image.StopTicks) subtitle.Stop = onTimeLine(unit.Pts + *subtitle.Image.StopTicks);
+        const Pts32 pts(unit.Pts);
+        subtitle.Start = onTimeLine(pts + Ticks(subtitle.Image.StartTicks));
+        if (subtitle.Image.StopTicks) subtitle.Stop = onTimeLine(pts + Ticks(*subtitle.Image.StopTicks));
         Found.push_back(std::move(subtitle));
         if (Found.size() >= Count) throw Enough{};
     }
     void skipped(std::uint64_t, std::uint64_t, std::uint32_t, const std::string&) override {}
 
     std::size_t Count;
-    std::optional<std::uint32_t> TimeBase;
+    std::optional<Pts32> TimeBase;
     SpRecordReader Reader;
 };
 
 } // namespace
 
 std::vector<PreviewSubtitle> previewSubtitles(const std::string& source, int slot, std::size_t count,
-                                              std::optional<std::uint32_t> timeBase) {
+                                              std::optional<Pts32> timeBase) {
     QuietLog log;
     PassControl control;
     const OneSlot selection(slot);

@@ -3,6 +3,7 @@
 // at which stream is which language ("Preview..." on the Subpicture page).
 
 #include "SubpictureUnit.h"
+#include "Ticks.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,6 @@ struct PreviewSubtitle {
 // decoded, or the file ends. Units that cannot be decoded are passed over. Throws FileError
 // when the source cannot be read.
 std::vector<PreviewSubtitle> previewSubtitles(const std::string& source, int slot, std::size_t count,
-                                              std::optional<std::uint32_t> timeBase);
+                                              std::optional<Pts32> timeBase);
 
 } // namespace korvath

@@ -260,8 +260,25 @@ MkvResult MkvJob::run(const MkvRequest& request) {
             Log.showState(PassState::Ready);
         }
     } readyAtEnd{Log, Control};
-    requireMkvmerge();
     Cancelled = false;
+    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+    // interrupt ends the job, not the check.
+    const auto interrupted = [this] {
+        Control.processMessages();
+        return Cancelled;
+    };
+    bool said = false;
+    try {
+        said = requireMkvmerge();
+    } catch (const std::runtime_error&) {
+        if (!interrupted()) throw;
+    }
+    if (!said) {
+        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));

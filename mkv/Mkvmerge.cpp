@@ -35,7 +35,7 @@ std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
 
 } // namespace
 
-void requireMkvmerge() {
+bool requireMkvmerge() {
     std::string version;
     ChildResult run;
     try {
@@ -43,12 +43,14 @@ void requireMkvmerge() {
     } catch (const std::runtime_error&) {
         throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
     }
+    if (run.Interrupted) return false;
     const std::optional<int> major = mkvmergeMajor(version);
     if (run.ExitCode != 0 || !major)
         throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
     if (*major < OldestMkvmergeMajor)
         throw std::runtime_error("mkvmerge " + std::to_string(*major) + " is too old (the track flags need " +
                                  std::to_string(OldestMkvmergeMajor) + " or later): " + Package);
+    return true;
 }
 
 void writeMkvmergeFiles(const MuxPlan& plan, const std::string& optionsFile) {
@@ -93,7 +95,7 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
     if (!run.Stopped && run.ExitCode != 0 && run.ExitCode != 1) {
         std::string why = messages.empty() ? run.Errors : messages.back();
         while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
-        outcome.Failure = "mkvmerge failed (exit status " + std::to_string(run.ExitCode) + ")" + (why.empty() ? std::string() : ": " + why);
+        outcome.Failure = "mkvmerge failed (" + childEndText(run) + ")" + (why.empty() ? std::string() : ": " + why);
     }
     return outcome;
 }

@@ -17,15 +17,15 @@
 namespace korvath::mkv {
 
 // Throws std::runtime_error naming the package to install when mkvmerge is missing or older than
-// the options need.
-void requireMkvmerge();
+// the options need; false when mkvmerge was interrupted before it could say its version.
+bool requireMkvmerge();
 
 // Writes what mkvmerge reads for the plan: its chapters' XML (when it has chapters; their names
 // in the default audio track's language) and then the options file.
 void writeMkvmergeFiles(const MuxPlan& plan, const std::string& optionsFile);
 
-// How a mux ended. Failure: why mkvmerge failed ("mkvmerge failed (exit status 2): ..."); an
-// exit status of 1 is its warnings, the file is whole.
+// How a mux ended. Failure: why mkvmerge failed ("mkvmerge failed (exit status 2): ...",
+// "mkvmerge failed (killed by SIGKILL)"); an exit status of 1 is its warnings, the file is whole.
 struct MuxOutcome {
     bool Stopped = false;
     std::optional<std::string> Failure;

@@ -1,5 +1,7 @@
 #include "MkvmergeOptions.h"
 
+#include "TrackFlags.h"
+
 namespace korvath::mkv {
 
 namespace {
@@ -29,13 +31,8 @@ void addTrack(nlohmann::json& words, const MuxTrack& track) {
         words.push_back("--sync");
         words.push_back(track0(std::to_string(track.SyncMs)));
     }
-    // Every track says whether it is the default, so mkvmerge's own choice (the first of each
-    // kind) does not add a second one.
-    addFlag(words, "--default-track", track.Default);
-    if (track.Flags.Forced) addFlag(words, "--forced-track", true);
-    if (track.Flags.HearingImpaired) addFlag(words, "--hearing-impaired-flag", true);
-    if (track.Flags.Commentary) addFlag(words, "--commentary-flag", true);
-    if (track.Flags.Original) addFlag(words, "--original-flag", true);
+    for (const TrackFlagInfo& flag : TrackFlagTable)
+        if (flag.GivenWhenOff || flag.Of(track)) addFlag(words, flag.Option, flag.Of(track));
     words.push_back(track.Path);
     for (const AppendedPart& part : track.Appended) {
         words.push_back("+");

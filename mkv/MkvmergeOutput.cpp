@@ -1,5 +1,7 @@
 #include "MkvmergeOutput.h"
 
+#include "TrackFlags.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,15 +15,6 @@ std::optional<int> leadingNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end == text.data()) return std::nullopt;
     return value;
-}
-
-const char* typeName(TrackKind kind) {
-    switch (kind) {
-    case TrackKind::Video: return "video";
-    case TrackKind::Audio: return "audio";
-    case TrackKind::Subtitle: return "subtitles";
-    }
-    return "";
 }
 
 bool flagSet(const nlohmann::json& properties, const char* key) {
@@ -78,18 +71,14 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
         const auto differs = [&](const std::string& what, const std::string& got, const std::string& want) {
             if (got != want) problems.push_back(label + ": " + what + " is \"" + got + "\", not \"" + want + "\"");
         };
-        differs("the kind", track.value("type", ""), typeName(wanted.Kind));
+        differs("the kind", track.value("type", ""), trackTypeName(wanted.Kind));
         differs("the language", text(properties, "language_ietf"), wanted.Language.empty() ? "und" : wanted.Language);
         differs("the name", text(properties, "track_name"), wanted.Name);
-        const std::pair<const char*, bool> flags[] = {
-            {"default_track", wanted.Default},
-            {"forced_track", wanted.Flags.Forced},
-            {"flag_hearing_impaired", wanted.Flags.HearingImpaired},
-            {"flag_commentary", wanted.Flags.Commentary},
-            {"flag_original", wanted.Flags.Original},
-        };
-        for (const auto& [key, on] : flags)
-            if (flagSet(properties, key) != on) problems.push_back(label + ": " + key + " is " + (on ? "off" : "on"));
+        for (const TrackFlagInfo& flag : TrackFlagTable) {
+            const bool on = flag.Of(wanted);
+            if (flagSet(properties, flag.IdentifiedKey) != on)
+                problems.push_back(label + ": " + flag.IdentifiedKey + " is " + (on ? "off" : "on"));
+        }
         const auto first = properties.find("minimum_timestamp");
         if (wanted.StartMs && first != properties.end() && first->is_number()) {
             const double ms = first->get<double>() / 1e6;

@@ -3,6 +3,8 @@
 // with what the playlist and the stream's own headers say of it) and the chapters. The options
 // file is made from this alone, so it can be built and tested without a disc.
 
+#include "StreamGroups.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +12,17 @@
 
 namespace korvath::mkv {
 
-enum class TrackKind { Video, Audio, Subtitle };
+// A track's kind is its stream's group: the groups' table names it (StreamGroupInfo::TrackType).
+enum class TrackKind : unsigned char {
+    Video = static_cast<unsigned char>(StreamGroup::Video),
+    Audio = static_cast<unsigned char>(StreamGroup::Audio),
+    Subtitle = static_cast<unsigned char>(StreamGroup::Subpicture),
+};
+constexpr TrackKind trackKindOf(StreamGroup group) { return static_cast<TrackKind>(group); }
+// "video", "audio", "subtitles"
+constexpr const char* trackTypeName(TrackKind kind) { return groupInfo(static_cast<StreamGroup>(kind)).TrackType; }
 
-// The flags Matroska has for what a track is for.
+// The flags Matroska has for what a track is for (their options and names: TrackFlagTable).
 struct TrackFlags {
     bool Commentary = false;
     bool HearingImpaired = false;
@@ -25,7 +35,7 @@ struct TrackFlags {
 // is missing from (appended parts otherwise go on from the track's own last time stamp).
 struct AppendedPart {
     std::string Path;
-    long SyncMs = 0;
+    std::int64_t SyncMs = 0;
     bool operator==(const AppendedPart&) const = default;
 };
 
@@ -35,14 +45,14 @@ struct MuxTrack {
     std::string Name;        // the track name; empty: none
     std::string Language;    // a BCP 47 tag ("en"); empty: none given
     std::optional<std::string> DefaultDuration; // video: "24000/1001p"
-    long SyncMs = 0;         // audio: its first time stamp against the video's; a track that
+    std::int64_t SyncMs = 0; // audio: its first time stamp against the video's; a track that
                              // begins in a later part: where it plays on the title's time line
     TrackFlags Flags;
     bool Default = false;
     // Later parts of the same stream (a DVD title set's next VOBs), appended in order.
     std::vector<AppendedPart> Appended;
-    // A track that begins in a later part: where its first time stamp belongs, in milliseconds,
-    // for the read-back check.
+    // A track that begins in a later part: where its first time stamp belongs, in milliseconds
+    // with their fractions (exactMs), for the read-back check.
     std::optional<double> StartMs;
 };
 

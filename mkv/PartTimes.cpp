@@ -19,7 +19,7 @@ double partLengthTicks(const RunSummary& part) {
     if (!video) {
         double longest = 0;
         for (const StreamSummary& stream : part.Streams) longest = std::max(longest, stream.DurationSeconds.value_or(0));
-        return longest * TicksPerSecond;
+        return longest * static_cast<double>(TicksPerSecond);
     }
     std::optional<Ratio> rate = givenFrameRate(*video);
     if (!rate) rate = video->Record.Properties.FrameRate; // MPEG-2: its header's, fields aside
@@ -52,10 +52,8 @@ std::int64_t madeLengthMs(const std::vector<RunSummary>& parts) {
     return Ticks(std::llround(ticks)).wholeMs();
 }
 
-std::int64_t ticksAfterVideo(const RunSummary& part, const StreamSummary& stream) {
-    const StreamSummary* video = writtenVideo0(part);
-    if (!video || !video->Record.FirstPts || !stream.Record.FirstPts) return 0;
-    return static_cast<std::int32_t>(*stream.Record.FirstPts - *video->Record.FirstPts);
+Ticks ticksAfterVideo(const RunSummary& part, const StreamSummary& stream) {
+    return stream.startAfter(writtenVideo0(part)).value_or(Ticks());
 }
 
 } // namespace korvath::mkv

@@ -28,8 +28,8 @@ std::vector<double> partStartTicks(const std::vector<RunSummary>& parts);
 // How long the file made of the parts lasts, in whole milliseconds: their lengths summed.
 std::int64_t madeLengthMs(const std::vector<RunSummary>& parts);
 
-// The stream's first time stamp against its part's video stream 0, in ticks (modulo 2^32, read
-// as signed); 0 when either is unknown.
-std::int64_t ticksAfterVideo(const RunSummary& part, const StreamSummary& stream);
+// The stream's first time stamp against its part's video stream 0 (StreamSummary::startAfter);
+// 0 when either is unknown.
+Ticks ticksAfterVideo(const RunSummary& part, const StreamSummary& stream);
 
 } // namespace korvath::mkv

@@ -3,31 +3,17 @@
 #include "ChapterFile.h"
 #include "FolderPaths.h"
 #include "PartTimes.h"
+#include "StreamJoins.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
 #include "TrackSync.h"
 #include "VideoTiming.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace korvath::mkv {
 
 namespace {
-
-TrackKind kindOf(StreamGroup group) {
-    switch (group) {
-    case StreamGroup::Video: return TrackKind::Video;
-    case StreamGroup::Audio: return TrackKind::Audio;
-    case StreamGroup::Subpicture: return TrackKind::Subtitle;
-    }
-    return TrackKind::Video;
-}
-
-std::optional<std::uint32_t> videoFirstPts(const RunSummary& run) {
-    const StreamSummary* video = writtenVideo0(run);
-    return video ? video->Record.FirstPts : std::nullopt;
-}
 
 // The playlist names the stream that owns its slot; one sharing the slot is another track.
 const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& stream) {
@@ -36,8 +22,6 @@ const PlaylistTrack* playlistTrack(const XplTitle* title, const StreamSummary& s
         if (track.HasBox && track.Group == stream.Record.Entry->Group && track.Slot == stream.Record.Slot) return &track;
     return nullptr;
 }
-
-constexpr double TicksPerMs = 90;
 
 bool inOrder(const StreamSummary* a, const StreamSummary* b) {
     return std::pair(a->Record.Entry->Group, a->Record.Slot) < std::pair(b->Record.Entry->Group, b->Record.Slot);
@@ -65,14 +49,14 @@ std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, 
            " to " + fileNamePart(parts[last].Source) + ")";
 }
 
-std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, std::llround(ticks / TicksPerMs))); }
+std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, wholeMs(ticks))); }
 
 std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
 
 // The track of a stream: name, language and flags from the playlist, and the frame rate.
 MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::string& path, std::vector<std::string>& notes) {
     MuxTrack track;
-    track.Kind = kindOf(stream.Record.Entry->Group);
+    track.Kind = trackKindOf(stream.Record.Entry->Group);
     track.Path = path;
     const PlaylistTrack* named = playlistTrack(title, stream);
     track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
@@ -94,9 +78,9 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
 // An audio track of the first part: its delay against the video. Subtitles were converted onto
 // the video's time line already.
 void syncToVideo(MuxTrack& track, const StreamSummary& stream, const RunSummary& run, std::vector<std::string>& notes) {
-    const std::optional<std::uint32_t> videoPts = videoFirstPts(run);
-    if (track.Kind != TrackKind::Audio || !videoPts || !stream.Record.FirstPts) return;
-    const TrackSync sync = trackSync(*stream.Record.FirstPts, *videoPts);
+    const std::optional<Ticks> delay = stream.startAfter(writtenVideo0(run));
+    if (track.Kind != TrackKind::Audio || !delay) return;
+    const TrackSync sync = trackSync(*delay);
     track.SyncMs = sync.Ms;
     if (std::string note = roundingNote(track.Name, sync); !note.empty()) notes.push_back(std::move(note));
 }
@@ -105,11 +89,11 @@ void syncToVideo(MuxTrack& track, const StreamSummary& stream, const RunSummary&
 // video is appended, plus its own delay against the part's video.
 void syncToPart(MuxTrack& track, const StreamSummary& stream, const std::vector<RunSummary>& parts, std::size_t part,
                 double partStart, std::vector<std::string>& notes) {
-    const double at = partStart + ticksAfterVideo(parts[part], stream);
+    const double at = partStart + ticksAfterVideo(parts[part], stream).count();
     // A subtitle's own time stamps count from its part's video already.
     const double sync = track.Kind == TrackKind::Subtitle ? partStart : at;
-    track.SyncMs = std::lround(sync / TicksPerMs);
-    track.StartMs = at / TicksPerMs;
+    track.SyncMs = wholeMs(sync);
+    track.StartMs = exactMs(at);
     notes.push_back(stream.label() + " begins in " + partNamed(parts, part) + ": a track of its own from " + clockAt(at));
 }
 
@@ -131,7 +115,9 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
     struct Planned {
         MuxTrack Track;
         const StreamSummary* Stream; // as its first part met it
-        std::size_t LastPart;        // the last part that gave it data
+    };
+    const WroteStream gaveData = [](const RunSummary& part, const StreamSummary& stream) {
+        return !muxableFile(stream, part).empty();
     };
     std::vector<Planned> planned;
     const std::vector<double> starts = partStartTicks(parts);
@@ -145,15 +131,15 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 // A part without the stream's data leaves it out: what follows is moved on by it.
                 if (path.empty()) continue;
                 AppendedPart appended{path};
-                if (known->LastPart + 1 < part) {
-                    const double skipped = starts[part] - starts[known->LastPart + 1];
-                    appended.SyncMs = std::lround(skipped / TicksPerMs);
-                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, known->LastPart + 1, part - 1) +
+                const std::size_t missingFrom = lastPartWriting(parts, part, *stream, gaveData).value_or(part - 1) + 1;
+                if (missingFrom < part) {
+                    const double skipped = starts[part] - starts[missingFrom];
+                    appended.SyncMs = wholeMs(skipped);
+                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, missingFrom, part - 1) +
                                     ": " + partNamed(parts, part) + " is appended " + std::to_string(appended.SyncMs) +
-                                    " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream)));
+                                    " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream).count()));
                 }
                 known->Track.Appended.push_back(std::move(appended));
-                known->LastPart = part;
                 continue;
             }
             if (path.empty()) {
@@ -163,7 +149,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
             MuxTrack track = trackOf(*stream, title, path, notes);
             if (part == 0) syncToVideo(track, *stream, run, notes);
             else syncToPart(track, *stream, parts, part, starts[part], notes);
-            planned.push_back({std::move(track), stream, part});
+            planned.push_back({std::move(track), stream});
         }
     }
     // Video, audio, subtitles, each by its slot, wherever the stream begins.

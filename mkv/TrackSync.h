@@ -1,7 +1,8 @@
 #pragma once
 // How far a track's first time stamp lies from the video's, as mkvmerge's --sync takes it:
-// whole milliseconds. Time stamps are 90 kHz ticks that wrap at 2^32, so the difference is
-// taken modulo 2^32 and read as signed (a track may start before the video).
+// whole milliseconds (a track may start before the video: negative).
+
+#include "Ticks.h"
 
 #include <cstdint>
 #include <string>
@@ -9,13 +10,14 @@
 namespace korvath::mkv {
 
 struct TrackSync {
-    long Ms = 0;          // rounded to the nearest millisecond, halves away from zero
+    std::int64_t Ms = 0;  // rounded to the nearest millisecond, halves away from zero
     double ExactMs = 0;   // the difference as the ticks give it
     // The rounding moved the track by half a millisecond (45 ticks): worth a log line.
     bool RoundedByHalf() const;
 };
 
-TrackSync trackSync(std::uint32_t firstPts, std::uint32_t videoFirstPts);
+// The sync of a track whose first time stamp lies `delay` after the video's (StreamSummary::startAfter).
+TrackSync trackSync(Ticks delay);
 
 // "audio00: --sync 0:13 (12.5 ms rounded)"-style note; empty when the rounding is below half a
 // millisecond.

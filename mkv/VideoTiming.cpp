@@ -24,13 +24,13 @@ double perSecond(const Ratio& rate) { return static_cast<double>(rate.Num) / rat
 } // namespace
 
 double framePeriodTicks(const std::optional<Ratio>& rate) {
-    return rate && rate->Num > 0 && rate->Den > 0 ? TicksPerSecond * rate->Den / rate->Num : 0;
+    return rate && rate->Num > 0 && rate->Den > 0 ? static_cast<double>(TicksPerSecond) * rate->Den / rate->Num : 0;
 }
 
 double stampedTicks(const StreamSummary& video, const std::optional<Ratio>& rate) {
     double ticks = 0;
     for (const FileTimeLine& line : video.TimeLines) {
-        const double span = static_cast<std::int32_t>(line.Latest - line.Earliest);
+        const double span = static_cast<double>((line.Latest - line.Earliest).count());
         const double step = rate ? framePeriodTicks(rate) : line.Stamps > 1 ? span / (line.Stamps - 1) : 0;
         ticks += span + step;
     }
@@ -42,7 +42,7 @@ std::optional<Ratio> givenFrameRate(const StreamSummary& video) {
     if (framePeriodTicks(header) == 0 || video.Record.Entry->Kind == StreamKind::Mpeg2Video) return {};
     if (video.Frames && *video.Frames >= FramesMeasured) {
         const double stamped = stampedTicks(video, header);
-        const double measured = stamped > 0 ? *video.Frames * TicksPerSecond / stamped : 0;
+        const double measured = stamped > 0 ? *video.Frames * static_cast<double>(TicksPerSecond) / stamped : 0;
         for (const Ratio& repeat : Repeats) {
             const Ratio shown = Ratio::reduced(std::uint64_t{header->Num} * repeat.Num, std::uint64_t{header->Den} * repeat.Den);
             const bool aDiscsRate = std::find(std::begin(ShownRates), std::end(ShownRates), shown) != std::end(ShownRates);

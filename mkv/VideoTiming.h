@@ -12,8 +12,6 @@
 
 namespace korvath::mkv {
 
-inline constexpr double TicksPerSecond = 90000;
-
 // The rate mkvmerge is given (--default-duration): the header's, or the one the time stamps show
 // where repeats lower it; empty where mkvmerge times the stream itself (MPEG-2) or no rate is known.
 std::optional<Ratio> givenFrameRate(const StreamSummary& video);

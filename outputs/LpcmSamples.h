@@ -15,8 +15,7 @@ public:
     // bits: 16, 20 or 24; channels: 1 to 8.
     LpcmSamples(int bits, int channels);
 
-    // Bytes of a group on the DVD, and the WAV bytes it becomes.
-    std::size_t groupBytes() const { return GroupBytes; }
+    // The WAV bytes a group on the DVD becomes.
     std::size_t wavGroupBytes() const { return static_cast<std::size_t>(GroupSamples) * ContainerBytes; }
     int containerBytes() const { return ContainerBytes; }
 

@@ -4,6 +4,7 @@
 #include "HexText.h"
 #include "PgsWriter.h"
 #include "SubtitlePictures.h"
+#include "Ticks.h"
 #include "VobSubWriter.h"
 
 namespace korvath {
@@ -41,10 +42,10 @@ void SubpictureConverter::finishFiles() {
         if (*file) (*file)->close();
 }
 
-std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase) {
-    if (!timeBase) return pts;
-    const auto offset = static_cast<std::int32_t>(pts - *timeBase);
-    return offset < 0 ? 0 : static_cast<std::uint32_t>(offset);
+std::uint32_t onVideoTimeLine(Pts32 pts, std::optional<Pts32> timeBase) {
+    if (!timeBase) return pts.value();
+    const Ticks offset = pts - *timeBase;
+    return offset < Ticks() ? 0 : static_cast<std::uint32_t>(offset.count());
 }
 
 OutputFile& SubpictureConverter::create(std::unique_ptr<OutputFile>& file, const std::string& extension) {
@@ -74,9 +75,10 @@ void SubpictureConverter::unit(const SpUnit& unit) {
     const bool checkOnly = Target.Form == SubtitleForm::Convert && kind && kind->Layout == SubpictureLayout::TwoBit;
     std::string fault = decodeSubpictureRuns(unit.Data, unit.Size, Image, checkOnly ? nullptr : &Runs);
     if (fault.empty()) {
-        const std::uint32_t start = onTimeLine(unit.Pts + Image.StartTicks);
+        const Pts32 pts(unit.Pts);
+        const std::uint32_t start = onTimeLine(pts + Ticks(Image.StartTicks));
         std::optional<std::uint32_t> stop;
-        if (Image.StopTicks) stop = onTimeLine(unit.Pts + *Image.StopTicks);
+        if (Image.StopTicks) stop = onTimeLine(pts + Ticks(*Image.StopTicks));
         if (Target.Form == SubtitleForm::Png) {
             if (!Pictures) Pictures = std::make_unique<SubtitlePictures>(Target.Stem, Log);
             drawSubpictureRuns(Runs, Image);
@@ -89,7 +91,7 @@ void SubpictureConverter::unit(const SpUnit& unit) {
                 create(IdxFile, "idx");
                 VobSub = std::make_unique<VobSubWriter>(create(SubFile, "sub"), Target.SubStream);
             }
-            VobSub->add(unit.Data, unit.Size, onTimeLine(unit.Pts), Image);
+            VobSub->add(unit.Data, unit.Size, onTimeLine(pts), Image);
         }
     }
     if (!fault.empty()) {

@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "SpRecordReader.h"
 #include "SubpictureUnit.h"
+#include "Ticks.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,12 +31,11 @@ struct SubtitleTarget {
     std::string Label;    // names the stream in log lines
     SubtitleForm Form = SubtitleForm::Convert;
     int SubStream = 0;    // the sub-stream number (0-31)
-    std::optional<std::uint32_t> TimeBase; // none: the time stamps as they are
+    std::optional<Pts32> TimeBase; // none: the time stamps as they are
 };
 
-// pts on the time line that starts at timeBase (none: as it is). Differences are taken modulo
-// 2^32, as the time stamps are; a time before the base is 0.
-std::uint32_t onVideoTimeLine(std::uint32_t pts, std::optional<std::uint32_t> timeBase);
+// pts on the time line that starts at timeBase (none: as it is); a time before the base is 0.
+std::uint32_t onVideoTimeLine(Pts32 pts, std::optional<Pts32> timeBase);
 
 class SubpictureConverter final : public ByteSink, private SpRecordHandler {
 public:
@@ -56,7 +56,7 @@ public:
 private:
     void unit(const SpUnit& unit) override;
     void skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) override;
-    std::uint32_t onTimeLine(std::uint32_t pts) const { return onVideoTimeLine(pts, Target.TimeBase); }
+    std::uint32_t onTimeLine(Pts32 pts) const { return onVideoTimeLine(pts, Target.TimeBase); }
     OutputFile& create(std::unique_ptr<OutputFile>& file, const std::string& extension);
     void finishFiles();
 

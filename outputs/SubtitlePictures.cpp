@@ -1,6 +1,7 @@
 #include "SubtitlePictures.h"
 
 #include "SubpictureColours.h"
+#include "Ticks.h"
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ std::vector<std::uint8_t> pngOf(const SubpictureImage& image) {
 }
 
 std::string subtitleTime(std::uint32_t ticks) {
-    const std::uint64_t ms = ticks / 90;
+    const auto ms = static_cast<std::uint64_t>(Ticks(ticks).truncatedMs());
     char text[32];
     std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
                   static_cast<unsigned long long>(ms / 60000 % 60), static_cast<unsigned long long>(ms / 1000 % 60),

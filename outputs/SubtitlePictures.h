@@ -37,7 +37,7 @@ private:
 std::vector<std::uint8_t> pngOf(const SubpictureImage& image);
 // Its pixels as RGBA, row by row.
 std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image);
-// 90 kHz ticks as HH:MM:SS.mmm.
+// A time on the 90 kHz clock as HH:MM:SS.mmm.
 std::string subtitleTime(std::uint32_t ticks);
 
 } // namespace korvath

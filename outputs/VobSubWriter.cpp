@@ -1,6 +1,7 @@
 #include "VobSubWriter.h"
 
 #include "SubpictureColours.h"
+#include "Ticks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,7 +104,7 @@ std::string VobSubWriter::indexText() const {
     // The stream carries no language: "--" reads as undetermined.
     text += "id: --, index: " + std::to_string(Index) + "\n";
     for (const Entry& entry : Entries) {
-        const std::uint64_t ms = entry.Pts / 90;
+        const auto ms = static_cast<std::uint64_t>(Ticks(entry.Pts).truncatedMs());
         char line[96];
         std::snprintf(line, sizeof line, "timestamp: %02llu:%02llu:%02llu:%03llu, filepos: %09llx\n",
                       static_cast<unsigned long long>(ms / 3600000), static_cast<unsigned long long>(ms / 60000 % 60),

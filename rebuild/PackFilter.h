@@ -15,8 +15,6 @@
 
 namespace korvath {
 
-inline constexpr bool InRange(int x, int lo, int hi) { return lo <= x && x <= hi; }
-
 class PackFilter {
 public:
     // The slot tables and the records of what the last engine pass found; the boxes are read

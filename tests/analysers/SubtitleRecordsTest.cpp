@@ -79,7 +79,7 @@ TEST(SpRecords, ConverterSkipsADamagedUnitWithItsTimeAndKeepsTheOthers) {
     const Bytes wraps = buildSubpictureUnit(4, 2, {0x15}, {0x41}); // a run of 5 in a line of 4
     const Bytes stream = join({header(0x1000 + 90000), good, header(0x1000 + 2 * 90000), wraps, good});
     {
-        SubpictureConverter converter({stem, "Subpicture.03", SubtitleForm::Convert, 3, 0x1000}, log);
+        SubpictureConverter converter({stem, "Subpicture.03", SubtitleForm::Convert, 3, Pts32(0x1000)}, log);
         converter.write(stream.data(), stream.size());
         converter.close();
         EXPECT_EQ(converter.subtitles(), 2);

@@ -1,5 +1,17 @@
 #include "CliProcess.h"
 
+#include "ChildProcess.h"
+
+#ifdef _WIN32
+#include "SystemLocale.h"
+#endif
+
+#include <chrono>
+
+#ifndef _WIN32
+extern char** environ;
+#endif
+
 namespace korvath::test {
 
 namespace {
@@ -12,9 +24,64 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+bool hasLineStartingWith(const std::string& text, const std::string& prefix) {
+    const std::size_t at = ("\n" + text).find("\n" + prefix);
+    return at != std::string::npos && text.find('\n', at) != std::string::npos;
+}
+
+#ifndef _WIN32
+std::vector<std::string> cLocaleEnvironment() {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("LC_") && !std::string_view(*entry).starts_with("LANG"))
+            env.emplace_back(*entry);
+    env.emplace_back("LC_ALL=C");
+    return env;
+}
+#endif
+
 } // namespace
 
 std::vector<std::string> CliResult::outLines() const { return linesOf(Out); }
 std::vector<std::string> CliResult::errLines() const { return linesOf(Err); }
+
+// On Windows the child has the user's locale. Interrupts are delivered there to the program's
+// console control handler in-process (see ConsoleControlTest.cpp): a child without a console of
+// its own takes no console events.
+Formatter cliFormatter() {
+#ifdef _WIN32
+    return systemFormatter();
+#else
+    return Formatter("HH:mm:ss", "."); // the C locale's
+#endif
+}
+
+CliResult runCli(const std::vector<std::string>& args, const std::filesystem::path& folder, const Interrupt* interrupt,
+                 ErrorStream errorStream) {
+    ChildRequest request;
+    request.Argv = {KORVATH_CLI};
+    request.Argv.insert(request.Argv.end(), args.begin(), args.end());
+    request.Folder = folder;
+#ifndef _WIN32
+    request.Environment = cLocaleEnvironment();
+#endif
+    request.ErrorsToTerminal = errorStream == ErrorStream::Terminal;
+    // The interrupt goes once a line starting with its cue has been read; the program then ends
+    // on its own.
+    std::string watched[2];
+    bool cued = false;
+    if (interrupt) {
+        request.OnPiece = [&](bool errors, std::string_view piece) {
+            std::string& text = watched[errors ? 1 : 0];
+            text += piece;
+            cued = cued || hasLineStartingWith(text, interrupt->AfterLinePrefix);
+        };
+        request.Stop = [&cued] { return cued; };
+        request.StopSignal = interrupt->Signal;
+        request.StopGrace = std::chrono::minutes(1);
+    }
+    ChildResult ran = runChild(request);
+    return {ran.ExitCode, std::move(ran.Output), std::move(ran.Errors)};
+}
 
 } // namespace korvath::test

@@ -5,6 +5,7 @@
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
 #include "MkvDisc.h"
+#include "ProcessIds.h"
 #include "Pulldown.h"
 #include "RunTool.h"
 #include "StandInMkvmerge.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 namespace korvath::test {
@@ -228,6 +230,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
     } cases[] = {
         {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
          {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
+        {"mkvmerge is killed", "kill -KILL $$", "exit 2", {"mkvmerge failed (killed by SIGKILL); the work folder"}, false},
         {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
          "echo '{\"tracks\": [], \"chapters\": []}'",
          {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
@@ -286,6 +289,60 @@ TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
     const pid_t pid = std::stoi(std::string(pidText.begin(), pidText.end()));
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// Killed outright while mkvmerge writes, korvath-cli cannot stop mkvmerge itself: mkvmerge is
+// ended with it all the same, at once.
+TEST(MkvCli, KilledWhileMkvmergeWritesLeavesNoMkvmergeRunning) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const Interrupt kill{"mkvmerge warning: still writing", SIGKILL};
+    CliResult cli;
+    fs::path pidFile;
+    {
+        const StandInMkvmerge mkvmerge(folder.file("tools"));
+        pidFile = mkvmerge.pidFile();
+        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &kill);
+    }
+    EXPECT_EQ(cli.ExitCode, -1) << cli.Err;
+    const Bytes pidText = readFile(pidFile);
+    const unsigned long pid = std::stoul(std::string(pidText.begin(), pidText.end()));
+    const auto killed = std::chrono::steady_clock::now();
+    while (processRunning(pid) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(processRunning(pid)) << "mkvmerge outlived korvath-cli";
+    killProcess(pid);
+}
+
+// An interrupt at a terminal reaches mkvmerge too. One during mkvmerge --version ends the job
+// as interrupted, not as a missing mkvmerge; mkvmerge interrupted alone is said as that.
+TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
+    TempFolder folder;
+    const fs::path disc = folder.file("disc"), tools = folder.file("tools");
+    fs::create_directories(disc);
+    fs::create_directories(tools);
+    const struct Case {
+        const char* What;
+        const char* Version; // the stand-in's answer to --version
+        int ExitCode;
+        const char* Said;
+    } cases[] = {
+        {"both interrupted", "kill -INT $PPID; kill -INT $$", 130, "korvath-cli: interrupted: no Matroska file was made"},
+        {"mkvmerge alone", "kill -INT $$", 1, "korvath-cli: mkvmerge --version was interrupted"},
+    };
+    const std::string path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::ofstream(tools / "mkvmerge") << "#!/bin/sh\n" << c.Version << "\n";
+        fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
+        ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
+        const CliResult cli = runCli({"mkv", disc.string(), "-o", folder.file("out.mkv").string()});
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(cli.ExitCode, c.ExitCode) << cli.Err;
+        EXPECT_NE(cli.Err.find(c.Said), std::string::npos) << cli.Err;
+        EXPECT_EQ(cli.Err.find("did not say its version"), std::string::npos) << cli.Err;
+    }
 }
 
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.

@@ -189,7 +189,7 @@ TEST_P(AudioStream, ReadPassRegistersItsSlot) {
     EXPECT_EQ(run().DemuxState.AudioStreams[c.Slot], (StreamKey{CodeSpace::SubStreamId, c.Code}));
     const StreamRecord* record = run().ReadState.find(CodeSpace::SubStreamId, c.Code);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->FirstPts, std::optional<std::uint32_t>(90000));
+    EXPECT_EQ(record->FirstPts, Pts32(90000));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealStreams, AudioStream, testing::ValuesIn(AudioCases),

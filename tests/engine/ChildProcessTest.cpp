@@ -1,9 +1,11 @@
 // Running another program: its lines in order as they come, its standard error, its exit code,
 // arguments that reach it unchanged, a clear error when it is missing, the PATH as the only
-// place a bare name is looked for, and a stop that ends it. The program is the tests' own
-// (tests/support/ChildEcho.cpp), started by its absolute path (under wine too).
+// place a bare name is looked for, a stop that ends it, and its death with the program that
+// started it, however that one ends. The program is the tests' own (tests/support/ChildEcho.cpp),
+// started by its absolute path (under wine too).
 
 #include "ChildProcess.h"
+#include "ProcessIds.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #ifdef _WIN32
 #include "Win32Text.h"
@@ -25,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string ChildEcho = KORVATH_CHILD_ECHO;
+const std::string ChildParent = KORVATH_CHILD_PARENT;
 
 struct Ran {
     ChildResult Result;
@@ -154,6 +158,30 @@ TEST(ChildProcess, AStopEndsTheChildAndWaitsForIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ASSERT_GE(ran.Lines.size(), 3u);
     EXPECT_EQ(ran.Lines.front(), "tick 0");
+}
+
+// The parent says its process id, then its child's; the parent is killed (SIGKILL, or
+// TerminateProcess on Windows: nothing of it runs after), and its child must end with it. It is
+// watched while the parent's own runner still runs here: on Windows, that runner's job would
+// end the child too once it closes.
+TEST(ChildProcess, AChildDiesWithTheProgramThatStartedIt) {
+    std::vector<std::string> ids;
+    bool outlived = false;
+    const ChildResult parent = runChild({ChildParent, ChildEcho, "pid"}, [&](const std::string& line) {
+        ids.push_back(line);
+        if (ids.size() != 2) return;
+        const unsigned long child = std::stoul(ids[1]);
+        EXPECT_TRUE(test::processRunning(child));
+        test::killProcess(std::stoul(ids[0]));
+        const auto killed = std::chrono::steady_clock::now();
+        while (test::processRunning(child) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        outlived = test::processRunning(child);
+        test::killProcess(child);
+    });
+    ASSERT_EQ(ids.size(), 2u) << parent.Errors;
+    EXPECT_NE(parent.ExitCode, 0);
+    EXPECT_FALSE(outlived) << "the child outlived its parent";
 }
 
 } // namespace

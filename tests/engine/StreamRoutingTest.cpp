@@ -136,7 +136,7 @@ TEST(SharedSlots, EachStreamOfASlotIsWrittenToItsOwnOutput) {
     ASSERT_EQ(read.State.Streams.size(), 4u);
     EXPECT_FALSE(read.State.Streams[0].SharesSlot);
     EXPECT_TRUE(read.State.Streams[1].SharesSlot);
-    EXPECT_EQ(read.State.Streams[1].FirstPts, 0x200u); // its own time stamp, for a muxer's delay
+    EXPECT_EQ(read.State.Streams[1].FirstPts, Pts32(0x200)); // its own time stamp, for a muxer's delay
     EXPECT_EQ(read.State.Streams[3].Entry->Kind, StreamKind::MpegAudio);
 
     EXPECT_EQ(runPass(PassMode::Demux, file).Audio[0], join({ac3, ac3}));
@@ -232,13 +232,13 @@ TEST(StreamRecords, KeepFirstPtsLpcmFormatAndFrames) {
     const PassResult result = runPass(PassMode::Read, b.bytes());
     ASSERT_EQ(result.State.Streams.size(), 2u);
     const StreamRecord& audio = result.State.Streams[0];
-    EXPECT_EQ(audio.FirstPts, 0x1C0DEu);
+    EXPECT_EQ(audio.FirstPts, Pts32(0x1C0DE));
     ASSERT_TRUE(audio.Lpcm);
     EXPECT_EQ(audio.Lpcm->QuantisationBits, 24);
     EXPECT_EQ(audio.Lpcm->SamplingRate, 96000);
     EXPECT_EQ(audio.Lpcm->Channels, 6);
     const StreamRecord& video = result.State.Streams[1];
-    EXPECT_EQ(video.FirstPts, 0xABCu);
+    EXPECT_EQ(video.FirstPts, Pts32(0xABC));
     EXPECT_EQ(video.Frames, 1u);
     EXPECT_EQ(video.Slot, 0);
 }

@@ -50,18 +50,18 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
         int Slot;
         std::optional<std::string> Caption;
         std::optional<std::string> OutputName;
-        std::optional<std::uint32_t> FirstPts;
+        std::optional<Pts32> FirstPts;
         std::optional<std::uint32_t> Frames;
         bool SharesSlot;
     };
     const Expected expected[] = {
-        {StreamKind::Vc1Video, 0x55, 0, "VC-1.stream.0", "FEATURE_1_2.VC-1.stream.0.mpv", 0x10000, 25, false},
-        {StreamKind::DolbyDigitalPlus, 0xC0, 0, "DD+.stream.00", "FEATURE_1_2.DD+.stream.00.mpa", 0x10400, {}, false},
+        {StreamKind::Vc1Video, 0x55, 0, "VC-1.stream.0", "FEATURE_1_2.VC-1.stream.0.mpv", Pts32(0x10000), 25, false},
+        {StreamKind::DolbyDigitalPlus, 0xC0, 0, "DD+.stream.00", "FEATURE_1_2.DD+.stream.00.mpa", Pts32(0x10400), {}, false},
         // Dolby Digital 0x80 and DTS 0x88 also map to audio slot 0: the first code owns it, the
         // others go to outputs of their own, named after their kinds.
-        {StreamKind::DolbyDigital, 0x80, 0, {}, "FEATURE_1_2.DD.stream.00.mpa", 0x10500, {}, true},
-        {StreamKind::DtsHd, 0x88, 0, {}, "FEATURE_1_2.DTSHD.stream.00.mpa", 0x10600, {}, true},
-        {StreamKind::MpegAudio, 0xC1, 1, "MPA.stream.01", "FEATURE_1_2.MPA.stream.01.mpa", 0x10700, {}, false},
+        {StreamKind::DolbyDigital, 0x80, 0, {}, "FEATURE_1_2.DD.stream.00.mpa", Pts32(0x10500), {}, true},
+        {StreamKind::DtsHd, 0x88, 0, {}, "FEATURE_1_2.DTSHD.stream.00.mpa", Pts32(0x10600), {}, true},
+        {StreamKind::MpegAudio, 0xC1, 1, "MPA.stream.01", "FEATURE_1_2.MPA.stream.01.mpa", Pts32(0x10700), {}, false},
     };
     ASSERT_EQ(summary.Streams.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -121,7 +121,7 @@ TEST(RunSummary, StreamBeyondTheFastCheckLimit) {
         ASSERT_TRUE(late);
         EXPECT_EQ(late->Detected, !fastCheck);
         EXPECT_EQ(late->Output.has_value(), !fastCheck);
-        EXPECT_EQ(late->Record.FirstPts, 0x20000u);
+        EXPECT_EQ(late->Record.FirstPts, Pts32(0x20000));
         EXPECT_EQ(findStream(harness.Run.summary(), StreamKind::Vc1Video, 0x55)->Frames, 10u);
     }
 }

@@ -16,7 +16,7 @@ constexpr std::uint32_t Frame = 3600;  // 40 ms of video
 constexpr std::uint32_t Wrap = 0;      // 2^32, the time stamps' wrap
 
 FileTimeLine line(const char* file, std::uint32_t earliest, std::uint32_t stamps, std::uint32_t step, std::uint32_t largest) {
-    return {file, earliest, earliest + (stamps - 1) * step, stamps, largest};
+    return {file, Pts32(earliest), Pts32(earliest + (stamps - 1) * step), stamps, Ticks(largest)};
 }
 
 TEST(StreamJoins, SeamlessJoinsAreNeverSaidGapsAndOverlapsBeyondOneStepAre) {
@@ -56,8 +56,8 @@ TEST(StreamJoins, SeamlessJoinsAreNeverSaidGapsAndOverlapsBeyondOneStepAre) {
 }
 
 TEST(StreamJoins, TheWarningLine) {
-    const StreamJoin gap{"FEATURE_1.EVO", "FEATURE_2.EVO", 480 * 90, 3060};
-    const StreamJoin overlap{"VTS_01_1.VOB", "VTS_01_2.VOB", -(1234 * 90 + 45), 3060}; // 1234.5 ms
+    const StreamJoin gap{"FEATURE_1.EVO", "FEATURE_2.EVO", Ticks::fromMs(480), Ticks(3060)};
+    const StreamJoin overlap{"VTS_01_1.VOB", "VTS_01_2.VOB", -(Ticks::fromMs(1234) + Ticks(45)), Ticks(3060)}; // 1234.5 ms
     EXPECT_EQ(joinWarning("DD+.stream.00", gap), "Warning: DD+.stream.00 has a gap of 480 ms at the join of FEATURE_1.EVO and FEATURE_2.EVO");
     EXPECT_EQ(joinWarning("AC3.stream.01", overlap),
               "Warning: AC3.stream.01 has an overlap of 1235 ms at the join of VTS_01_1.VOB and VTS_01_2.VOB");
@@ -160,6 +160,46 @@ TEST(StreamJoins, AStreamMissingFromAPartIsJudgedFromItsLastPart) {
               std::vector<std::string>{"Warning: DTSHD.stream.01 has a gap of 500 ms at the join of VTS_01_1.VOB and VTS_01_3.VOB"});
     EXPECT_EQ(joinWarnings(parts(-45000), 2),
               std::vector<std::string>{"Warning: DTSHD.stream.01 has an overlap of 500 ms at the join of VTS_01_1.VOB and VTS_01_3.VOB"});
+}
+
+// The parts a stream is missing from, as the joins and the Matroska plan both ask: after the
+// last part before that wrote it (the same kind, slot and code), as the caller judges "wrote".
+TEST(StreamJoins, TheLastPartThatWroteAStream) {
+    const auto summary = [](std::uint8_t code, bool written) {
+        StreamSummary stream;
+        stream.Record.Entry = findStreamCode(CodeSpace::SubStreamId, code);
+        stream.Record.Code = code;
+        stream.Record.Slot = stream.Record.Entry->slotOf(code);
+        if (written) stream.Output = "out";
+        return stream;
+    };
+    // DD 0x80 written in parts 0 and 3, met but not written in part 2; DTS 0x88 in part 1 shares
+    // DD's slot 0 and is another stream.
+    std::vector<RunSummary> parts(5);
+    parts[0].Streams = {summary(0x80, true)};
+    parts[1].Streams = {summary(0x88, true)};
+    parts[2].Streams = {summary(0x80, false)};
+    parts[3].Streams = {summary(0x80, true)};
+    const StreamSummary dd = summary(0x80, true);
+    const WroteStream written = [](const RunSummary&, const StreamSummary& s) { return s.Output.has_value(); };
+    const WroteStream met = [](const RunSummary&, const StreamSummary&) { return true; };
+    struct Case {
+        std::size_t Later;
+        const WroteStream* Wrote;
+        std::optional<std::size_t> Last;
+    } cases[] = {
+        {0, &written, std::nullopt}, // no part before the first
+        {1, &written, 0},
+        {3, &written, 0}, // missing from parts 1 and 2: the other code and the part that wrote nothing
+        {3, &met, 2},     // as met, not written: part 2 counts
+        {4, &written, 3},
+        {9, &written, 3}, // beyond the parts: all of them count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Later);
+        EXPECT_EQ(lastPartWriting(parts, c.Later, dd, *c.Wrote), c.Last);
+    }
+    EXPECT_EQ(lastPartWriting(parts, 4, summary(0x81, true), written), std::nullopt) << "a stream no part met";
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST(SubtitlePreview, FirstSubtitlesOfOneSlot) {
     }
     writeFile(folder.file("S.EVO"), b.take());
 
-    const std::vector<PreviewSubtitle> found = previewSubtitles(folder.file("S.EVO").string(), 2, 2, 0x10000 - 9000);
+    const std::vector<PreviewSubtitle> found = previewSubtitles(folder.file("S.EVO").string(), 2, 2, Pts32(0x10000 - 9000));
     ASSERT_EQ(found.size(), 2u);
     for (std::uint32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(found[i].Image.Pixels, wanted.Pixels);

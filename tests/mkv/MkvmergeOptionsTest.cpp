@@ -74,11 +74,11 @@ TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
         {5, 0xFFFFFFFFu - 84, 1, false},          // across the wrap of 2^32: 90 ticks
     };
     for (const Case& c : cases) {
-        const TrackSync sync = trackSync(c.Pts, c.Video);
+        const TrackSync sync = trackSync(Pts32(c.Pts) - Pts32(c.Video));
         EXPECT_EQ(sync.Ms, c.Ms) << c.Pts;
         EXPECT_EQ(!roundingNote("DD", sync).empty(), c.Noted) << c.Pts;
     }
-    EXPECT_EQ(roundingNote("English", trackSync(90045, 90000)), "English: its delay of 0.500 ms is rounded to 1 ms");
+    EXPECT_EQ(roundingNote("English", trackSync(Pts32(90045) - Pts32(90000))), "English: its delay of 0.500 ms is rounded to 1 ms");
 }
 
 TEST(TrackFlags, DescriptionsSayWhatTheTrackIsFor) {

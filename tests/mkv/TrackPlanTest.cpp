@@ -19,7 +19,7 @@ StreamSummary stream(CodeSpace space, std::uint8_t code, int slot, std::uint32_t
     summary.Record.Entry = findStreamCode(space, code);
     summary.Record.Code = code;
     summary.Record.Slot = slot;
-    summary.Record.FirstPts = firstPts;
+    summary.Record.FirstPts = Pts32(firstPts);
     summary.Record.SharesSlot = sharesSlot;
     summary.Detected = true;
     summary.Caption = std::move(caption);
@@ -185,7 +185,8 @@ TEST(TrackPlan, APartWithoutAFrameCountLastsItsVideosTimeStamps) {
     StreamSummary& video = parts[0].Streams[0];
     video.Frames.reset();
     // Two files (a FEATURE_1.EVO going on into its FEATURE_2.EVO): 30 and 20 frames.
-    video.TimeLines = {{"A_1.EVO", 90000, 90000 + 29 * 3600, 30, 3600}, {"A_2.EVO", 500000, 500000 + 19 * 3600, 20, 3600}};
+    video.TimeLines = {{"A_1.EVO", Pts32(90000), Pts32(90000 + 29 * 3600), 30, Ticks(3600)},
+                       {"A_2.EVO", Pts32(500000), Pts32(500000 + 19 * 3600), 20, Ticks(3600)}};
     std::vector<std::string> notes;
     const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, notes);
     ASSERT_EQ(tracks.size(), 3u);
@@ -230,7 +231,7 @@ TEST(TrackPlan, VideoWithRepeatedFieldsIsTimedAsItIsShown) {
         video.Record.Entry = findStreamCode(space, c.VideoCode);
         video.Record.Code = c.VideoCode;
         video.Caption = video.Record.Entry->SlotName + std::string(".0");
-        video.TimeLines = {{"VTS_01_1.VOB", 90000, 90000 + c.SpanPeriods * 3003, 96, 2 * 3003}};
+        video.TimeLines = {{"VTS_01_1.VOB", Pts32(90000), Pts32(90000 + c.SpanPeriods * 3003), 96, Ticks(2 * 3003)}};
         EXPECT_NEAR(partLengthTicks(part), c.LengthTicks, 1e-6);
         std::vector<std::string> notes;
         const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, notes);
@@ -260,7 +261,7 @@ TEST(TrackPlan, OnlyRepeatsOfTheHeadersRateAreTakenFromTheTimeStamps) {
         video.Record.Code = 0xE2;
         const double period = 90000.0 * c.Header.Den / c.Header.Num;
         const auto latest = static_cast<std::uint32_t>(90000 + c.ShownSeconds * 90000 - period);
-        video.TimeLines = {{"VTS_01_1.VOB", 90000, latest, 96, 3 * 3754}};
+        video.TimeLines = {{"VTS_01_1.VOB", Pts32(90000), Pts32(latest), 96, Ticks(3 * 3754)}};
         std::vector<std::string> notes;
         const std::vector<MuxTrack> tracks = planTracks({part}, nullptr, notes);
         ASSERT_FALSE(tracks.empty());

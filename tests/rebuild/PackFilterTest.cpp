@@ -213,9 +213,6 @@ TEST(PackFilter, DropRoutines) {
     EXPECT_EQ(rig.Numbering.NewId[0x21], 0x20);
     EXPECT_EQ(rig.Numbering.NewId[0xE1], 0xE0);
     EXPECT_EQ(rig.Numbering.NewId[0x88], 0xFF);
-    EXPECT_TRUE(InRange(0x20, 0x20, 0x2F));
-    EXPECT_TRUE(InRange(0x2F, 0x20, 0x2F));
-    EXPECT_FALSE(InRange(0x30, 0x20, 0x2F));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 //   echo CODE ARGS...  each ARG on a line of its own, a line on standard error, exit code CODE;
 //   flood N            N numbered lines, each followed by 1 KiB on standard error;
 //   input              the number of bytes its standard input holds;
-//   forever            a line every 20 ms (for a minute at most, should nobody stop it).
+//   forever            a line every 20 ms (for a minute at most, should nobody stop it);
+//   pid                its process id on a line, then a minute's sleep.
 // Its output is in text mode, so on Windows its lines end in "\r\n" as most programs' do, and
 // its arguments are read as the system gives them (UTF-16 there), written out as UTF-8.
 
@@ -14,9 +15,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "ProcessIds.h"
 
 namespace {
 
@@ -49,7 +48,13 @@ int run(const std::vector<std::string>& args) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: korvath-child-echo echo CODE ARGS... | flood N | input | forever\n");
+    if (mode == "pid") {
+        std::printf("%lu\n", korvath::test::currentProcessId());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::minutes(1));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: korvath-child-echo echo CODE ARGS... | flood N | input | forever | pid\n");
     return 64;
 }
 

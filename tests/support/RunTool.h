@@ -18,7 +18,8 @@ struct ToolRun {
 // (naming the tool, so a missing ffmpeg is plain in the test output).
 ToolRun runTool(const std::vector<std::string>& argv);
 
-// Whether the tool can be started at all.
-bool toolAvailable(const std::string& name);
+// Whether the tool can be started at all: it says its version (ffmpeg's -version; MKVToolNix
+// and x264 take --version).
+bool toolAvailable(const std::string& name, const std::string& versionOption = "-version");
 
 } // namespace korvath::test
