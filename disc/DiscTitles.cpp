@@ -4,6 +4,7 @@
 #include "ChapterFile.h"
 #include "DiscFolders.h"
 #include "FolderPaths.h"
+#include "LoneFeature.h"
 #include "NativeFile.h"
 #include "PlaylistScan.h"
 #include "SourceFile.h"
@@ -52,7 +53,9 @@ std::string folderWithSeparator(const std::string& folder) { return withFolderSe
 
 DiscInput locateDisc(const std::string& input) {
     std::error_code error;
-    const fs::path path(input);
+    fs::path path(input);
+    // "disc/HVDVD_TS/" is the folder "disc/HVDVD_TS".
+    while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
     if (!fs::exists(path, error)) throw std::runtime_error("\"" + input + "\" does not exist");
     DiscInput disc;
     if (fs::is_directory(path, error)) {
@@ -60,7 +63,14 @@ DiscInput locateDisc(const std::string& input) {
         fs::path root = path;
         if (entryNamed(root, VideoFolderName).empty() && !entryNamed(root.parent_path(), PlaylistFolderName).empty()) root = root.parent_path();
         disc.Playlist = playlistIn(root);
-        if (disc.Playlist.empty()) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
+        if (disc.Playlist.empty()) {
+            const std::optional<LoneFeature> feature = loneFeature(path.string());
+            if (!feature) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
+            disc.Source = feature->Source;
+            disc.EvoFolder = folderPart(feature->Source);
+            disc.Chosen = "\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: its feature is " + feature->Why;
+            return disc;
+        }
         const std::string evo = entryNamed(root, VideoFolderName);
         disc.EvoFolder = folderWithSeparator(evo.empty() ? root.string() : evo);
         return disc;

@@ -15,10 +15,13 @@ namespace korvath {
 struct DiscInput {
     std::string Playlist;  // VPLST000.XPL; empty: none found
     std::string EvoFolder; // the folder of the title's EVO files, with its separator
-    std::string Source;    // the source named by the user; empty for a folder or a playlist
+    std::string Source;    // the source named by the user (or a folder's feature); empty for a folder or a playlist
+    std::string Chosen;    // a folder without a playlist: which of its files is the feature, and why
 };
 
-// Throws std::runtime_error when the input does not exist, or is a folder without a playlist.
+// A folder may be given with a trailing separator, and its folders and files be named in any
+// letter case. A folder without a playlist gives its feature (see LoneFeature). Throws
+// std::runtime_error when the input does not exist, or is a folder with neither.
 DiscInput locateDisc(const std::string& input);
 
 // The playlist's lines and titles, read without a log. Throws FileError or std::runtime_error

@@ -44,8 +44,18 @@ std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
                                   ? fileNameFrom(title.Summary->Name)
                                   : sourceNameParts(title.Parts.front().Path).EVObase;
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
-    if (fs::is_directory(output)) output = withFolderSeparator(output) + named + ".mkv";
+    // A folder, also one to be made ("-o new/"), gets the title's name in it.
+    if (fs::is_directory(output) || output.ends_with('/') || output.ends_with(FolderSeparator))
+        output = withFolderSeparator(output) + named + ".mkv";
     return output;
+}
+
+// The output's folder, made when it is missing (as demux -o makes its folder).
+void makeOutputFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw std::runtime_error("cannot create the output folder \"" + folder + "\": " + error.message());
 }
 
 // Every file the parts read, second parts included.
@@ -89,6 +99,7 @@ MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
 
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const DiscInput disc = locateDisc(request.Input);
+    if (!disc.Chosen.empty()) Log.log(disc.Chosen);
     TitleToMake title;
     title.Playlist = disc.Playlist;
     if (disc.Playlist.empty()) {
@@ -281,9 +292,11 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
+    makeOutputFolder(folderPart(output));
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
     const std::string workFolder = workFolderFor(output);
-    makeWorkFolder(workFolder);
+    if (makeWorkFolder(workFolder, workFolderStamp(title.Summary ? title.Summary->Name : fileNamePart(output), filesRead(title))))
+        Log.log("The work folder " + workFolder + " of an earlier run is replaced");
     // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
     // written into yet (an error or a Cancel during the detection run) goes.
     MkvResult result;

@@ -1,6 +1,8 @@
 #include "WorkFolder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <stdexcept>
 
 namespace korvath::mkv {
@@ -8,6 +10,22 @@ namespace korvath::mkv {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The stamp's first line, which says the folder is Korvath's.
+constexpr std::string_view StampMark = "Korvath work folder";
+
+fs::path stampIn(const std::string& folder) { return fs::path(folder) / WorkFolderStampName; }
+
+// A real folder (no link) holding a real stamp file that begins with the mark.
+bool madeByKorvath(const std::string& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return false;
+    if (!fs::is_regular_file(fs::symlink_status(stampIn(folder), error))) return false;
+    std::ifstream stamp(stampIn(folder), std::ios::binary);
+    std::string first;
+    std::getline(stamp, first);
+    return first == StampMark;
+}
 
 std::string mib(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
@@ -35,12 +53,32 @@ void checkFreeSpace(const std::string& folder, std::uint64_t bytes) {
                                  mib(space.available) + " are free");
 }
 
-void makeWorkFolder(const std::string& folder) {
+std::string workFolderStamp(const std::string& title, const std::vector<std::string>& sources) {
+    std::string text = std::string(StampMark) + "\ntitle: " + title + "\n";
+    for (const std::string& source : sources) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(source, error);
+        text += "source: " + source + " (" + (error ? std::string("?") : std::to_string(size)) + " bytes)\n";
+    }
+    return text;
+}
+
+bool makeWorkFolder(const std::string& folder, const std::string& stamp) {
     std::error_code error;
-    if (fs::exists(folder, error))
-        throw std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
+    bool replaced = false;
+    if (fs::exists(fs::symlink_status(folder, error))) {
+        if (!madeByKorvath(folder))
+            throw std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
+        fs::remove_all(folder, error);
+        if (error) throw std::runtime_error("cannot remove the earlier work folder \"" + folder + "\": " + error.message());
+        replaced = true;
+    }
     fs::create_directories(folder, error);
     if (error) throw std::runtime_error("cannot create the work folder \"" + folder + "\": " + error.message());
+    std::ofstream file(stampIn(folder), std::ios::binary);
+    file << stamp;
+    if (!file.flush()) throw std::runtime_error("cannot write the stamp of the work folder \"" + folder + "\"");
+    return replaced;
 }
 
 bool removeWorkFolder(const std::string& folder) {
@@ -52,7 +90,7 @@ bool removeWorkFolder(const std::string& folder) {
 bool removeWorkFolderIfEmpty(const std::string& folder) {
     std::error_code error;
     for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        if (!entry->is_directory(error)) return false;
+        if (!entry->is_directory(error) && entry->path() != stampIn(folder)) return false;
     return !error && removeWorkFolder(folder);
 }
 

@@ -2,6 +2,7 @@
 // cut short, folder and file names as users give them, and any text a playlist holds. Discs
 // built here (each EVO 1.6 s of H.264 and E-AC-3), the files read back with mkvmerge -J.
 #include "CliProcess.h"
+#include "FileBytes.h"
 #include "MkvDisc.h"
 #include "RunTool.h"
 #include "TempFolder.h"
@@ -98,6 +99,70 @@ TEST(MkvTitleCli, AFileShorterThanItsTitleFailsTheCheckUnlessAccepted) {
     const json mkv = identify(out);
     EXPECT_LT(mkv["container"]["properties"]["duration"].get<double>() / 1e9, 3.8);
     for (const long start : chapterStartsMs(out)) EXPECT_LT(start, 3800);
+}
+
+// Folders and names as users give them, each made into a checked file: the feature of a folder
+// without a playlist, HVDVD_TS/ with its separator, a disc copied with lower-case names and named
+// by its first file, an output folder yet to be made, and the work folder a dry run left.
+TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg and MKVToolNix";
+    TempFolder folder;
+    HdTitleDisc upper;
+    upper.Files = {"FEATURE_1.EVO", "FEATURE_2.EVO"};
+    upper.Chapters = {"00:00:00:00", "00:00:02:00"};
+    HdTitleDisc lower = upper;
+    lower.Files = {"feature_1.evo", "feature_2.evo"};
+    lower.VideoFolder = "hvdvd_ts";
+    lower.PlaylistFolder = "adv_obj";
+    lower.PlaylistName = "vplst000.xpl";
+    HdTitleDisc basic = upper;
+    basic.PlaylistName.clear();
+    const fs::path disc = writeHdTitleDisc(folder.file("disc"), upper);
+    const fs::path copied = writeHdTitleDisc(folder.file("copied"), lower);
+    const fs::path bare = writeHdTitleDisc(folder.file("basic"), basic);
+    struct Case {
+        const char* What;
+        std::string Input;
+        std::string Output;
+        std::size_t Chapters;
+        std::string Said; // in the log
+    } cases[] = {
+        {"a folder without a playlist", bare.string(), folder.file("basic.mkv").string(), 0,
+         "holds no ADV_OBJ/VPLST000.XPL: its feature is FEATURE_1.EVO with FEATURE_2.EVO"},
+        {"HVDVD_TS/", (disc / "HVDVD_TS").string() + "/", folder.file("slash.mkv").string(), 2, "Muxing"},
+        {"lower-case names", (copied / "hvdvd_ts" / "feature_1.evo").string(), folder.file("lower.mkv").string(), 2, "Muxing"},
+        {"an output folder to be made", disc.string(), folder.file("new/deeper/made.mkv").string(), 2, "Muxing"},
+        {"into a folder to be made", disc.string(), folder.file("newer").string() + "/", 2, "Muxing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const CliResult cli = runCli({"mkv", c.Input, "-o", c.Output});
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
+        EXPECT_NE(cli.Out.find(c.Said), std::string::npos) << cli.Out;
+        EXPECT_NE(cli.Err.find("checked: 2 tracks and " + std::to_string(c.Chapters) + " chapters as asked"), std::string::npos)
+            << cli.Err;
+        const fs::path made = c.Output.ends_with('/') ? fs::path(c.Output) / "Feature.mkv" : fs::path(c.Output);
+        const json mkv = identify(made);
+        ASSERT_EQ(mkv["tracks"].size(), 2u);
+        // The playlist's language, not "und": the title was found.
+        EXPECT_EQ(mkv["tracks"][1]["properties"]["language_ietf"], c.Chapters ? "en" : "und");
+    }
+
+    // A dry run's work folder is replaced by the run after it; a folder Korvath did not make is refused.
+    const fs::path out = folder.file("again.mkv");
+    ASSERT_EQ(runCli({"mkv", disc.string(), "-o", out.string(), "--dry-run"}).ExitCode, 0);
+    const CliResult after = runCli({"mkv", disc.string(), "-o", out.string()});
+    EXPECT_EQ(after.ExitCode, 0) << after.Err;
+    EXPECT_NE(after.Out.find("The work folder " + out.string() + ".work of an earlier run is replaced"), std::string::npos)
+        << after.Out;
+    EXPECT_FALSE(fs::exists(out.string() + ".work"));
+    const fs::path foreign = folder.file("foreign.mkv");
+    fs::create_directories(foreign.string() + ".work");
+    writeFile(foreign.string() + ".work/mine.txt", Bytes{'x'});
+    const CliResult refused = runCli({"mkv", disc.string(), "-o", foreign.string()});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_NE(refused.Err.find("exists (left by an earlier run?): remove it first"), std::string::npos) << refused.Err;
+    EXPECT_TRUE(fs::exists(foreign.string() + ".work/mine.txt"));
 }
 
 } // namespace
