@@ -5,6 +5,7 @@
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
 #include "PartTimes.h"
+#include "PlanTexts.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
 #include "TitleChapters.h"
@@ -21,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A title's name as a file name: what a file system refuses becomes "_".
-std::string fileNameFrom(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
-    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-    return out;
-}
-
 // Without a title, the parts are those of a DVD title set (one for any other source), each
 // demuxed as a demux would (an EVO going on into its second part).
 std::vector<SourcePart> demuxedAsFound(const std::string& source) {
@@ -40,9 +33,8 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
 // The Matroska file: as asked (into a folder asked for), else named after the title (or the
 // source) in the current folder.
 std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
-    const std::string named = title.Summary && !fileNameFrom(title.Summary->Name).empty()
-                                  ? fileNameFrom(title.Summary->Name)
-                                  : sourceNameParts(title.Parts.front().Path).EVObase;
+    const std::string titleName = title.Summary ? safeFileName(title.Summary->Name, title.Encoding) : std::string();
+    const std::string named = !titleName.empty() ? titleName : safeFileName(sourceNameParts(title.Parts.front().Path).EVObase);
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
     // A folder, also one to be made ("-o new/"), gets the title's name in it.
     if (fs::is_directory(output) || output.ends_with('/') || output.ends_with(FolderSeparator))
@@ -108,6 +100,7 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
         return title;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
+    if (!page.Lines.empty() && page.Lines.kind(0) == TagKind::Instruction) title.Encoding = declaredEncoding(page.Lines.text(0));
     const std::string base = disc.Source.empty() ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays (or a playlist without titles beside it) is made from its
     // streams as detected, as a source without a playlist is.
@@ -200,6 +193,7 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
         if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
     plan.TitleMs = toMake.LengthMs;
+    for (const std::string& note : textsMkvmergeTakes(plan, toMake.Encoding, MkvmergeLanguages)) Log.log(note);
     plan.AcceptShort = request.AcceptShort;
     // mkvmerge writes under a temporary name; the file takes its own only after the check.
     plan.Output = request.DryRun ? output : output + ".partial";
@@ -239,6 +233,7 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         return result;
     }
     result.Plan = planMux(request, title, parts, output, workFolder);
+    for (const std::string& note : filesMkvmergeCanName(result.Plan, title.Encoding)) Log.log(note);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
     writeMkvmergeFiles(result.Plan, result.OptionsFile);
     Log.log("Writing " + result.OptionsFile);

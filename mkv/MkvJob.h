@@ -10,8 +10,10 @@
 #include "Jobs.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
+#include "PlaylistText.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,7 @@ struct TitleToMake {
     std::optional<std::size_t> Title;   // the chosen title, from 1
     std::optional<XplTitle> Summary;    // its summary (the output's name; its chapters on the title's time line)
     std::optional<std::int64_t> LengthMs; // how long the title plays; none: not known
+    ByteEncoding Encoding = ByteEncoding::Latin1; // the playlist's bytes that are no UTF-8 are read in this
     std::vector<SourcePart> Parts;
 };
 
@@ -99,6 +102,7 @@ private:
     const Formatter& Format;
     DefaultRunOptions Options;
     Jobs Run;
+    std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
     bool Cancelled = false;
 };
 

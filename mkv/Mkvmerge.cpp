@@ -81,7 +81,7 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
             }
         }
     };
-    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + optionsFile}, onLine, [&control, &stop] {
+    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + fileWord(optionsFile)}, onLine, [&control, &stop] {
         control.processMessages();
         return stop();
     });
@@ -100,9 +100,22 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
     return outcome;
 }
 
+std::optional<std::set<std::string>> knownLanguages() {
+    std::string text;
+    ChildResult run;
+    try {
+        run = runChild({"mkvmerge", "--list-languages"}, [&text](const std::string& line) { text += line + "\n"; });
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+    std::set<std::string> codes = listedLanguages(text);
+    if (run.ExitCode != 0 || codes.empty()) return std::nullopt;
+    return codes;
+}
+
 std::optional<nlohmann::json> identifyFile(const std::string& path) {
     std::string text;
-    const ChildResult run = runChild({"mkvmerge", "-J", path}, [&text](const std::string& line) { text += line + "\n"; });
+    const ChildResult run = runChild({"mkvmerge", "-J", fileWord(path)}, [&text](const std::string& line) { text += line + "\n"; });
     nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
     if (run.ExitCode != 0 || identified.is_discarded()) return std::nullopt;
     return identified;

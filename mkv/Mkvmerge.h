@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace korvath::mkv {
@@ -36,6 +37,9 @@ struct MuxOutcome {
 // command, with the host's messages taken first); Cancel is enabled only while mkvmerge runs.
 MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownName, std::uint64_t inputBytes,
                        MessageLog& log, PassControl& control, const Formatter& format, const std::function<bool()>& stop);
+
+// The language codes mkvmerge knows (`mkvmerge --list-languages`); nullopt when it would not say.
+std::optional<std::set<std::string>> knownLanguages();
 
 // What "mkvmerge -J" says of a file; nullopt when it could not identify it.
 std::optional<nlohmann::json> identifyFile(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "TrackFlags.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,32 @@ std::optional<int> guiProgress(std::string_view line) {
     const std::optional<int> percent = leadingNumber(line.substr(Prefix.size()));
     if (!percent || *percent < 0 || *percent > 100) return std::nullopt;
     return percent;
+}
+
+std::set<std::string> listedLanguages(std::string_view listOutput) {
+    std::set<std::string> codes;
+    bool table = false; // past the line of dashes under the heading
+    while (!listOutput.empty()) {
+        const std::size_t end = listOutput.find('\n');
+        std::string_view line = listOutput.substr(0, end);
+        listOutput = end == std::string_view::npos ? std::string_view() : listOutput.substr(end + 1);
+        if (!table) {
+            table = line.starts_with("---");
+            continue;
+        }
+        // "English | eng | eng | en": the name, then the codes.
+        std::size_t bar = line.find('|');
+        while (bar != std::string_view::npos) {
+            line.remove_prefix(bar + 1);
+            bar = line.find('|');
+            std::string code(line.substr(0, bar));
+            std::erase(code, ' ');
+            std::erase(code, '\r');
+            for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!code.empty()) codes.insert(std::move(code));
+        }
+    }
+    return codes;
 }
 
 std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ std::optional<int> mkvmergeMajor(std::string_view versionOutput);
 
 // The percentage of a "#GUI#progress 45%" line; nullopt for every other line.
 std::optional<int> guiProgress(std::string_view line);
+
+// The codes of `mkvmerge --list-languages` (its ISO 639-3, 639-2 and 639-1 columns), in lower case;
+// empty for other text.
+std::set<std::string> listedLanguages(std::string_view listOutput);
 
 // One line per difference between the identified file and the plan: a track missing or of
 // another kind, a language, name or flag other than asked, a track that begins in a later part

@@ -241,7 +241,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const fs::path out = folder.file(std::string(c.What) + ".mkv");
         {
             std::ofstream script(tools / "mkvmerge");
-            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n--list-languages) ;;\n-J) " << c.Identify
                    << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);

@@ -16,6 +16,7 @@ StandInMkvmerge::StandInMkvmerge(const fs::path& folder)
         script << "#!/bin/sh\n"
                   "case \"$1\" in\n"
                   "--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n"
+                  "--list-languages) ;;\n"
                   "*) shift\n"
                   "   echo data > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"\n"
                   "   echo $$ > '"
