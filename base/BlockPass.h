@@ -6,6 +6,7 @@
 
 #include "BlockReader.h"
 #include "EngineHost.h"
+#include "FileError.h"
 #include "FolderPaths.h"
 #include "Formatter.h"
 #include "PassStatus.h"
@@ -42,7 +43,10 @@ PassProgress passProgress(const PassHost& host, PassKind kind, const std::string
 // time. step(block, position), position counting the block's bytes too, handles each block and
 // returns false to end the pass after it (the fast check). The outputs that may hold bytes of
 // the blocks (holders) take them before the pass returns. A FileError from a read or from step
-// ends the pass and reaches the caller, "Cancel" left enabled for the caller's error path.
+// ends the pass and reaches the caller, "Cancel" left enabled for the caller's error path; so
+// does a source that ends before the size it had when it was opened, or whose name has come to
+// name another file by the end: a pass over less than the file, or over a file no longer there,
+// is no complete pass.
 template <typename Step>
 PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, std::size_t blockSize,
                      std::vector<ByteSink*> holders, Step&& step) {
@@ -56,7 +60,11 @@ PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, 
 
     while (position < size && goOn && !host.Control.stopRequested()) {
         const BlockReader::Block block = reader.next();
-        if (block.Length == 0) break; // the file ended before its size was reached
+        if (block.Length == 0) {
+            reader.releaseHeld(); // what was read is written before the error
+            throw FileError(FileError::Action::Read, source.path(),
+                            "the file ended at byte " + std::to_string(position) + " of " + std::to_string(size));
+        }
         position += block.Length;
         if (position % ProgressInterval == 0) {
             host.Log.showProgress(passProgress(host, kind, name, start, position, size), host.Format);
@@ -65,6 +73,8 @@ PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, 
         goOn = step(block, position);
     }
     reader.releaseHeld();
+    if (goOn && position >= size && source.replaced())
+        throw FileError(FileError::Action::Read, source.path(), "the file was replaced during the pass");
     host.Control.setCancelEnabled(false);
     if (host.Control.stopRequested()) return PassEnd::Cancelled;
     return goOn ? PassEnd::Completed : PassEnd::StoppedByFastCheck;

@@ -19,13 +19,24 @@ struct WritePiece {
     std::size_t Size;
 };
 
+// What tells two names of one file apart from two files: device and inode, or volume serial
+// number and file index.
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t File = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class NativeFile {
 public:
     // An existing regular file, for sequential reading (the system is told so). Throws
     // FileError (Open); a folder reads "Is a directory", a device or pipe "Not a regular file".
     static NativeFile openForReading(const std::string& path);
-    // Creates the file, or empties an existing one, for writing by this handle only: while it is
-    // open, a second create of the same file throws FileError (Create) "already in use by another
+    // Creates the file anew for writing by this handle only: an existing regular file of the name
+    // is removed first and a new one created (never opened, so a link put there meanwhile makes
+    // the create fail); a symbolic link (a reparse point on Windows) or anything else that is
+    // not a regular file is refused with FileError (Create), never followed. While it is open, a
+    // second create of the same file throws FileError (Create) "already in use by another
     // writer", before anything in the file is changed.
     static NativeFile createForWriting(const std::string& path);
 
@@ -38,6 +49,9 @@ public:
 
     bool isOpen() const { return Handle != Closed; }
     const std::string& path() const { return Path; }
+    // The identity of the file this handle holds (see fileIdentity); empty when the system
+    // cannot tell it.
+    std::optional<FileIdentity> identity() const;
     // The size found when the file was opened, 64-bit on every system.
     std::uint64_t size() const { return Size; }
 
@@ -51,6 +65,11 @@ public:
     void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
     // Throws FileError (Write) when the system reports an error at the close.
     void close();
+    // Asks the file system to set aside room for bytes from the start of the file, so that a
+    // long output is laid out in one piece: fallocate with FALLOC_FL_KEEP_SIZE on Linux, the
+    // allocation size on Windows. The file's size stays what has been written. Whether it could
+    // is returned; a refusal (a file system without it, no room) changes nothing and is no error.
+    bool reserveSpace(std::uint64_t bytes) noexcept;
 
 private:
     static constexpr std::intptr_t Closed = -1;
@@ -66,20 +85,24 @@ private:
     std::uint64_t Appended = 0;
 };
 
-// Gives the file at from the name to, in one step: a file named to is replaced, and at no moment
-// is there no file of that name. Both are in one folder. Throws FileError (Rename) naming from.
+// The reason a link where a file is to be made is refused, alike on both systems.
+inline constexpr const char* SymbolicLinkRefused = "is a symbolic link (not followed)";
+
+// Throws FileError (Create) naming path when something that is not a regular file has that name:
+// a symbolic link (a reparse point on Windows), a folder ("Is a directory"), a device or pipe
+// ("Not a regular file"). For a name that a file takes at the end of a run, tested before it.
+void requireReplaceable(const std::string& path);
+
+// Gives the file at from the name to, in one step: a regular file named to is replaced, and at
+// no moment is there no file of that name. Both are in one folder. Throws FileError (Rename)
+// naming from, also when from is not a regular file or to is a symbolic link or anything else
+// that is not a regular file (left as it is).
 void replaceFile(const std::string& from, const std::string& to);
 
 // Whether a path names an existing file (not a folder).
 bool fileExists(const std::string& path);
 
-// What tells two names of one file apart from two files: device and inode, or volume serial
-// number and file index. Empty when the path names nothing.
-struct FileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t File = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+// The identity of the file a path names (a link followed); empty when it names nothing.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 } // namespace korvath

@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/falloc.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -24,6 +27,14 @@ int fdOf(std::intptr_t handle) {
 
 [[noreturn]] void fail(FileError::Action action, const std::string& path, int error) {
     throw FileError(action, path, FileError::reasonFor(error));
+}
+
+// The lock that keeps a second writer from the file while this one holds it.
+void lockForOneWriter(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    throw FileError(FileError::Action::Create, path,
+                    error == EWOULDBLOCK ? "already in use by another writer" : FileError::reasonFor(error));
 }
 
 } // namespace
@@ -48,22 +59,43 @@ NativeFile NativeFile::openForReading(const std::string& path) {
     return file;
 }
 
+// Created, never opened: a regular file of the name is removed first (after its lock was
+// tested, so a file another writer holds stays as it is) and the new one is made with O_EXCL and
+// O_NOFOLLOW, so a link put there meanwhile makes the create fail instead of being followed. A
+// symbolic link or anything else that is not a regular file is refused, never followed.
 NativeFile NativeFile::createForWriting(const std::string& path) {
-    // Not O_TRUNC: a file that another writer holds must not be emptied before its lock is tested.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fail(FileError::Action::Create, path, errno);
-    NativeFile file(path, fd, 0);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        throw FileError(FileError::Action::Create, path,
-                        error == EWOULDBLOCK ? "already in use by another writer" : FileError::reasonFor(error));
+    const int existing = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (existing >= 0) {
+        const NativeFile held(path, existing, 0);
+        struct stat info {};
+        if (::fstat(existing, &info) != 0) fail(FileError::Action::Create, path, errno);
+        if (S_ISDIR(info.st_mode)) fail(FileError::Action::Create, path, EISDIR);
+        if (!S_ISREG(info.st_mode)) throw FileError(FileError::Action::Create, path, "Not a regular file");
+        lockForOneWriter(existing, path);
+        if (::unlink(path.c_str()) != 0) fail(FileError::Action::Create, path, errno);
+    } else if (errno != ENOENT) {
+        // A link (ELOOP, or a link to a folder), or a name that cannot be opened for reading:
+        // the create below tests the permission.
+        requireReplaceable(path);
     }
-    // Only a file that holds something is emptied: on some file systems a truncated file is
-    // flushed to disk when it is closed, which costs as much as the writing itself.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd, 0) != 0)
-        fail(FileError::Action::Create, path, errno);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST) requireReplaceable(path); // a link put there since the look names itself
+        fail(FileError::Action::Create, path, error);
+    }
+    NativeFile file(path, fd, 0);
+    lockForOneWriter(fd, path);
     return file;
+}
+
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+#ifdef __linux__
+    return isOpen() && bytes > 0 && ::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+#else
+    (void)bytes;
+    return false;
+#endif
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }
@@ -124,13 +156,39 @@ void NativeFile::close() {
     if (::close(fd) != 0) fail(FileError::Action::Write, Path, errno);
 }
 
+// rename(2) never follows a link at either name, but it would put the file in a link's place:
+// both names are looked at with lstat right before, and only a regular file replaces a regular
+// file (or no file). A link put there after the look is replaced, not followed. Not
+// renameat2(RENAME_NOREPLACE) after removing the old file: there would be a moment without a
+// file of that name, and an error then would lose the earlier one.
+void requireReplaceable(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    if (S_ISLNK(info.st_mode)) throw FileError(FileError::Action::Create, path, SymbolicLinkRefused);
+    if (S_ISDIR(info.st_mode)) fail(FileError::Action::Create, path, EISDIR);
+    throw FileError(FileError::Action::Create, path, "Not a regular file");
+}
+
 void replaceFile(const std::string& from, const std::string& to) {
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0) fail(FileError::Action::Rename, from, errno);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(FileError::Action::Rename, from, S_ISLNK(info.st_mode) ? SymbolicLinkRefused : "Not a regular file");
+    if (::lstat(to.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw FileError(FileError::Action::Rename, from,
+                        "\"" + to + "\" " + (S_ISLNK(info.st_mode) ? SymbolicLinkRefused : "is not a regular file"));
     if (::rename(from.c_str(), to.c_str()) != 0) fail(FileError::Action::Rename, from, errno);
 }
 
 bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<FileIdentity> NativeFile::identity() const {
+    struct stat info {};
+    if (!isOpen() || ::fstat(fdOf(Handle), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {

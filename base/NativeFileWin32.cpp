@@ -79,27 +79,43 @@ NativeFile NativeFile::openForReading(const std::string& path) {
     return file;
 }
 
+// Created, never opened, as on POSIX systems: a regular file of the name is deleted first (which
+// fails while another writer holds it, its handle not sharing deletion) and the new one made
+// with CREATE_NEW, not following a reparse point, so a link put there meanwhile makes the
+// create fail. A reparse point (a symbolic link, a junction) or a folder is refused.
 NativeFile NativeFile::createForWriting(const std::string& path) {
     const std::wstring name = systemPath(path);
     if (name.empty()) fail(FileError::Action::Create, path, GetLastError());
+    requireReplaceable(path);
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (!DeleteFileW(name.c_str())) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+                throw FileError(FileError::Action::Create, path, "already in use by another writer");
+            if (error != ERROR_FILE_NOT_FOUND) fail(FileError::Action::Create, path, error);
+        }
+    }
     // Shared for reading only: while this handle is open, a second writer is refused at its
-    // open, before it could empty the file.
-    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // delete, before it could change the file.
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
             throw FileError(FileError::Action::Create, path, "already in use by another writer");
-        if (isFolder(name)) throw FileError(FileError::Action::Create, path, "Is a directory");
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) requireReplaceable(path); // put there since the look
         fail(FileError::Action::Create, path, error);
     }
     NativeFile file(path, reinterpret_cast<std::intptr_t>(handle), 0);
-    // Only a file that holds something is emptied, as on POSIX systems.
-    LARGE_INTEGER size{};
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size) && size.QuadPart > 0 &&
-        !SetEndOfFile(handle))
-        fail(FileError::Action::Create, path, GetLastError());
+    if (GetFileType(handle) != FILE_TYPE_DISK) throw FileError(FileError::Action::Create, path, "Not a regular file");
     return file;
+}
+
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+    if (!isOpen() || bytes == 0) return false;
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
@@ -160,13 +176,33 @@ void NativeFile::close() {
     if (!CloseHandle(handle)) fail(FileError::Action::Write, Path, GetLastError());
 }
 
+void requireReplaceable(const std::string& path) {
+    const std::wstring name = systemPath(path);
+    if (name.empty()) return;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) throw FileError(FileError::Action::Create, path, SymbolicLinkRefused);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw FileError(FileError::Action::Create, path, "Is a directory");
+}
+
 // MoveFileExW replaces an existing file of the new name in one step within a volume; it fails
-// (sharing violation) while another program holds that file open.
+// (sharing violation) while another program holds that file open. A reparse point at either
+// name (which it would move or replace as it is) is refused first, as on POSIX systems.
 void replaceFile(const std::string& from, const std::string& to) {
     const std::wstring source = systemPath(from);
     if (source.empty()) fail(FileError::Action::Rename, from, GetLastError());
     const std::wstring target = systemPath(to);
     if (target.empty()) fail(FileError::Action::Rename, from, GetLastError());
+    const DWORD moved = GetFileAttributesW(source.c_str());
+    if (moved == INVALID_FILE_ATTRIBUTES) fail(FileError::Action::Rename, from, GetLastError());
+    if ((moved & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        throw FileError(FileError::Action::Rename, from,
+                        (moved & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? SymbolicLinkRefused : "Not a regular file");
+    const DWORD replaced = GetFileAttributesW(target.c_str());
+    if (replaced != INVALID_FILE_ATTRIBUTES && (replaced & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        throw FileError(FileError::Action::Rename, from,
+                        "\"" + to + "\" " +
+                            ((replaced & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? SymbolicLinkRefused : "is not a regular file"));
     if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         fail(FileError::Action::Rename, from, GetLastError());
 }
@@ -178,6 +214,22 @@ bool fileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+std::optional<FileIdentity> NativeFile::identity() const {
+    if (!isOpen()) return std::nullopt;
+    return identityOf(handleOf(Handle));
+}
+
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     const std::wstring name = systemPath(path);
     if (name.empty()) return std::nullopt;
@@ -185,12 +237,9 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
     const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
+    const std::optional<FileIdentity> identity = identityOf(handle);
     CloseHandle(handle);
-    if (!known) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identity;
 }
 
 } // namespace korvath

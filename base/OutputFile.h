@@ -3,6 +3,7 @@
 // FileError (Write) that ends the pass.
 
 #include "NativeFile.h"
+#include "Ticks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace korvath {
 
 struct LpcmDetails;
+struct StreamKey;
 
 class ByteSink {
 public:
@@ -21,6 +23,13 @@ public:
     // Bytes that stay valid and unchanged until the next release(): a sink may keep a reference
     // and write them later, saving a copy. The default takes them as write() does.
     virtual void writeHeld(const std::uint8_t* data, std::size_t n) { write(data, n); }
+    // A payload chunk as the demux pass hands it on: held bytes (as writeHeld() takes them) of a
+    // packet of `stream`, with that packet's time stamps where it carries them. A writer of an
+    // elementary-stream file keeps no time: the default takes the bytes alone.
+    virtual void payload(const std::uint8_t* data, std::size_t n, const StreamKey& /*stream*/,
+                         const PacketTimes& /*times*/) {
+        writeHeld(data, n);
+    }
     // The bytes given to writeHeld() are about to be reused: write or copy them now.
     virtual void release() {}
     // The chunks that follow are LPCM samples of this format: a sink may convert them.
@@ -45,6 +54,10 @@ public:
 
     void write(const std::uint8_t* data, std::size_t n) override;
     void writeHeld(const std::uint8_t* data, std::size_t n) override;
+    void payload(const std::uint8_t* data, std::size_t n, const StreamKey& /*stream*/,
+                 const PacketTimes& /*times*/) override {
+        OutputFile::writeHeld(data, n);
+    }
     void release() override;
     void flush();
     // Writes what is pending, then n bytes at offset (a header patched once the size is known);

@@ -5,6 +5,7 @@
 // the rounds' ratios is judged. See README.md.
 
 #include "BenchOptions.h"
+#include "HostileRow.h"
 #include "MkvFeature.h"
 #include "MkvRounds.h"
 #include "RebuildPass.h"
@@ -189,6 +190,7 @@ int run(const BenchOptions& options) {
     noteLoad("before");
     std::vector<Measurement> rows;
     if (!options.MkvOnly) rows = measureSynthetic(options, workspace, cli, skipReason);
+    if (!options.MkvOnly && !options.SubsOnly) rows.push_back(measureHostileSubpictures(workspace, cli, options.Runs, skipReason));
     std::string mkvNotes;
     for (Measurement& row : measureMkv(options, workspace, cli, skipReason, mkvNotes)) rows.push_back(std::move(row));
     noteLoad("after");

@@ -12,6 +12,8 @@
 namespace korvath::bench {
 
 inline constexpr long MemoryLimitKiB = 64 * 1024;
+// korvath-cli converting 64 subpicture streams made to hold memory (HostileSubpictures.h).
+inline constexpr long HostileSubpicturesLimitKiB = 256 * 1024;
 
 struct Measurement {
     Measurement(std::string name, std::string reference, std::optional<double> targetRatio)
@@ -27,6 +29,7 @@ struct Measurement {
     std::vector<double> Runs;          // wall seconds of every counted run
     std::vector<double> ReferenceRuns;
     long PeakRssKiB = 0;
+    long PeakRssLimitKiB = MemoryLimitKiB; // the row fails at this peak or above
     std::string Problem; // a failed check or run; the row fails
     std::string Skipped; // why the row was not measured
 

@@ -60,6 +60,15 @@ ProcessResult runDd(const std::string& from, const std::string& to) {
     return dd;
 }
 
+ProcessResult runDdCopy(const std::string& from, const std::string& to) {
+    ProcessResult dd = runProgram({"dd", "if=" + from, "of=" + to, "bs=1M", "oflag=seek_bytes",
+                                   "seek=" + std::to_string(CopyReferenceOffset)},
+                                  false);
+    stopIfInterrupted();
+    if (!dd.succeeded()) throw std::runtime_error("dd ended with " + dd.statusText());
+    return dd;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -126,13 +135,14 @@ void Rounds::cleanUp() {
 }
 
 ProcessResult Rounds::ddCopy() {
-    ProcessResult dd = runDd(Src.Path, Copy);
+    ProcessResult dd = runDdCopy(Src.Path, Copy);
     removeFile(Copy);
     return dd;
 }
 
 void Rounds::primeWrites() {
-    ddCopy();
+    runDd(Src.Path, Copy);
+    removeFile(Copy);
 }
 
 std::string Rounds::readRound(bool referenceFirst) {

@@ -34,6 +34,11 @@ void stopIfInterrupted();
 
 // dd from one file to another (or /dev/null) in 1 MiB blocks; throws when dd fails.
 ProcessResult runDd(const std::string& from, const std::string& to);
+// The copy the writing passes are measured against: dd as above, its output written from byte
+// CopyReferenceOffset on, off the 1 MiB alignment. An aligned copy here runs at one of two speeds
+// from run to run; this one at the faster every time (see README.md, "The copy reference").
+inline constexpr int CopyReferenceOffset = 1000;
+ProcessResult runDdCopy(const std::string& from, const std::string& to);
 // A program's output split into lines, without their ends.
 std::vector<std::string> linesOf(const std::string& text);
 
@@ -54,10 +59,10 @@ public:
     void cleanUp();
 
     Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 1.0};
-    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M", 0.9};
-    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M", 0.9};
-    Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M", 1.5};
-    Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M", std::nullopt};
+    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M +1000", 0.9};
+    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M +1000", 0.9};
+    Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M +1000", 1.5};
+    Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M +1000", std::nullopt};
     Measurement SubsRow{"demux pass, subpictures converted", "demux pass, SP records", 1.05};
 
 private:

@@ -10,6 +10,7 @@
 #include "PackedSource.h"
 #include "PacketsCommand.h"
 #include "StderrNotes.h"
+#include "SourceFile.h"
 #include "SubsCommand.h"
 #include "SystemLocale.h"
 #include "XplCommand.h"
@@ -74,9 +75,13 @@ int runCli(int argc, const char* const* argv) {
     try {
         if (request.Cmd == Command::Subs) {
             checkOutputFolder(request.Options.OutputFolder);
+            // A source that cannot be read, or holds no subpicture records, is refused before a
+            // folder is made.
+            SourceFile source(request.Source);
+            std::vector<std::uint8_t> head = readSpRecordsHead(source);
             if (makeOutputFolder(request.Options.OutputFolder))
                 note("created output folder \"" + request.Options.OutputFolder + "\"");
-            runSubsCommand(request, log);
+            runSubsCommand(request, source, std::move(head), log);
             if (bar) bar->clear();
             return 0;
         }
@@ -84,7 +89,7 @@ int runCli(int argc, const char* const* argv) {
         if (request.Cmd == Command::Xpl) {
             runXplCommand(jobs, request);
             if (request.Json)
-                std::cout << xplReport(jobs, request).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+                writeXplReport(std::cout, jobs, request);
             if (bar) bar->clear();
             return 0;
         }

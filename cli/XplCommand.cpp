@@ -36,18 +36,27 @@ nlohmann::ordered_json titleJson(const XplTitle& title) {
     return entry;
 }
 
-nlohmann::ordered_json listJson(const XplPage& page) {
-    nlohmann::ordered_json titles = nlohmann::ordered_json::array();
-    for (std::size_t index = 0; index < page.Titles.size(); ++index) {
-        const XplTitle title = titleSummary(page, index);
-        nlohmann::ordered_json entry = titleJson(title);
-        nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
-        for (const PlaylistTrack& track : title.Tracks) tracks.push_back(track.Caption);
-        entry["tracks"] = std::move(tracks);
-        entry["chapters"] = title.Chapters.size();
-        titles.push_back(std::move(entry));
+nlohmann::ordered_json listEntry(const XplPage& page, std::size_t index) {
+    const XplTitle title = titleSummary(page, index);
+    nlohmann::ordered_json entry = titleJson(title);
+    nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+    for (const PlaylistTrack& track : title.Tracks) tracks.push_back(track.Caption);
+    entry["tracks"] = std::move(tracks);
+    entry["chapters"] = title.Chapters.size();
+    return entry;
+}
+
+// A value as dump(2) writes it at this depth of nesting: a string never holds a raw line end, so
+// every line end of the text is one of the layout's.
+std::string dumpAt(const nlohmann::ordered_json& value, int depth) {
+    const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    std::string out;
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') out += indent;
     }
-    return titles;
+    return out;
 }
 
 } // namespace
@@ -81,14 +90,35 @@ void runXplCommand(Jobs& jobs, const Request& request) {
     saveChapters(*page.Title, *request.ChaptersFile);
 }
 
-nlohmann::ordered_json xplReport(const Jobs& jobs, const Request& request) {
+void writeXplReport(std::ostream& out, const Jobs& jobs, const Request& request) {
+    const nlohmann::ordered_json report = xplReport(jobs);
+    if (!request.ListTitles) {
+        out << dumpAt(report, 0) << std::endl;
+        return;
+    }
+    // The titles go after "titleFound", each made into text and let go before the next: as one
+    // tree of JSON values, those of a playlist of many titles would take many times its size.
+    const XplPage& page = jobs.xpl();
+    out << "{";
+    std::size_t key = 0;
+    for (const auto& [name, value] : report.items()) {
+        out << (key++ == 0 ? "\n  " : ",\n  ") << nlohmann::ordered_json(name).dump() << ": " << dumpAt(value, 1);
+        if (name != "titleFound") continue;
+        out << ",\n  \"titles\": [";
+        for (std::size_t index = 0; index < page.Titles.size(); ++index)
+            out << (index == 0 ? "\n    " : ",\n    ") << dumpAt(listEntry(page, index), 2);
+        out << (page.Titles.empty() ? "]" : "\n  ]");
+    }
+    out << "\n}" << std::endl;
+}
+
+nlohmann::ordered_json xplReport(const Jobs& jobs) {
     using nlohmann::ordered_json;
     const XplPage& page = jobs.xpl();
     ordered_json report;
     report["playlist"] = jobs.playlist();
     report["source"] = jobs.source();
     report["titleFound"] = page.TitleFound;
-    if (request.ListTitles) report["titles"] = listJson(page);
     if (!page.Title) return report;
 
     const XplTitle& title = *page.Title;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
+
 namespace korvath::cli {
 
 // Runs "Read XPL" (title --title N, or the first that plays the source), says on stderr which
@@ -21,7 +23,10 @@ std::string titleListLine(const XplTitle& title);
 
 // The title (number, name, duration, time base, the EVO files it plays), each track with its
 // kind, slot, box, caption, description and language, and each chapter with its number, name and
-// start (milliseconds and seconds from the start of the source's file); with --list, every title.
-nlohmann::ordered_json xplReport(const Jobs& jobs, const Request& request);
+// start (milliseconds and seconds from the start of the source's file).
+nlohmann::ordered_json xplReport(const Jobs& jobs);
+// The report as dump(2) writes it, with --list every title after "titleFound", written a title
+// at a time.
+void writeXplReport(std::ostream& out, const Jobs& jobs, const Request& request);
 
 } // namespace korvath::cli

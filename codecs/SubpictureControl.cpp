@@ -109,6 +109,10 @@ std::string readControlSequences(const std::uint8_t* unit, std::size_t size, Sub
                     const int y1 = static_cast<int>(arg[3] << 4 | arg[4] >> 4);
                     const int y2 = static_cast<int>((arg[4] & 0xF) << 8 | arg[5]);
                     if (x2 < x1 || y2 < y1) return "the display area is empty";
+                    if (x2 - x1 + 1 > MaxScreenWidth || y2 - y1 + 1 > MaxScreenHeight)
+                        return "the display area (" + std::to_string(x2 - x1 + 1) + "x" + std::to_string(y2 - y1 + 1) +
+                               ") is larger than a " + std::to_string(MaxScreenWidth) + "x" +
+                               std::to_string(MaxScreenHeight) + " screen";
                     image.X = x1;
                     image.Y = y1;
                     image.Width = x2 - x1 + 1;

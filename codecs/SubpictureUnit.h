@@ -25,6 +25,25 @@ struct SubpictureUnitSize {
 };
 std::optional<SubpictureUnitSize> subpictureUnitSize(const std::uint8_t* data, std::size_t available);
 
+// The largest screen a subpicture is shown on; a display area beyond it is refused, so drawing a
+// unit costs at most this many pixels. A 2-bit unit (720x480 or 720x576 on a DVD) may be placed
+// on the same plane.
+inline constexpr int MaxScreenWidth = 1920;
+inline constexpr int MaxScreenHeight = 1080;
+
+// The largest unit such a screen can use. A 2-bit unit's size field has 16 bits. An 8-bit unit
+// codes a pixel alone in at most 10 bits (a run flag, a colour flag, an 8-bit colour; a run of
+// two takes 14), each line ends on a byte, and its control sequences hold a palette (768
+// bytes), contrast tables (256 bytes each, several for a fade) and a few small commands: 64 KiB
+// leaves room for many.
+inline constexpr std::size_t MaxTwoBitUnitSize = 0xFFFF;
+inline constexpr std::size_t HdUnitHeaderSize = 10;
+inline constexpr std::size_t MaxHdPixelBytes = std::size_t{MaxScreenHeight} * ((MaxScreenWidth * 10 + 7) / 8);
+inline constexpr std::size_t MaxHdControlBytes = 64 * 1024;
+inline constexpr std::size_t MaxSubpictureUnitSize = HdUnitHeaderSize + MaxHdPixelBytes + MaxHdControlBytes;
+static_assert(MaxSubpictureUnitSize > MaxTwoBitUnitSize);
+static_assert(MaxSubpictureUnitSize == 2'657'546);
+
 // The delays of the control sequences count in units of 1024 ticks of the 90 kHz clock.
 constexpr std::uint32_t SubpictureDelayTicks = 1024;
 

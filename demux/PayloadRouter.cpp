@@ -34,21 +34,22 @@ ByteSink* PayloadRouter::outputOf(const StreamRef& stream) const {
     return ownsSlot(stream) ? Outputs.of(group, stream.Slot) : Outputs.ofStream(stream.key());
 }
 
-void PayloadRouter::writeAudio(ByteSink& out, int record, const std::uint8_t* chunk, std::size_t length) {
-    const StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+void PayloadRouter::writeAudio(ByteSink& out, const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
+    const StreamRecord& stream = State.Streams[static_cast<std::size_t>(s.Audio.Record)];
     if (stream.Lpcm) out.lpcmFormat(*stream.Lpcm);
-    out.writeHeld(chunk, length);
+    out.payload(chunk, length, s.Audio.key(), s.Times);
 }
 
 void PayloadRouter::notePts(const ParserState& s, int record) {
-    if (!s.PacketHasPts) return;
+    if (!s.Times.Pts) return;
+    const Pts32 pts = *s.Times.Pts;
     StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
     ++stream.PtsCount;
     if (!stream.FirstPts) {
-        stream.FirstPts = Pts32(s.PacketPts);
+        stream.FirstPts = pts;
         return;
     }
-    const Ticks offset = Pts32(s.PacketPts).since(*stream.FirstPts);
+    const Ticks offset = pts.since(*stream.FirstPts);
     stream.EarliestPtsOffset = std::min(stream.EarliestPtsOffset, offset);
     stream.LatestPtsOffset = std::max(stream.LatestPtsOffset, offset);
     const Ticks step = offset - stream.LastPtsOffset;
@@ -69,7 +70,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
     notePts(s, s.Video.Record);
     searchProperties(s.Video.Record, chunk, length);
     if (!ownsSlot(s.Video)) { // a slot sharer: its own output, and no frame count or report
-        if (ByteSink* out = outputOf(s.Video)) out->writeHeld(chunk, length);
+        if (ByteSink* out = outputOf(s.Video)) out->payload(chunk, length, s.Video.key(), s.Times);
         return;
     }
     const int slot = s.Video.Slot;
@@ -84,10 +85,11 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
         if (Options.details() && !State.VideoPtsLogged[slot]) {
             State.VideoPtsLogged[slot] = 1;
             Log.log(ptsLine(s.VideoPts));
-            if (s.VideoType == vtVc1) reportVc1Sequence(chunk, length, s.VideoPts, Log, Format, record.Vc1.emplace());
+            if (s.VideoType == vtVc1)
+                reportVc1Sequence(chunk, length, s.VideoPts.value_or(Pts32{}).value(), Log, Format, record.Vc1.emplace());
         }
     } else if (ticked) {
-        if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->writeHeld(chunk, length);
+        if (ByteSink* out = Outputs.of(StreamGroup::Video, slot)) out->payload(chunk, length, s.Video.key(), s.Times);
     }
 }
 
@@ -102,7 +104,7 @@ void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::
         if (s.Audio.Entry->Kind == StreamKind::DolbyDigitalPlus)
             reportDolbyHeader(chunk, length, slot, Log, State.Streams[static_cast<std::size_t>(s.Audio.Record)].Dolby);
     }
-    if (ByteSink* out = outputOf(s.Audio)) writeAudio(*out, s.Audio.Record, chunk, length);
+    if (ByteSink* out = outputOf(s.Audio)) writeAudio(*out, s, chunk, length);
 }
 
 // MPEG audio is the whole PES payload: no sub-stream header, no detail report.
@@ -112,16 +114,16 @@ void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, s
     notePts(s, stream.Record);
     searchProperties(stream.Record, chunk, length);
     if (ReadPass) return;
-    if (ByteSink* out = outputOf(stream)) out->writeHeld(chunk, length);
+    if (ByteSink* out = outputOf(stream)) out->payload(chunk, length, stream.key(), s.Times);
 }
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     notePts(s, s.Sub.Record);
     ByteSink* out = outputOf(s.Sub);
     if (out == nullptr) return false;
-    const bool header = s.PendingPts != 0;
-    if (header) writeSpRecordHeader(*out, s.PendingPts);
-    out->writeHeld(chunk, length);
+    const bool header = s.PendingPts.has_value();
+    if (header) writeSpRecordHeader(*out, s.PendingPts->value());
+    out->payload(chunk, length, s.Sub.key(), s.Times);
     return header;
 }
 

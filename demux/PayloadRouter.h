@@ -23,8 +23,9 @@ public:
                   const EngineOptions& options, const Formatter& format, const OutputSet& outputs,
                   const StreamRegistry& registry, bool readPass);
 
-    // One chunk of the current packet's payload. True when PendingPts went into a subpicture
-    // record header: the parser then clears it.
+    // One chunk of the current packet's payload, handed to its output with the packet's stream
+    // and time stamps. True when PendingPts went into a subpicture record header: the parser
+    // then clears it.
     [[nodiscard]] bool deliver(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
 
 private:
@@ -37,7 +38,7 @@ private:
     // output for the stream that owns the slot, an output of its own for any other stream of
     // the slot (one that shares it). Null for none, and always in the read pass.
     ByteSink* outputOf(const StreamRef& stream) const;
-    void writeAudio(ByteSink& out, int record, const std::uint8_t* chunk, std::size_t length);
+    void writeAudio(ByteSink& out, const ParserState& s, const std::uint8_t* chunk, std::size_t length);
     void notePts(const ParserState& s, int record);
     // The stream's header, searched in its first chunks only.
     void searchProperties(int record, const std::uint8_t* chunk, std::size_t length) {

@@ -57,6 +57,7 @@ std::size_t nextOne(const std::uint8_t* block, std::size_t at, std::size_t n) {
 
 void PesParser::parse(const std::uint8_t* block, std::size_t n) {
     ParserState& s = St;
+    if (s.PackKindDue && n > 0) notePackKind(block[0]);
     std::size_t i = 0;
     while (i < n) {
         const std::uint8_t b = block[i];
@@ -75,13 +76,18 @@ void PesParser::parse(const std::uint8_t* block, std::size_t n) {
         if ((s.ShiftReg & 0xFFFFFF00u) == 0x00000100u && StartCodeKinds[b] != pkNone) {
             if (Observer) observeStart(i, b);
             startPacket(b);
-            if (ReadWholeHeaders && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
+            // An MPEG-1 header's length shows only as it is read: the byte steps read it.
+            if (ReadWholeHeaders && s.Packs == PackKind::Mpeg2 && s.PayloadKind != pkSkipPacket && s.PayloadKind != pkNone) {
                 if (const std::size_t end = readWholeHeader(block, i, n); end != 0) {
                     i = s.SubHeaderLeft == 4 ? readSubHeader(block, end, n) : end;
                     continue;
                 }
             }
         } else if (!headerStep(b) && b != 0x01) {
+            if (b == PackStartCode && (s.ShiftReg & 0xFFFFFF00u) == 0x00000100u) {
+                if (i + 1 < n) notePackKind(block[i + 1]);
+                else s.PackKindDue = true;
+            }
             // Scanning: only a byte after a 01 byte can complete a start code, so the bytes up
             // to the next 01 need no step of their own, just their place in the shift register.
             const std::size_t stop = nextOne(block, i + 1, n);
@@ -105,7 +111,7 @@ std::size_t PesParser::payloadStep(const std::uint8_t* block, std::size_t i, std
     case pkAudio:
     case pkMpegAudio:
     case pkSubpicture:
-        if (Payload.deliver(s, block + i, chunk)) s.PendingPts = 0;
+        if (Payload.deliver(s, block + i, chunk)) s.PendingPts.reset();
         break;
     default: break;
     }
@@ -135,12 +141,11 @@ void PesParser::startPacket(std::uint8_t streamId) {
     s.SubHeaderLeft = 0;
     s.AudioHeaderLeft = 0;
     s.PesBytesLeft = 0;
-    s.PendingPts = 0;
-    s.PacketHasPts = false;
-    s.PacketHasDts = false;
+    s.PendingPts.reset();
+    s.Times = {};
 
     s.PayloadKind = StartCodeKinds[streamId];
-    s.LengthBytesLeft = 2;
+    enterField(PesField::PacketLength);
     if (s.PayloadKind == pkVideo) {
         if (streamId == ExtendedStreamId) {
             s.VideoType = ExtendedVideoType;
@@ -153,87 +158,45 @@ void PesParser::startPacket(std::uint8_t streamId) {
     }
 }
 
-namespace {
-
-std::uint32_t ptsOf(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} & 0x06) << 29 | std::uint32_t{p[1]} << 22 | (std::uint32_t{p[2]} & 0xFE) << 14 |
-           std::uint32_t{p[3]} << 7 | (std::uint32_t{p[4]} & 0xFE) >> 1;
-}
-
-} // namespace
-
-// Most packets have their whole header inside the block: it is read here in one go, with the
-// same outcome as the byte steps. Anything else (a header cut by the block end, a field that
-// does not fit the header length, a packet that ends in its header, a start code among the
-// header bytes) is left to the byte steps: the result is 0 and nothing has changed. Otherwise
-// the result is the index of the first byte after the header.
+// Most packets have their whole header inside the block: it is read here field by field, as the
+// byte steps read it, without their checks at every byte (the header of a packet in an MPEG-2
+// pack: its length is known from its first bytes). Anything else (a header cut by the
+// block end, a packet that ends in its header, a start code among the header bytes) is left to
+// the byte steps: the result is 0 and nothing has changed. Otherwise the result is the index of
+// the first byte after the header.
 std::size_t PesParser::readWholeHeader(const std::uint8_t* block, std::size_t i, std::size_t n) {
     if (i + 5 >= n) return 0;
     const std::uint8_t* const length = block + i + 1;
     const std::size_t packetLength = std::size_t{length[0]} << 8 | length[1];
-    const std::uint8_t flags = length[3];
-    const std::size_t headerLength = length[4];
-    const std::size_t afterLength = 3 + headerLength; // flag bytes, header length, header data
+    const std::size_t afterLength = 3 + std::size_t{length[4]}; // flags bytes, header length, header data
     if (packetLength <= afterLength || i + 2 + afterLength >= n) return 0;
-
-    const std::uint8_t* const fields = length + 5;
     for (std::size_t j = 2; j < afterLength + 2; ++j)
         if (length[j] == 0x01 && length[j - 1] == 0 && length[j - 2] == 0) return 0;
 
-    // A field is read when header bytes are left for it; one that is cut short goes to the steps.
-    std::size_t at = 0;
-    bool cut = false;
-    const auto take = [&](std::size_t size) {
-        if (at == headerLength) return false;
-        if (headerLength - at < size) {
-            cut = true;
-            return false;
-        }
-        at += size;
-        return true;
-    };
-    const bool video = St.PayloadKind == pkVideo;
-    bool extensionDue = (flags & 0xC1) == 0x01;
-    const std::uint8_t* pts = nullptr;
-    const bool ptsAlone = (flags & 0xC0) == 0x80;
-    if (ptsAlone || (flags & 0xC0) == 0xC0) {
-        pts = fields + at;
-        if (!take(ptsAlone ? 5 : 10)) pts = nullptr;
-        extensionDue = pts != nullptr && video && (flags & 0x01);
-    }
-    int extFlags = -1;
-    int streamIdExtension = -1;
-    if (extensionDue && take(1)) {
-        extFlags = fields[at - 1];
-        bool secondDue = extFlags & 0x01;
-        if (extFlags & 0x10) secondDue = take(2) && (extFlags & 0x01);
-        if (secondDue && take(2)) streamIdExtension = fields[at - 1] & 0x7F;
-    }
-    if (cut) return 0;
-
     ParserState& s = St;
-    const std::size_t end = i + 3 + afterLength;
+    const std::uint8_t* at = length;
+    PesField field = PesField::PacketLength;
+    do {
+        const PesFieldRow& row = pesField(field);
+        const bool headerData = row.Counts == FieldCount::PacketAndHeaderData;
+        std::size_t size = row.Length != 0 ? row.Length : s.HeaderBytesLeft;
+        // A field cut short by the end of the header data ends with the header, unread.
+        const bool whole = !headerData || size <= s.HeaderBytesLeft;
+        if (!whole) size = s.HeaderBytesLeft;
+        if (row.Counts != FieldCount::Neither) s.PesBytesLeft -= static_cast<std::int32_t>(size);
+        if (headerData) s.HeaderBytesLeft = static_cast<std::uint8_t>(s.HeaderBytesLeft - size);
+        const std::uint8_t* const bytes = at;
+        at += size;
+        field = whole ? endOfField(field, bytes) : PesField::None;
+        if (headerData && s.HeaderBytesLeft == 0) {
+            endOfHeader();
+            field = PesField::None;
+        }
+    } while (field != PesField::None);
+
+    const std::size_t end = static_cast<std::size_t>(at - block);
     s.ShiftReg = std::uint32_t{block[end - 4]} << 24 | std::uint32_t{block[end - 3]} << 16 |
                  std::uint32_t{block[end - 2]} << 8 | block[end - 1];
-    s.LengthBytesLeft = 0;
-    s.PesBytesLeft = static_cast<std::int32_t>(packetLength - afterLength);
-    s.PesFlags = flags;
-    if (pts != nullptr) {
-        s.PtsAccu = ptsOf(pts);
-        (ptsAlone ? s.PendingPts : s.VideoPts) = s.PtsAccu;
-        s.PacketPts = s.PtsAccu;
-        s.PacketHasPts = true;
-        if (Observer && !ptsAlone) {
-            s.PacketDts = ptsOf(pts + 5);
-            s.PacketHasDts = true;
-        }
-    }
-    if (extFlags >= 0) s.ExtFlags = extFlags;
-    if (streamIdExtension >= 0) {
-        s.StreamIdExt = streamIdExtension;
-        identifyExtension();
-    }
-    endOfHeader();
     return end;
 }
 
@@ -269,110 +232,126 @@ std::size_t PesParser::readSubHeader(const std::uint8_t* block, std::size_t at, 
     return at;
 }
 
-void PesParser::consumeHeaderByte() {
-    --St.PesBytesLeft;
-    --St.HeaderBytesLeft;
-}
-
-namespace {
-
-// Byte k (1 to 5) of a 33-bit time stamp field into its low 32 bits.
-void assembleTimeStamp(std::uint32_t& accu, int k, std::uint8_t b) {
-    const std::uint32_t v = b;
-    switch (k) {
-    case 1: accu = (v & 0x06) << 29; break; // bit 32 and the marker bit are dropped
-    case 2: accu |= v << 22; break;
-    case 3: accu |= (v & 0xFE) << 14; break;
-    case 4: accu |= v << 7; break;
-    case 5: accu |= (v & 0xFE) >> 1; break;
-    default: break;
+// What the end of each header field does: what its bytes set, and the field that follows.
+PesField PesParser::endOfField(PesField field, const std::uint8_t* bytes) {
+    ParserState& s = St;
+    switch (field) {
+    case PesField::PacketLength:
+        s.PesBytesLeft = static_cast<std::int32_t>(std::uint32_t{bytes[0]} << 8 | bytes[1]);
+        if (s.PayloadKind == pkSkipPacket) {
+            s.SkipBytesLeft = s.PesBytesLeft;
+            return PesField::None;
+        }
+        // A packet of length 0 has no header and no payload: scanning goes on.
+        if (s.PesBytesLeft == 0) return PesField::None;
+        return s.Packs == PackKind::Mpeg1 ? PesField::Mpeg1Lead : PesField::FixedHeader;
+    case PesField::FixedHeader:
+        s.PesFlags = bytes[1];
+        s.HeaderBytesLeft = bytes[2];
+        if (s.HeaderBytesLeft == 0) {
+            endOfHeader();
+            return PesField::None;
+        }
+        switch (s.PesFlags & pesflags::PtsDtsFlags) {
+        case pesflags::PtsAlone: return PesField::Pts;
+        case pesflags::PtsAndDts: return PesField::PairPts;
+        case pesflags::NoTimeStamps:
+            return (s.PesFlags & pesflags::Extension) ? PesField::ExtensionFlags : PesField::HeaderRest;
+        default: return PesField::HeaderRest;
+        }
+    case PesField::Pts:
+        s.PendingPts = s.Times.Pts = timeStampOf(bytes);
+        return extensionAfterTimeStamps();
+    case PesField::PairPts:
+        s.VideoPts = s.Times.Pts = timeStampOf(bytes);
+        return PesField::PairDts;
+    case PesField::PairDts:
+        s.Times.Dts = timeStampOf(bytes);
+        return extensionAfterTimeStamps();
+    case PesField::ExtensionFlags:
+        s.ExtFlags = bytes[0];
+        if (s.ExtFlags & pesflags::PstdBuffer) return PesField::PstdBuffer;
+        return (s.ExtFlags & pesflags::Extension2) ? PesField::Extension2 : PesField::HeaderRest;
+    case PesField::PstdBuffer:
+        return (s.ExtFlags & pesflags::Extension2) ? PesField::Extension2 : PesField::HeaderRest;
+    case PesField::Extension2:
+        s.StreamIdExt = bytes[1] & pesflags::StreamIdExtension;
+        identifyExtension();
+        return PesField::HeaderRest;
+    case PesField::Mpeg1Lead: {
+        const std::uint8_t lead = bytes[0];
+        if (lead == pesflags::Mpeg1Stuffing) return PesField::Mpeg1Lead;
+        if ((lead & pesflags::Mpeg1StdMask) == pesflags::Mpeg1Std) return PesField::Mpeg1StdBuffer;
+        if ((lead & pesflags::Mpeg1TimeMask) == pesflags::Mpeg1PtsAlone) return PesField::Mpeg1Pts;
+        if ((lead & pesflags::Mpeg1TimeMask) == pesflags::Mpeg1PtsAndDts) return PesField::Mpeg1PairPts;
+        // 0x0F: no time stamps. Any other byte is no header this parser knows: its payload is
+        // scanned over, not taken.
+        if (lead == 0x0F) endOfHeader();
+        else abandonPacket();
+        return PesField::None;
     }
+    case PesField::Mpeg1StdBuffer: return PesField::Mpeg1Lead;
+    case PesField::Mpeg1Pts:
+        s.PendingPts = s.Times.Pts = timeStampOf(bytes);
+        // The first video PTS of the log is that of a PTS and DTS field in an MPEG-2 header; an
+        // MPEG-1 video stream mostly has PTS alone, which it reports instead.
+        if (s.PayloadKind == pkVideo) s.VideoPts = s.Times.Pts;
+        endOfHeader();
+        return PesField::None;
+    case PesField::Mpeg1PairPts:
+        s.VideoPts = s.Times.Pts = timeStampOf(bytes);
+        return PesField::Mpeg1PairDts;
+    case PesField::Mpeg1PairDts:
+        s.Times.Dts = timeStampOf(bytes);
+        endOfHeader();
+        return PesField::None;
+    case PesField::HeaderRest: // ends with the header data
+    case PesField::None: break;
+    }
+    return PesField::None;
 }
 
-} // namespace
+void PesParser::notePackKind(std::uint8_t afterStartCode) {
+    St.PackKindDue = false;
+    if (const std::optional<PackKind> kind = packKindOf(afterStartCode)) St.Packs = *kind;
+}
 
-void PesParser::assemblePts(int k, std::uint8_t b) { assembleTimeStamp(St.PtsAccu, k, b); }
+// Only a video packet's extension is read after its time stamps; without time stamps, any
+// packet's is.
+PesField PesParser::extensionAfterTimeStamps() const {
+    return St.PayloadKind == pkVideo && (St.PesFlags & pesflags::Extension) ? PesField::ExtensionFlags
+                                                                               : PesField::HeaderRest;
+}
 
-void PesParser::assembleDts(int k, std::uint8_t b) {
-    assembleTimeStamp(St.PacketDts, k, b);
-    if (k == 5) St.PacketHasDts = true;
+void PesParser::enterField(PesField field) {
+    ParserState& s = St;
+    const PesFieldRow& row = pesField(field);
+    s.Field = field;
+    // The lead byte stays where it was read, as the field's first.
+    s.FieldBytesRead = row.OpenedByLead ? 1 : 0;
+    s.FieldBytesLeft = row.Length != 0 || field == PesField::None ? row.Length - s.FieldBytesRead : s.HeaderBytesLeft;
+}
+
+void PesParser::fieldStep(std::uint8_t b) {
+    ParserState& s = St;
+    const PesFieldRow& row = pesField(s.Field);
+    if (row.Counts != FieldCount::Neither) --s.PesBytesLeft;
+    if (row.Counts == FieldCount::PacketAndHeaderData) --s.HeaderBytesLeft;
+    if (s.FieldBytesRead < MaxKeptFieldBytes) s.FieldBytes[s.FieldBytesRead++] = b;
+    if (--s.FieldBytesLeft == 0) enterField(endOfField(s.Field, s.FieldBytes));
+    // The header ends where PES_header_data_length says, also when a field it announced is cut short.
+    if (row.Counts == FieldCount::PacketAndHeaderData && s.HeaderBytesLeft == 0) endOfHeader();
+    // A packet that ends inside its headers has no payload; scanning resumes after it.
+    if (row.Counts != FieldCount::Neither && s.PesBytesLeft <= 0) abandonPacket();
 }
 
 bool PesParser::headerStep(std::uint8_t b) {
     ParserState& s = St;
-    if (s.LengthBytesLeft == 2) {
-        s.LengthBytesLeft = 1;
+    if (s.Field != PesField::None) {
+        fieldStep(b);
         return true;
     }
-    if (s.LengthBytesLeft == 1) {
-        s.LengthBytesLeft = 0;
-        s.PesBytesLeft = static_cast<std::int32_t>(s.ShiftReg & 0xFFFF);
-        if (s.PayloadKind == pkSkipPacket) s.SkipBytesLeft = s.PesBytesLeft;
-        else if (s.PesBytesLeft > 0) s.FixedHeaderLeft = 3;
-        // A packet of length 0 has no header and no payload: scanning goes on.
-        return true;
-    }
-    if (s.FixedHeaderLeft > 0) {
-        --s.PesBytesLeft;
-        --s.FixedHeaderLeft;
-        if (s.FixedHeaderLeft == 1) {
-            s.PesFlags = b;
-        } else if (s.FixedHeaderLeft == 0) {
-            s.HeaderBytesLeft = b;
-            if ((s.PesFlags & 0xC0) == 0x80) s.PtsBytesLeft = 5;
-            if ((s.PesFlags & 0xC0) == 0xC0) s.PtsDtsBytesLeft = 10;
-            if ((s.PesFlags & 0xC1) == 0x01) s.ExtFlagsLeft = 1;
-            if (s.HeaderBytesLeft == 0) endOfHeader();
-        }
-    } else if (s.PtsBytesLeft > 0) {
-        consumeHeaderByte();
-        --s.PtsBytesLeft;
-        assemblePts(5 - s.PtsBytesLeft, b);
-        if (s.PtsBytesLeft == 0) {
-            s.PendingPts = s.PtsAccu;
-            s.PacketPts = s.PtsAccu;
-            s.PacketHasPts = true;
-            if (s.HeaderBytesLeft != 0 && s.PayloadKind == pkVideo && (s.PesFlags & 0x01)) s.ExtFlagsLeft = 1;
-        }
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.PtsDtsBytesLeft > 0) {
-        consumeHeaderByte();
-        --s.PtsDtsBytesLeft;
-        const int k = 10 - s.PtsDtsBytesLeft;
-        if (k <= 5) assemblePts(k, b);
-        if (k == 5) {
-            s.VideoPts = s.PtsAccu;
-            s.PacketPts = s.PtsAccu;
-            s.PacketHasPts = true;
-        }
-        if (Observer && k > 5) assembleDts(k - 5, b);
-        if (s.PtsDtsBytesLeft == 0 && s.HeaderBytesLeft != 0 && s.PayloadKind == pkVideo && (s.PesFlags & 0x01))
-            s.ExtFlagsLeft = 1;
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.ExtFlagsLeft > 0) {
-        consumeHeaderByte();
-        --s.ExtFlagsLeft;
-        s.ExtFlags = b;
-        if (b & 0x10) s.PstdBytesLeft = 2;        // P-STD_buffer_flag
-        else if (b & 0x01) s.Ext2BytesLeft = 2;   // PES_extension_flag_2
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.PstdBytesLeft > 0) {
-        consumeHeaderByte();
-        --s.PstdBytesLeft;
-        if (s.PstdBytesLeft == 0 && (s.ExtFlags & 0x01)) s.Ext2BytesLeft = 2;
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.Ext2BytesLeft > 0) {
-        consumeHeaderByte();
-        --s.Ext2BytesLeft;
-        if (s.Ext2BytesLeft == 0) {
-            s.StreamIdExt = b & 0x7F;
-            identifyExtension();
-        }
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.HeaderBytesLeft > 0) {
-        consumeHeaderByte(); // stuffing and fields not read above
-        if (s.HeaderBytesLeft == 0) endOfHeader();
-    } else if (s.SubHeaderLeft > 0) {
+    if (s.SubHeaderLeft > 0) {
         --s.PesBytesLeft;
         --s.SubHeaderLeft;
         if (s.SubHeaderLeft == 3) identifySubpicture(b);
@@ -386,12 +365,10 @@ bool PesParser::headerStep(std::uint8_t b) {
     } else {
         return false; // scanning
     }
-    // A packet that ends inside its headers has no payload; scanning resumes after it.
     if (s.PesBytesLeft <= 0) abandonPacket();
     return true;
 }
 
-// The header ends where PES_header_data_length says, also when a field it announced is cut short.
 void PesParser::endOfHeader() {
     clearHeaderCounters();
     if (St.PayloadKind == pkPrivate) St.SubHeaderLeft = 4;
@@ -400,14 +377,10 @@ void PesParser::endOfHeader() {
 
 void PesParser::clearHeaderCounters() {
     ParserState& s = St;
-    s.LengthBytesLeft = 0;
-    s.FixedHeaderLeft = 0;
+    s.Field = PesField::None;
+    s.FieldBytesLeft = 0;
+    s.FieldBytesRead = 0;
     s.HeaderBytesLeft = 0;
-    s.PtsBytesLeft = 0;
-    s.PtsDtsBytesLeft = 0;
-    s.ExtFlagsLeft = 0;
-    s.PstdBytesLeft = 0;
-    s.Ext2BytesLeft = 0;
     s.SkipBytesLeft = 0;
 }
 
@@ -436,7 +409,7 @@ void PesParser::identifySubpicture(std::uint8_t subStreamId) {
     const Identification found = Registry.subpicture(subStreamId, s.PendingPts);
     if (found.Payload == pkNone) return;
     s.Sub = found.Stream;
-    if (found.TakesPendingPts) s.PendingPts = 0;
+    if (found.TakesPendingPts) s.PendingPts.reset();
     s.SubHeaderLeft = 0;
     s.PayloadKind = pkSubpicture;
     s.InPayload = true;
@@ -446,7 +419,7 @@ void PesParser::identifySubpicture(std::uint8_t subStreamId) {
 void PesParser::identifyAudio() {
     ParserState& s = St;
     const Identification found = Registry.audio(static_cast<std::uint8_t>(s.ShiftReg >> 24), s.PendingPts);
-    if (found.TakesPendingPts) s.PendingPts = 0;
+    if (found.TakesPendingPts) s.PendingPts.reset();
     if (found.Stream.Record >= 0) s.Audio = found.Stream;
     if (found.HeaderLeft > 0) {
         s.AudioHeaderLeft = found.HeaderLeft;
@@ -472,9 +445,9 @@ void PesParser::observeEnd() {
     if (!PacketOpen) return;
     const ParserState& s = St;
     PacketEnd end;
-    end.CutShort = s.PesBytesLeft > 0 || s.LengthBytesLeft > 0;
-    if (s.PacketHasPts) end.Pts = s.PacketPts;
-    if (s.PacketHasDts) end.Dts = s.PacketDts;
+    end.CutShort = s.PesBytesLeft > 0 || s.Field == PesField::PacketLength;
+    if (s.Times.Pts) end.Pts = s.Times.Pts->value();
+    if (s.Times.Dts) end.Dts = s.Times.Dts->value();
     Observer->packetEnd(end);
     PacketOpen = false;
 }

@@ -42,11 +42,14 @@ private:
     void observeEnd();
     std::size_t readWholeHeader(const std::uint8_t* block, std::size_t i, std::size_t n);
     std::size_t readSubHeader(const std::uint8_t* block, std::size_t at, std::size_t n);
-    // Rows after the start code; false when the byte was only scanned.
+    // The header fields after the start code, and the sub-stream headers; false when the byte
+    // was only scanned.
     bool headerStep(std::uint8_t b);
-    void consumeHeaderByte();
-    void assemblePts(int k, std::uint8_t b);
-    void assembleDts(int k, std::uint8_t b);
+    void fieldStep(std::uint8_t b);
+    void enterField(PesField field);
+    PesField endOfField(PesField field, const std::uint8_t* bytes);
+    PesField extensionAfterTimeStamps() const;
+    void notePackKind(std::uint8_t afterStartCode);
     void endOfHeader();
     void abandonPacket();
     void clearHeaderCounters();

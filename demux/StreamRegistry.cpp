@@ -55,7 +55,7 @@ Identification StreamRegistry::mpegAudio(std::uint8_t streamId) {
     return {sight(CodeSpace::StreamId, streamId), pkMpegAudio};
 }
 
-Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pendingPts) {
+Identification StreamRegistry::subpicture(std::uint8_t id, std::optional<Pts32> pendingPts) {
     const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
     if (entry == nullptr || entry->Group != StreamGroup::Subpicture) return {}; // the sub-stream header goes on
 
@@ -69,7 +69,7 @@ Identification StreamRegistry::subpicture(std::uint8_t id, std::uint32_t pending
     return found;
 }
 
-Identification StreamRegistry::audio(std::uint8_t id, std::uint32_t pendingPts) {
+Identification StreamRegistry::audio(std::uint8_t id, std::optional<Pts32> pendingPts) {
     const StreamCode* entry = findStreamCode(CodeSpace::SubStreamId, id);
     // Not an audio code of the table: the payload is passed over, never written.
     if (entry == nullptr || entry->Group != StreamGroup::Audio) return {{}, pkIgnore, 0, true};

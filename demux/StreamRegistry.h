@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace korvath {
 
@@ -27,13 +28,13 @@ public:
     Identification extension(std::uint8_t streamIdExtension);          // of stream id 0xFD
     Identification mpegAudio(std::uint8_t streamId);                   // start code 0xC0-0xCF
     // The sub_stream_id byte: a subpicture, or pkNone for the audio test three bytes later.
-    Identification subpicture(std::uint8_t subStreamId, std::uint32_t pendingPts);
-    Identification audio(std::uint8_t subStreamId, std::uint32_t pendingPts);
+    Identification subpicture(std::uint8_t subStreamId, std::optional<Pts32> pendingPts);
+    Identification audio(std::uint8_t subStreamId, std::optional<Pts32> pendingPts);
     // The second LPCM header byte: quantisation, rate, channels.
     void noteLpcmHeader(int record, std::uint8_t b);
 
     // PendingPts when the audio slot was registered: its stream's own first time stamp.
-    std::uint32_t audioFirstPts(int slot) const { return AudioFirstPts[slot]; }
+    std::optional<Pts32> audioFirstPts(int slot) const { return AudioFirstPts[slot]; }
 
 private:
     // The stream of a code, a new record on its first sight in the pass.
@@ -45,7 +46,7 @@ private:
     const bool ReadPass;
     // Record index per code space and code; -1 until the pass meets the code.
     std::array<std::array<std::int16_t, 256>, 3> RecordOf{};
-    std::uint32_t AudioFirstPts[16] = {};
+    std::optional<Pts32> AudioFirstPts[16];
 };
 
 } // namespace korvath

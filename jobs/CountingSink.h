@@ -21,6 +21,10 @@ public:
         Target.writeHeld(data, n);
         Bytes += n;
     }
+    void payload(const std::uint8_t* data, std::size_t n, const StreamKey& stream, const PacketTimes& times) override {
+        Target.payload(data, n, stream, times);
+        Bytes += n;
+    }
     void release() override { Target.release(); }
     void lpcmFormat(const LpcmDetails& format) override { Target.lpcmFormat(format); }
     void close() override { Target.close(); }

@@ -184,6 +184,7 @@ void Jobs::runDemux() {
     logFileSize(size);
     files.readsFrom(sourcePath);
     if (nameTest) files.readsFrom(secondPartPath(sourcePath));
+    if (!PlaylistPath.empty()) files.readsFrom(PlaylistPath); // the disc's playlist is no output either
 
     // One output per ticked box, whether enabled or not, for the stream that owns its slot, then
     // one for each other stream the detection run found in the slot, named after its own kind;

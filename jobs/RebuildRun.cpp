@@ -3,13 +3,12 @@
 #include "Jobs.h"
 
 #include "CountingSink.h"
-#include "FileError.h"
+#include "NativeFile.h"
 #include "OutputNames.h"
 #include "PackedSource.h"
 #include "Rebuild.h"
 #include "RunInputs.h"
 
-#include <cerrno>
 #include <memory>
 
 namespace korvath {
@@ -46,11 +45,12 @@ void Jobs::runRebuild() {
     RunInputs inputs;
     inputs.add(sourcePath);
     inputs.add(secondPartPath(sourcePath));
+    if (!PlaylistPath.empty()) inputs.add(PlaylistPath);
     inputs.refuseAsOutput(partName);
     inputs.refuseAsOutput(copyName);
-    // The copy takes its name at the end: a folder of that name is refused now, not after the pass.
-    if (!fileExists(copyName) && fileIdentity(copyName))
-        throw FileError(FileError::Action::Create, copyName, FileError::reasonFor(EISDIR));
+    // The copy takes its name at the end: a folder or a link of that name is refused now, not
+    // after the pass.
+    requireReplaceable(copyName);
     // Left by an error, the copy is closed keeping what was written, then the source.
     makeOutputFolder();
     OutputFile copy(partName);

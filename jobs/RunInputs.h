@@ -1,9 +1,11 @@
 #pragma once
-// The files a run reads. Creating an output empties a file of its name, so an output that is one
-// of them under another name (a link in the output folder) is refused before it is created.
+// The files a run reads. Creating an output replaces a file of its name, so an output that is one
+// of them, by its name or under another (a link, a second name of the file), is refused before
+// any work.
 
 #include "NativeFile.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,13 +13,14 @@ namespace korvath {
 
 class RunInputs {
 public:
-    // A file the run reads; one that does not exist (yet) is no input.
+    // A file the run reads; one that does not exist (yet) is known by its name alone.
     void add(const std::string& path);
     // Throws FileError (create, "is a source of this run") when path is one of the inputs.
     void refuseAsOutput(const std::string& path) const;
 
 private:
     std::vector<FileIdentity> Files;
+    std::vector<std::filesystem::path> Names; // absolute, lexically normal
 };
 
 } // namespace korvath

@@ -6,6 +6,7 @@
 #include "NativeFile.h"
 #include "PartTimes.h"
 #include "PlanTexts.h"
+#include "RunInputs.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
 #include "TitleChapters.h"
@@ -66,6 +67,18 @@ std::uint64_t bytesWritten(const std::vector<RunSummary>& runs) {
     for (const RunSummary& run : runs)
         for (const WrittenOutput& output : run.Outputs) bytes += output.Bytes;
     return bytes;
+}
+
+// The Matroska file and its partial copy, before any work: neither may be a file the job reads
+// (by its name or under another) nor a link or a folder.
+void refuseOutputsOverSources(const std::vector<std::string>& sources, const std::string& playlist, const std::string& output) {
+    RunInputs inputs;
+    for (const std::string& path : sources) inputs.add(path);
+    if (!playlist.empty()) inputs.add(playlist);
+    for (const std::string& path : {output, output + ".partial"}) {
+        inputs.refuseAsOutput(path);
+        requireReplaceable(path);
+    }
 }
 
 } // namespace
@@ -239,6 +252,8 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     Log.log("Writing " + result.OptionsFile);
     if (request.DryRun) return result;
 
+    // mkvmerge writes into a file made here, empty, so a link of its name is refused, not followed.
+    NativeFile::createForWriting(result.Plan.Output).close();
     const MuxOutcome muxed = mux(result.Plan, result.OptionsFile, output, bytesWritten(parts.Runs));
     if (muxed.Stopped || Cancelled) {
         result.Cancelled = true;
@@ -287,6 +302,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
+    refuseOutputsOverSources(filesRead(title), title.Playlist, output);
     makeOutputFolder(folderPart(output));
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
     const std::string workFolder = workFolderFor(output);
@@ -298,10 +314,12 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     try {
         result = makeInWorkFolder(request, title, output, workFolder);
     } catch (const std::exception& error) {
-        if (removeWorkFolderIfEmpty(workFolder)) throw;
+        // Said kept only while it is there.
+        if (removeWorkFolderIfEmpty(workFolder) || !fs::exists(workFolder)) throw;
         throw std::runtime_error(std::string(error.what()) + "; the work folder \"" + workFolder + "\" is kept");
     }
-    if (result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) result.WorkFolder.clear();
+    if ((result.Cancelled && removeWorkFolderIfEmpty(result.WorkFolder)) || !fs::exists(result.WorkFolder))
+        result.WorkFolder.clear();
     return result;
 }
 

@@ -3,6 +3,7 @@
 // with what the playlist and the stream's own headers say of it) and the chapters. The options
 // file is made from this alone, so it can be built and tested without a disc.
 
+#include "MatroskaTrackFlags.h"
 #include "StreamGroups.h"
 
 #include <cstdint>
@@ -23,13 +24,7 @@ constexpr TrackKind trackKindOf(StreamGroup group) { return static_cast<TrackKin
 constexpr const char* trackTypeName(TrackKind kind) { return groupInfo(static_cast<StreamGroup>(kind)).TrackType; }
 
 // The flags Matroska has for what a track is for (their options and names: TrackFlagTable).
-struct TrackFlags {
-    bool Commentary = false;
-    bool HearingImpaired = false;
-    bool Forced = false;
-    bool Original = false;
-    bool operator==(const TrackFlags&) const = default;
-};
+using korvath::TrackFlags;
 
 // A later part of a track's stream, appended to it; SyncMs moves it on past the parts the stream
 // is missing from (appended parts otherwise go on from the track's own last time stamp).

@@ -1,5 +1,7 @@
 #include "TrackLanguage.h"
 
+#include "LanguageCodes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -8,17 +10,6 @@
 namespace korvath::mkv {
 
 namespace {
-
-// ISO 639-1 to ISO 639-2/B, the codes Matroska's legacy language elements hold, for the
-// languages discs are made in.
-constexpr std::pair<std::string_view, std::string_view> LegacyCodes[] = {
-    {"ar", "ara"}, {"bg", "bul"}, {"ca", "cat"}, {"cs", "cze"}, {"da", "dan"}, {"de", "ger"}, {"el", "gre"},
-    {"en", "eng"}, {"es", "spa"}, {"et", "est"}, {"fi", "fin"}, {"fr", "fre"}, {"he", "heb"}, {"hi", "hin"},
-    {"hr", "hrv"}, {"hu", "hun"}, {"id", "ind"}, {"is", "ice"}, {"it", "ita"}, {"ja", "jpn"}, {"ko", "kor"},
-    {"lt", "lit"}, {"lv", "lav"}, {"ms", "may"}, {"nl", "dut"}, {"no", "nor"}, {"pl", "pol"}, {"pt", "por"},
-    {"ro", "rum"}, {"ru", "rus"}, {"sk", "slo"}, {"sl", "slv"}, {"sr", "srp"}, {"sv", "swe"}, {"th", "tha"},
-    {"tr", "tur"}, {"uk", "ukr"}, {"vi", "vie"}, {"zh", "chi"},
-};
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -37,13 +28,7 @@ std::string languageTag(std::string_view playlistLanguage) {
     return lower(playlistLanguage);
 }
 
-std::string legacyLanguage(std::string_view tag) {
-    const std::string key = lower(tag);
-    if (key.size() == 3) return key;
-    for (const auto& [two, three] : LegacyCodes)
-        if (two == key) return std::string(three);
-    return "und";
-}
+std::string legacyLanguage(std::string_view tag) { return legacyLanguageCode(tag); }
 
 std::vector<std::string> languagePreference(std::string_view list) {
     std::vector<std::string> tags;

@@ -1,5 +1,7 @@
 #include "WorkFolder.h"
 
+#include "OutputFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -65,19 +67,26 @@ std::string workFolderStamp(const std::string& title, const std::vector<std::str
 
 bool makeWorkFolder(const std::string& folder, const std::string& stamp) {
     std::error_code error;
+    const auto refuse = [&folder] {
+        return std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
+    };
+    // Korvath's own (its stamp in a real folder) is replaced; whatever else has the name, a link
+    // to nothing too, is never followed nor mixed in.
     bool replaced = false;
     if (fs::exists(fs::symlink_status(folder, error))) {
-        if (!madeByKorvath(folder))
-            throw std::runtime_error("the work folder \"" + folder + "\" exists (left by an earlier run?): remove it first");
+        if (!madeByKorvath(folder)) throw refuse();
         fs::remove_all(folder, error);
         if (error) throw std::runtime_error("cannot remove the earlier work folder \"" + folder + "\": " + error.message());
         replaced = true;
     }
-    fs::create_directories(folder, error);
+    const fs::path parent = fs::path(folder).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    // The folder itself is made here or refused: another run that made it a moment ago owns it.
+    if (!error && !fs::create_directory(folder, error) && !error) throw refuse();
     if (error) throw std::runtime_error("cannot create the work folder \"" + folder + "\": " + error.message());
-    std::ofstream file(stampIn(folder), std::ios::binary);
-    file << stamp;
-    if (!file.flush()) throw std::runtime_error("cannot write the stamp of the work folder \"" + folder + "\"");
+    OutputFile file(stampIn(folder).string());
+    file.write(reinterpret_cast<const std::uint8_t*>(stamp.data()), stamp.size());
+    file.close();
     return replaced;
 }
 

@@ -1,6 +1,7 @@
 #include "PgsWriter.h"
 
 #include "SubpictureColours.h"
+#include "SubpictureMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,6 +139,14 @@ std::array<std::uint8_t, 256> entriesWithout255(const SubpictureRuns& runs, std:
 }
 
 } // namespace
+
+void PgsWriter::trimScratch() {
+    giveBackLargeScratch(Segment);
+    giveBackLargeScratch(Rle);
+    giveBackLargeScratch(PixelRuns.Runs);
+    giveBackLargeScratch(PixelRuns.Bottom);
+    giveBackLargeScratch(PixelRuns.Lines);
+}
 
 std::vector<std::uint8_t> encodePgsRle(const std::uint8_t* pixels, int width, int height) {
     SubpictureRuns runs;

@@ -29,6 +29,8 @@ public:
                                    std::optional<std::uint32_t> stop);
     // Writes the last clearing set.
     void finish();
+    // Gives back the scratch memory a large subtitle left (see giveBackLargeScratch).
+    void trimScratch();
 
 private:
     void clear(std::uint32_t pts);

@@ -1,6 +1,7 @@
 #include "SpRecordReader.h"
 
 #include "SpRecordWriter.h"
+#include "SubpictureMemory.h"
 #include "SubpictureUnit.h"
 
 #include <algorithm>
@@ -15,7 +16,19 @@ std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
+// A buffer that held a large unit gives its memory back once it holds little again.
+constexpr std::size_t KeepCapacityBelow = 1u << 20;
+
+constexpr const char* NoUnitThere = "no subpicture unit starts there";
+
 } // namespace
+
+SpRecordReader::~SpRecordReader() { giveBackRoom(); }
+
+void SpRecordReader::giveBackRoom() {
+    SubpictureMemory::giveBack(Room);
+    Room = 0;
+}
 
 void SpRecordReader::feed(const std::uint8_t* data, std::size_t n) {
     Buffer.insert(Buffer.end(), data, data + n);
@@ -24,6 +37,7 @@ void SpRecordReader::feed(const std::uint8_t* data, std::size_t n) {
     if (Start > 0 && Start >= Buffer.size() / 2) {
         Buffer.erase(Buffer.begin(), Buffer.begin() + static_cast<std::ptrdiff_t>(Start));
         Start = 0;
+        if (Buffer.capacity() > KeepCapacityBelow && Buffer.size() < KeepCapacityBelow / 4) Buffer.shrink_to_fit();
     }
 }
 
@@ -34,15 +48,17 @@ void SpRecordReader::consume(std::size_t n) {
 
 void SpRecordReader::reportSkip() {
     if (SkipBytes == 0) return;
-    Handler.skipped(SkipFrom, SkipBytes, SkipPts, "no subpicture unit starts there");
+    Handler.skipped(SkipFrom, SkipBytes, SkipPts, SkipWhy);
     SkipBytes = 0;
 }
 
 // Damage: reading goes on at the next marker; the bytes passed over are reported once.
-void SpRecordReader::skipToMarker(const std::uint8_t* p, std::size_t available) {
+void SpRecordReader::skipToMarker(const std::uint8_t* p, std::size_t available, const std::string& why) {
+    if (SkipBytes > 0 && why != SkipWhy) reportSkip(); // each reason said of its own bytes
     if (SkipBytes == 0) {
         SkipFrom = Offset;
         SkipPts = Pts;
+        SkipWhy = why;
     }
     const std::uint8_t* next = p + 1;
     const std::uint8_t* end = p + available;
@@ -68,7 +84,7 @@ void SpRecordReader::process() {
                 continue;
             }
             if (SkipBytes > 0) { // after damage, only a marker is trusted
-                skipToMarker(p, available);
+                skipToMarker(p, available, SkipWhy);
                 continue;
             }
             Pts = 0; // a unit without a header of its own
@@ -76,19 +92,39 @@ void SpRecordReader::process() {
         }
         const std::optional<SubpictureUnitSize> size = subpictureUnitSize(p, available);
         if (!size) return;
-        if (size->Size == 0 || size->Size > MaxUnitSize) {
-            skipToMarker(p, available);
+        if (size->Size == 0) {
+            skipToMarker(p, available, NoUnitThere);
             continue;
         }
-        if (available < size->Size) return;
+        if (size->Size > MaxSubpictureUnitSize) {
+            skipToMarker(p, available,
+                         "the unit claims " + std::to_string(size->Size) + " bytes, more than the " +
+                             std::to_string(MaxSubpictureUnitSize) + " a " + std::to_string(MaxScreenWidth) + "x" +
+                             std::to_string(MaxScreenHeight) + " screen can use");
+            continue;
+        }
+        if (available < size->Size) {
+            if (Room == 0 && !SubpictureMemory::take(size->Size)) {
+                skipToMarker(p, available,
+                             "the unit claims " + std::to_string(size->Size) + " bytes, more than is left of the " +
+                                 std::to_string(SubpictureMemory::Limit >> 20) + " MiB the conversions of all streams hold");
+                continue;
+            }
+            // Room for the unit and a packet after it, so the buffer does not grow to twice it.
+            if (Room == 0) Buffer.reserve(Start + size->Size + (64u << 10));
+            Room = size->Size;
+            return;
+        }
         reportSkip();
         Handler.unit({Pts, p, size->Size, Offset});
+        giveBackRoom();
         consume(size->Size);
         InUnit = false;
     }
 }
 
 void SpRecordReader::finish() {
+    giveBackRoom();
     reportSkip();
     const std::size_t left = Buffer.size() - Start;
     if (left > 0) Handler.skipped(Offset, left, InUnit ? Pts : 0, "the last unit is cut short");

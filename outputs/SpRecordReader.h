@@ -27,12 +27,15 @@ public:
     virtual void skipped(std::uint64_t offset, std::uint64_t bytes, std::uint32_t pts, const std::string& why) = 0;
 };
 
+// A unit claiming more than the largest a 1920x1080 screen can use (MaxSubpictureUnitSize) is
+// taken as damage, not waited for; so is one that SubpictureMemory has no room for, which the
+// reader takes before it waits for the unit's bytes.
 class SpRecordReader {
 public:
-    // A unit claiming more than this is taken as damage, not waited for.
-    static constexpr std::size_t MaxUnitSize = 16u << 20;
-
     explicit SpRecordReader(SpRecordHandler& handler) : Handler(handler) {}
+    ~SpRecordReader();
+    SpRecordReader(const SpRecordReader&) = delete;
+    SpRecordReader& operator=(const SpRecordReader&) = delete;
     void feed(const std::uint8_t* data, std::size_t n);
     // The end of the stream: what is left is reported.
     void finish();
@@ -41,7 +44,8 @@ private:
     void process();
     void consume(std::size_t n);
     void reportSkip();
-    void skipToMarker(const std::uint8_t* p, std::size_t available);
+    void skipToMarker(const std::uint8_t* p, std::size_t available, const std::string& why);
+    void giveBackRoom();
 
     SpRecordHandler& Handler;
     std::vector<std::uint8_t> Buffer;
@@ -52,6 +56,8 @@ private:
     std::uint64_t SkipFrom = 0;
     std::uint64_t SkipBytes = 0;
     std::uint32_t SkipPts = 0;
+    std::string SkipWhy;
+    std::size_t Room = 0; // taken from SubpictureMemory for the unit waited for
 };
 
 } // namespace korvath

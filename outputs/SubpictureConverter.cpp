@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "HexText.h"
 #include "PgsWriter.h"
+#include "SubpictureMemory.h"
 #include "SubtitlePictures.h"
 #include "Ticks.h"
 #include "VobSubWriter.h"
@@ -94,6 +95,11 @@ void SubpictureConverter::unit(const SpUnit& unit) {
             VobSub->add(unit.Data, unit.Size, onTimeLine(pts), Image);
         }
     }
+    giveBackLargeScratch(Image.Pixels);
+    giveBackLargeScratch(Runs.Runs);
+    giveBackLargeScratch(Runs.Bottom);
+    giveBackLargeScratch(Runs.Lines);
+    if (Pgs) Pgs->trimScratch();
     if (!fault.empty()) {
         Log.log(Target.Label + ": the unit at PTS = " + hexDigits(unit.Pts, 8) + " is skipped: " + fault);
         return;

@@ -39,4 +39,8 @@ private:
     std::vector<std::uint8_t> Pack; // reused
 };
 
+// The index's header lines (the first line, size and the 16-colour table), which Matroska keeps
+// as a VobSub track's codec private data.
+std::string vobSubIndexHeader(int width, int height);
+
 } // namespace korvath

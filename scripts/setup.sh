@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  ffmpeg mkvtoolnix x264 libpng-dev
+  ffmpeg mkvtoolnix x264 libpng-dev libavformat-dev libavcodec-dev
   python3
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra

@@ -9,6 +9,11 @@
 #include <chrono>
 
 #ifndef _WIN32
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
 extern char** environ;
 #endif
 
@@ -37,6 +42,29 @@ std::vector<std::string> cLocaleEnvironment() {
             env.emplace_back(*entry);
     env.emplace_back("LC_ALL=C");
     return env;
+}
+
+// The children of this process, from every thread's list: korvath-cli, while runCli runs it.
+std::vector<pid_t> children() {
+    std::vector<pid_t> pids;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t pid; list >> pid;) pids.push_back(pid);
+    }
+    return pids;
+}
+
+// Stops the child, does what is asked while nothing in it runs, and lets it go on.
+void whileStopped(const std::function<void()>& action) {
+    const std::vector<pid_t> pids = children();
+    for (const pid_t pid : pids) {
+        ::kill(pid, SIGSTOP);
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOWAIT);
+    }
+    action();
+    for (const pid_t pid : pids) ::kill(pid, SIGCONT);
 }
 #endif
 
@@ -74,9 +102,13 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
         request.OnPiece = [&](bool errors, std::string_view piece) {
             std::string& text = watched[errors ? 1 : 0];
             text += piece;
+            const bool seen = cued;
             cued = cued || hasLineStartingWith(text, interrupt->AfterLinePrefix);
+#ifndef _WIN32
+            if (cued && !seen && interrupt->WhileStopped) whileStopped(interrupt->WhileStopped);
+#endif
         };
-        request.Stop = [&cued] { return cued; };
+        if (!interrupt->WhileStopped) request.Stop = [&cued] { return cued; };
         request.StopSignal = interrupt->Signal;
         request.StopGrace = std::chrono::minutes(1);
     }

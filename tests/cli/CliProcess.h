@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct CliResult {
 struct Interrupt {
     std::string AfterLinePrefix; // sent once a line starting with this has been read (stdout or stderr)
     int Signal = SIGINT;
+    // Instead of the signal (POSIX only): the child is stopped (SIGSTOP), this is done, and the
+    // child goes on (SIGCONT).
+    std::function<void()> WhileStopped;
 };
 
 // Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a

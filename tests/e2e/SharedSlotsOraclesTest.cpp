@@ -1,6 +1,7 @@
 // Every stream its own file, on sources the way users meet them: DVD VOBs written by ffmpeg's
 // DVD muxer (AC-3, DTS and LPCM all numbered 0 and so sharing audio slot 0; MPEG audio beside
-// AC-3) and an HD DVD EVO whose DD+, MLP and DTS-HD tracks are all numbered 0. Read EVO and Demux
+// AC-3), an HD DVD EVO whose DD+, MLP and DTS-HD tracks are all numbered 0, and MPEG-1 system
+// streams written by ffmpeg's VCD and MPEG muxers (MPEG-1 or MPEG-2 video, MP2). Read EVO and Demux
 // with every box the detection ticked must give each stream its own output, byte for byte what
 // ffmpeg's stream copy of the same stream gives, and ffmpeg must decode each output.
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace korvath::test {
 namespace {
@@ -48,6 +52,13 @@ Args dvdSource(const Args& streams) {
     argv.insert(argv.end(), streams.begin(), streams.end());
     argv.insert(argv.end(), {"-f", "dvd"});
     return argv;
+}
+
+// An MPEG-1 system stream (ffmpeg's VCD and MPEG muxers: MPEG-1 packs and packet headers, with
+// stuffing bytes, STD buffer fields and PTS-only or PTS and DTS fields) of this video and MP2.
+Args systemStream(const char* video, const char* muxer) {
+    return {"ffmpeg", "-nostdin", "-v", "fatal", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-f", "lavfi",
+            "-i", "sine=sample_rate=44100", "-t", "1", "-c:v", video, "-c:a", "mp2", "-b:a", "64k", "-f", muxer};
 }
 
 // DD+ 0xC0, MLP 0xB0 and DTS-HD 0x88: three kinds, all numbered 0, all in audio slot 0.
@@ -91,7 +102,38 @@ const std::vector<Source> Sources{
       {"MLP.stream.00.mpa", 0xB0, {"-c", "copy", "-f", "truehd"}, {"-f", "truehd"}},
       {"DTSHD.stream.00.mpa", 0x88, {"-c", "copy", "-f", "dts"}, {}}},
      {"DD+ audio stream 0 found!", "MLP audio stream 0 found!", Shares, "DTS HD audio stream 0 found!", Shares}},
+    {"VCD", "vcd.mpg", systemStream("mpeg1video", "vcd"),
+     {{"MPEG-2.stream.0.mpv", 0x1E0, {"-c", "copy", "-f", "mpeg1video"}, {}},
+      {"MPA.stream.00.mpa", 0x1C0, {"-c", "copy", "-f", "mp2"}, {}}},
+     {"MPEG-2 video stream 0 found!", "MPEG audio stream 0 found!"}},
+    {"MPEG-1 system stream with MPEG-1 video", "mpeg1.mpg", systemStream("mpeg1video", "mpeg"),
+     {{"MPEG-2.stream.0.mpv", 0x1E0, {"-c", "copy", "-f", "mpeg1video"}, {}},
+      {"MPA.stream.00.mpa", 0x1C0, {"-c", "copy", "-f", "mp2"}, {}}},
+     {"MPEG-2 video stream 0 found!", "MPEG audio stream 0 found!"}},
+    {"MPEG-1 system stream with MPEG-2 video", "mpeg2.mpg", systemStream("mpeg2video", "mpeg"),
+     {{"MPEG-2.stream.0.mpv", 0x1E0, {"-c", "copy", "-f", "mpeg2video"}, {}},
+      {"MPA.stream.00.mpa", 0x1C0, {"-c", "copy", "-f", "mp2"}, {}}},
+     {"MPEG-2 video stream 0 found!", "MPEG audio stream 0 found!"}},
 };
+
+void makeSource(const Source& src, const fs::path& source) {
+    if (src.Make.empty()) {
+        writeFile(source, hdDvdFeature());
+        return;
+    }
+    Args make = src.Make;
+    make.push_back(source.string());
+    const ToolRun made = runTool(make);
+    ASSERT_TRUE(made.ok()) << made.Errors;
+}
+
+// The first packet's PTS of a stream, as ffprobe reads it (90 kHz units in a program stream).
+std::uint32_t ffprobeFirstPts(const fs::path& source, const char* stream) {
+    const ToolRun probe = runTool({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", "packet=pts",
+                                   "-read_intervals", "%+#1", "-of", "csv=p=0", source.string()});
+    EXPECT_TRUE(probe.ok()) << probe.Errors;
+    return static_cast<std::uint32_t>(std::stoull(probe.Output));
+}
 
 Bytes ffmpegCopy(const fs::path& source, const Output& output, const fs::path& to) {
     char id[16];
@@ -110,14 +152,7 @@ TEST(SharedSlotsOracles, EveryStreamItsOwnFileAsFfmpegCopiesIt) {
         SCOPED_TRACE(src.Name);
         TempFolder folder{"korvath-e2e-shared"};
         const fs::path source = folder.file(src.File);
-        if (src.Make.empty()) {
-            writeFile(source, hdDvdFeature());
-        } else {
-            Args make = src.Make;
-            make.push_back(source.string());
-            const ToolRun made = runTool(make);
-            ASSERT_TRUE(made.ok()) << made.Errors;
-        }
+        ASSERT_NO_FATAL_FAILURE(makeSource(src, source));
         const fs::path out = folder.file("out");
         RunHarness harness(source.string());
         harness.Options.OutputFolder = out.string();
@@ -148,6 +183,31 @@ TEST(SharedSlotsOracles, EveryStreamItsOwnFileAsFfmpegCopiesIt) {
             EXPECT_TRUE(decoded.ok()) << decoded.Errors;
             EXPECT_EQ(decoded.Errors, "");
         }
+    }
+}
+
+// The time stamps of MPEG-1 packet headers, in the read log and in the streams' records (the
+// report's first_pts): those ffprobe reads.
+TEST(SharedSlotsOracles, MpegOnePacketsKeepTheirTimeStamps) {
+    if (!toolAvailable("ffmpeg") || !toolAvailable("ffprobe")) GTEST_SKIP() << "ffmpeg and ffprobe are needed";
+    for (const Source& src : Sources) {
+        if (!std::string(src.File).ends_with(".mpg")) continue;
+        SCOPED_TRACE(src.Name);
+        TempFolder folder{"korvath-e2e-mpeg1"};
+        const fs::path source = folder.file(src.File);
+        ASSERT_NO_FATAL_FAILURE(makeSource(src, source));
+        RunHarness harness(source.string());
+        harness.Options.FastCheck = false;
+        harness.Run.runDetection();
+        const std::uint32_t video = ffprobeFirstPts(source, "v:0"), audio = ffprobeFirstPts(source, "a:0");
+        char line[32];
+        std::snprintf(line, sizeof line, "   PTS = %08X", video);
+        const std::vector<std::string> expected{"MPEG-2 video stream 0 found!", line};
+        const std::vector<std::string>& lines = harness.Log.Lines;
+        EXPECT_NE(std::search(lines.begin(), lines.end(), expected.begin(), expected.end()), lines.end()) << line;
+        std::vector<std::optional<Pts32>> firstPts;
+        for (const StreamSummary& stream : harness.Run.summary().Streams) firstPts.push_back(stream.Record.FirstPts);
+        EXPECT_EQ(firstPts, (std::vector<std::optional<Pts32>>{Pts32(video), Pts32(audio)}));
     }
 }
 

@@ -140,7 +140,9 @@ TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     EXPECT_LE(source.position(), 4u * 1048576 + BlockReader::MaxReadAhead); // the reading stopped too
 }
 
-TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
+// A file shorter than it measured when it was opened is no complete pass: what was read is
+// handled and written, then the pass ends with an error that says where the file ended.
+TEST(Reading, AFileThatShrinksEndsThePassWithAnErrorSayingWhere) {
     const Bytes whole = PsBuilder().privateAudio(0x81, Bytes(100, 7), Pts{1}).bytes();
     struct ShrunkSource final : SourceReader {
         MemorySource Inner;
@@ -149,9 +151,18 @@ TEST(Reading, AFileThatShrinksEndsThePassAsAtItsEnd) {
         std::uint64_t size() const override { return 1 << 30; } // what the file measured at the start
         std::size_t read(std::uint8_t* buffer, std::size_t n) override { return Inner.read(buffer, n); }
     } source(whole);
-    const PassResult result = runPass(PassMode::Demux, source);
-    EXPECT_EQ(result.Audio[1], Bytes(100, 7));
-    EXPECT_EQ(result.End, PassEnd::Completed);
+    EngineRig rig;
+    MemorySink audio;
+    OutputSet outputs;
+    outputs.AudioOut[1] = &audio;
+    try {
+        rig.Eng.demux(PassMode::Demux, source, outputs);
+        FAIL() << "the pass completed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot read file \"" + source.path() + "\": the file ended at byte " +
+                                                 std::to_string(whole.size()) + " of 1073741824");
+    }
+    EXPECT_EQ(audio.Data, Bytes(100, 7));
 }
 
 TEST(Reading, AReadErrorEndsThePassWithTheFileNamed) {

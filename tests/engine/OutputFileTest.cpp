@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace korvath {
 namespace {
@@ -137,22 +140,89 @@ TEST(SourceFile, OpenErrorsNameTheFile) {
 }
 
 #ifndef _WIN32
-// A full disk shows when a buffer is flushed: at a later write or at close, never silently.
-TEST(OutputFile, AFullDiskRaisesAtFlushAndAtClose) {
-    {
-        OutputFile atWrite("/dev/full", 4);
-        write(atWrite, "abc");
-        EXPECT_THROW(write(atWrite, "defg"), FileError);
+// An output is created, never opened: a link of its name is refused and its target stays as it
+// was (a link to a file, to nothing, to a folder), and so is a name that is no regular file; a
+// hard link is replaced by a file of its own, its other name keeping the old bytes.
+TEST(OutputFile, ANameThatIsNoRegularFileIsRefusedAndNeverFollowed) {
+    test::TempFolder folder;
+    const auto target = folder.file("target.txt");
+    const auto targetFolder = folder.file("target-folder");
+    std::filesystem::create_directory(targetFolder);
+    const struct {
+        const char* Name;
+        void (*Make)(const std::filesystem::path& at, const std::filesystem::path& target, const std::filesystem::path& targetFolder);
+        std::string Reason;
+    } cases[] = {
+        {"LinkToAFile", [](const auto& at, const auto& target, const auto&) { std::filesystem::create_symlink(target, at); },
+         SymbolicLinkRefused},
+        {"LinkToNothing",
+         [](const auto& at, const auto& target, const auto&) { std::filesystem::create_symlink(target.string() + ".new", at); },
+         SymbolicLinkRefused},
+        {"LinkToAFolder", [](const auto& at, const auto&, const auto& targetFolder) { std::filesystem::create_symlink(targetFolder, at); },
+         SymbolicLinkRefused},
+        {"Fifo", [](const auto& at, const auto&, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "Not a regular file"},
+        {"Folder", [](const auto& at, const auto&, const auto&) { std::filesystem::create_directory(at); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(target, std::ios::trunc) << "the target's own bytes";
+        const auto at = folder.file(std::string(c.Name) + ".mpa");
+        c.Make(at, target, targetFolder);
+        try {
+            OutputFile out(at.string());
+            ADD_FAILURE() << "created";
+        } catch (const FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + at.string() + "\": " + c.Reason);
+        }
+        EXPECT_EQ(contents(target), "the target's own bytes");
+        EXPECT_FALSE(std::filesystem::exists(target.string() + ".new"));
+        EXPECT_TRUE(std::filesystem::is_empty(targetFolder));
     }
-    OutputFile atClose("/dev/full", 1024);
-    write(atClose, "abc");
     try {
-        atClose.close();
-        FAIL() << "close reported success";
+        OutputFile device("/dev/full");
+        ADD_FAILURE() << "a device was opened as an output";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot write file \"/dev/full\": No space left on device");
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"/dev/full\": Not a regular file");
     }
-    EXPECT_FALSE(atClose.isOpen());
+
+    const auto hardLink = folder.file("hard.mpa");
+    std::filesystem::create_hard_link(target, hardLink);
+    OutputFile out(hardLink.string());
+    write(out, "new");
+    out.close();
+    EXPECT_EQ(contents(hardLink), "new");
+    EXPECT_EQ(contents(target), "the target's own bytes");
+}
+
+// The rename that gives a finished file its name puts a regular file in the place of a regular
+// file only: a link there (or a link as the file to move) is refused and left as it is.
+TEST(ReplaceFile, RefusesALinkAtEitherName) {
+    test::TempFolder folder;
+    const auto target = folder.file("target.txt");
+    std::ofstream(target) << "target";
+    const auto partial = folder.file("copy.EVO.partial");
+    const auto final = folder.file("copy.EVO");
+    std::ofstream(partial) << "copy";
+    std::filesystem::create_symlink(target, final);
+    try {
+        replaceFile(partial.string(), final.string());
+        ADD_FAILURE() << "renamed over a link";
+    } catch (const FileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot rename file \"" + partial.string() + "\": \"" + final.string() + "\" " + SymbolicLinkRefused);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(final));
+    EXPECT_EQ(contents(target), "target");
+    EXPECT_EQ(contents(partial), "copy");
+
+    std::filesystem::remove(final);
+    std::ofstream(final) << "earlier copy";
+    replaceFile(partial.string(), final.string()); // a regular file is replaced
+    EXPECT_EQ(contents(final), "copy");
+
+    std::filesystem::create_symlink(target, partial);
+    EXPECT_THROW(replaceFile(partial.string(), final.string()), FileError);
+    EXPECT_EQ(contents(final), "copy");
 }
 #endif
 

@@ -20,12 +20,7 @@ using Lines = std::vector<std::string>;
 Lines trace(const Bytes& file, bool readWholeHeaders) {
     Lines lines;
     PacketTrace packetTrace([&lines](const std::string& line) { lines.push_back(line); });
-    EngineRig rig;
-    rig.Options.FastCheck = false;
-    rig.Eng.ReadWholeHeaders = readWholeHeaders;
-    rig.Eng.Observer = &packetTrace;
-    MemorySource source(file);
-    rig.Eng.demux(PassMode::Read, source);
+    observeReadPass(file, packetTrace, readWholeHeaders);
     return lines;
 }
 

@@ -45,6 +45,15 @@ PassResult runPass(PassMode mode, const Bytes& file, const PassSetup& setup) {
     return runPass(mode, source, setup);
 }
 
+void observeReadPass(const Bytes& file, PacketObserver& observer, bool readWholeHeaders) {
+    EngineRig rig;
+    rig.Options.FastCheck = false;
+    rig.Eng.ReadWholeHeaders = readWholeHeaders;
+    rig.Eng.Observer = &observer;
+    MemorySource source(file);
+    rig.Eng.demux(PassMode::Read, source);
+}
+
 Bytes payloadOf(std::size_t n, std::uint8_t seed) {
     Bytes bytes(n);
     for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);

@@ -50,6 +50,9 @@ struct EngineRig {
 PassResult runPass(PassMode mode, SourceReader& source, const PassSetup& setup = {});
 PassResult runPass(PassMode mode, const Bytes& file, const PassSetup& setup = {});
 
+// A read pass over the whole file (no fast check) that tells observer about every packet.
+void observeReadPass(const Bytes& file, PacketObserver& observer, bool readWholeHeaders);
+
 // n bytes of a deterministic pattern; consecutive bytes always differ, so it holds no start code.
 Bytes payloadOf(std::size_t n, std::uint8_t seed);
 

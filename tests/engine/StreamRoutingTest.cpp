@@ -78,6 +78,15 @@ TEST(Subpictures, RecordHeaderBeforeEachUnitOnly) {
               (Bytes{0x53, 0x50, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
+// A time stamp of 0 is a time stamp: the unit it starts gets its record header.
+TEST(Subpictures, UnitAtPtsZeroHasItsRecordHeader) {
+    const Bytes first = payloadOf(30, 1), second = payloadOf(20, 2);
+    PsBuilder b;
+    b.subpicture(0x20, first, Pts{0});
+    b.subpicture(0x20, second, Pts{0x100000000}); // 0 in the low 32 bits too
+    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Sub[0], join({spHeader(0), first, spHeader(0), second}));
+}
+
 // Another packet's PTS must never reach a subpicture record or an audio report.
 TEST(PendingPts, OnlyEverHoldsThePtsOfThePacketBeingRead) {
     const Bytes first = payloadOf(30, 1), second = payloadOf(20, 2), audio = payloadOf(16, 3);

@@ -1,7 +1,7 @@
-// Faults on the real file system during every run that writes files: the source vanishes or
-// shrinks during the pass, the output folder is read-only, an output cannot be created or
-// leads to the source, the disk fills or a file-size limit is reached during the pass, the user
-// cancels mid-pass.
+// Faults on the real file system during every run that writes files: the source vanishes,
+// shrinks or is replaced during the pass, the output folder is read-only, an output cannot be
+// created or leads to the source, the disk fills or a file-size limit is reached during the
+// pass, the user cancels mid-pass.
 //
 // Each run is first made without a fault into a folder of its own. That reference says what the
 // faulty run may leave: every file it wrote is a prefix of the reference's file of that name,
@@ -58,8 +58,9 @@ const WritingRun WritingRuns[] = {
 // The source: long enough that the pass stops for messages (every 4 MiB) before it ends, with
 // payload all the way through, in three streams, and two subpicture units (a 2-bit and an 8-bit
 // one, which a conversion makes into VobSub and PGS files). No second file: a fault that cuts
-// the first pass short must leave a prefix of the reference.
-constexpr int SourceFrames = 650000; // about 6.5 MiB of VC-1 packs
+// the first pass short must leave a prefix of the reference. Longer than the reader reads ahead
+// of the first stop, so a shrink there takes bytes the pass has not read yet.
+constexpr int SourceFrames = 1300000; // about 13 MiB of VC-1 packs
 constexpr std::uint64_t ShrunkSize = (4u << 20) + (512u << 10);
 
 Bytes sourceBytes() {
@@ -103,6 +104,8 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.Name; }
 
 std::string nothingToArrange(Scene&) { return {}; }
 
+fs::path sourcePath(const Scene& scene) { return scene.Source; }
+
 // The last output, by name, of those the run creates.
 fs::path lastOutput(const Scene& scene) { return scene.Out / scene.ReferenceOutputs.back(); }
 
@@ -120,8 +123,16 @@ const Fault Faults[] = {
      [](Scene& scene, RunHarness&) { fs::remove(scene.Source); }, // the open file reads on to its end
      std::nullopt, "", nullptr, SourceAfter::Gone, true},
     {"SourceShrinksDuringThePass", nothingToArrange,
-     [](Scene& scene, RunHarness&) { ASSERT_EQ(::truncate(scene.Source.c_str(), ShrunkSize), 0); }, // the pass ends at the new end
-     std::nullopt, "", nullptr, SourceAfter::Shrunk, false},
+     [](Scene& scene, RunHarness&) { ASSERT_EQ(::truncate(scene.Source.c_str(), ShrunkSize), 0); },
+     // where the read-ahead had come to, at the new end or beyond it
+     FileError::Action::Read, "the file ended at byte ", sourcePath, SourceAfter::Shrunk, false},
+    {"SourceReplacedDuringThePass", nothingToArrange,
+     [](Scene& scene, RunHarness&) {
+         const fs::path copy = scene.Source.string() + ".new";
+         fs::copy_file(scene.Source, copy);
+         fs::rename(copy, scene.Source); // the open file reads on to its end, its name now another's
+     },
+     FileError::Action::Read, "the file was replaced during the pass", sourcePath, SourceAfter::Unchanged, false},
     {"OutputFolderIsReadOnly",
      [](Scene& scene) { return scene.Mount.mountReadOnly(scene.Out) ? std::string() : scene.Mount.reason(); },
      nullptr, FileError::Action::Create, FileError::reasonFor(EROFS), nullptr, SourceAfter::Unchanged, false},
@@ -211,11 +222,18 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
     if (fault.Error) {
         ASSERT_TRUE(error) << "no error";
         EXPECT_EQ(error->action(), *fault.Error);
-        EXPECT_EQ(error->reason(), fault.Reason);
+        if (fault.Source == SourceAfter::Shrunk) {
+            EXPECT_TRUE(error->reason().starts_with(fault.Reason)) << error->what();
+            EXPECT_TRUE(error->reason().ends_with(" of " + std::to_string(original.size()))) << error->what();
+        } else {
+            EXPECT_EQ(error->reason(), fault.Reason);
+        }
+        if (fault.ErrorFile != sourcePath) {
+            EXPECT_EQ(fs::path(error->path()).parent_path(), Place.Out) << error->what();
+        }
         if (fault.ErrorFile) {
             EXPECT_EQ(fs::path(error->path()), fault.ErrorFile(Place));
         }
-        EXPECT_EQ(fs::path(error->path()).parent_path(), Place.Out) << error->what();
         EXPECT_FALSE(harness.logged("Done."));
     } else {
         EXPECT_FALSE(error) << error->what();

@@ -104,6 +104,19 @@ void engineSeeds(const fs::path& folder) {
     small.vc1(0x56, 30, 0x20000).mpegAudio(0xC1, 0x20100).subpicture(0x61, 0x20200, 100).audio(0x90, 0x20300, 40);
     seeds.add("packs-vc1-second-mpeg-audio-ext-sub", small.bytes());
     seeds.add("one-pack", EvoFixture().video(0xE1, 3, 0x3000).bytes());
+    // MPEG-1 packs (a VCD's): stuffing, STD buffer fields and each time stamp form, then an
+    // MPEG-2 pack after them.
+    PsBuilder mpeg1;
+    std::uint64_t pts = 90000;
+    for (const Bytes& piece : splitPayload(streams.Mpeg2, 2000)) {
+        mpeg1.mpeg1PackHeader(pts - 9000);
+        mpeg1.mpeg1Pes(0xE0, piece, PtsDts{pts + 3600, pts}, {.Stuffing = 2, .StdBuffer = 46});
+        mpeg1.mpeg1Pes(0xC0, Bytes(streams.Ac3.begin(), streams.Ac3.begin() + 300), Pts{pts}, {.StdBuffer = 32});
+        mpeg1.mpeg1Pes(0xE0, {}, NoPts{});
+        pts += 3600;
+    }
+    mpeg1.packHeader().pes(0xE0, Bytes(streams.Mpeg2.begin(), streams.Mpeg2.begin() + 500), Pts{pts});
+    seeds.add("mpeg1-packs-then-mpeg2", mpeg1.bytes());
     seeds.add("empty", {});
 }
 

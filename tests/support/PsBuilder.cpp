@@ -108,6 +108,36 @@ void PsBuilder::packet(std::uint8_t streamId, const Bytes& body) {
     append(Data, body);
 }
 
+PsBuilder& PsBuilder::mpeg1PackHeader(std::uint64_t scr, std::uint32_t muxRate) {
+    PackStart = Data.size();
+    startCode(0xBA);
+    // '0010' scr[32..30] 1 | scr[29..22] | scr[21..15] 1 | scr[14..7] | scr[6..0] 1 | 1 rate(22) 1
+    const Bytes scrField = encodeTimeStamp(0x2, scr);
+    append(Data, scrField);
+    const std::uint32_t rate = muxRate & 0x3FFFFF;
+    Data.push_back(static_cast<std::uint8_t>(0x80 | (rate >> 15)));
+    Data.push_back(static_cast<std::uint8_t>(rate >> 7));
+    Data.push_back(static_cast<std::uint8_t>((rate << 1) | 0x01));
+    return *this;
+}
+
+PsBuilder& PsBuilder::mpeg1Pes(std::uint8_t streamId, const Bytes& payload, TimeStamp stamp,
+                               const Mpeg1PesOptions& options) {
+    Bytes body(options.Stuffing, 0xFF);
+    if (options.StdBuffer) {
+        body.push_back(static_cast<std::uint8_t>(0x60 | ((*options.StdBuffer >> 8) & 0x1F)));
+        body.push_back(static_cast<std::uint8_t>(*options.StdBuffer));
+    }
+    if (options.Lead) body.push_back(*options.Lead);
+    else if (const auto* pts = std::get_if<Pts>(&stamp)) append(body, encodeTimeStamp(0x2, pts->Value));
+    else if (const auto* both = std::get_if<PtsDts>(&stamp))
+        append(body, join({encodeTimeStamp(0x3, both->Presentation), encodeTimeStamp(0x1, both->Decode)}));
+    else body.push_back(0x0F);
+    append(body, payload);
+    packet(streamId, body);
+    return *this;
+}
+
 PsBuilder& PsBuilder::packHeader(const PackHeader& header) {
     if (header.Stuffing > 7) throw std::invalid_argument("pack stuffing is at most 7 bytes");
     PackStart = Data.size();

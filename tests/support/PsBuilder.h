@@ -87,6 +87,13 @@ struct PesOptions {
     std::optional<std::uint8_t> HeaderDataLength;
 };
 
+// The header of a packet in an MPEG-1 pack (ISO/IEC 11172-1), before its time stamps.
+struct Mpeg1PesOptions {
+    std::size_t Stuffing = 0;               // 0xFF bytes first
+    std::optional<std::uint16_t> StdBuffer; // '01', STD_buffer_scale 1 and this 13-bit size
+    std::optional<std::uint8_t> Lead;       // written in place of the time stamps' field (a fault)
+};
+
 // The private stream 1 sub-stream header after the sub_stream_id. Its size follows from the id:
 // LPCM (0xA0-0xAF) 6 bytes, MLP (0xB0-0xBF) 4 bytes, every other id 3 bytes.
 struct AudioHeader {
@@ -122,6 +129,11 @@ public:
     // 14-byte pack header (plus Stuffing bytes); starts a new pack for fillPack().
     PsBuilder& packHeader(const PackHeader& header = {});
     PsBuilder& systemHeader(const SystemHeader& header = {});
+    // 12-byte MPEG-1 pack header ('0010', SCR, mux_rate); starts a new pack for fillPack().
+    PsBuilder& mpeg1PackHeader(std::uint64_t scr = 0, std::uint32_t muxRate = 3528);
+    // A packet with the MPEG-1 header: stuffing, STD buffer field, then PTS, PTS and DTS, or 0x0F.
+    PsBuilder& mpeg1Pes(std::uint8_t streamId, const Bytes& payload, TimeStamp stamp = NoPts{},
+                        const Mpeg1PesOptions& options = {});
 
     // A PES packet of any stream id with the MPEG-2 header: flags, time stamps, extension, stuffing.
     PsBuilder& pes(std::uint8_t streamId, const Bytes& payload, TimeStamp stamp = NoPts{},
