@@ -300,6 +300,7 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         result.Cancelled = true;
         return result;
     }
+    MkvmergeLanguages = knownLanguages();
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);

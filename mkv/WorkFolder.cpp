@@ -79,6 +79,7 @@ bool makeWorkFolder(const std::string& folder, const std::string& stamp) {
         if (error) throw std::runtime_error("cannot remove the earlier work folder \"" + folder + "\": " + error.message());
         replaced = true;
     }
+    error.clear(); // symlink_status says ENOENT for a name that is free
     const fs::path parent = fs::path(folder).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
     // The folder itself is made here or refused: another run that made it a moment ago owns it.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <nlohmann/json.hpp>
 
@@ -163,6 +164,57 @@ TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_NE(refused.Err.find("exists (left by an earlier run?): remove it first"), std::string::npos) << refused.Err;
     EXPECT_TRUE(fs::exists(foreign.string() + ".work/mine.txt"));
+}
+
+// Any text a disc holds makes a checked file, the output named after the title in the current
+// folder: names mkvmerge would read as its own syntax, bytes that are no UTF-8 in the title, a
+// description and an EVO name, a title too long for a file name, languages mkvmerge does not know.
+TEST(MkvTitleCli, AnyTextADiscHoldsGetsThrough) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg and MKVToolNix";
+    struct Case {
+        const char* What;
+        std::function<void(HdTitleDisc&)> Form;
+        std::string File;      // the file made
+        std::string TrackName; // the audio track's, as mkvmerge -J reads it
+        std::string Language;
+        std::string Said;      // in the log
+    } cases[] = {
+        {"+plus", [](HdTitleDisc& d) { d.Name = "+plus"; }, "+plus.mkv", "English", "en", "Muxing"},
+        {"=eq", [](HdTitleDisc& d) { d.Name = "=eq"; }, "=eq.mkv", "English", "en", "Muxing"},
+        {"@at", [](HdTitleDisc& d) { d.Name = "@at"; }, "@at.mkv", "English", "en", "Muxing"},
+        {"no UTF-8",
+         [](HdTitleDisc& d) {
+             d.Name = "Caf\xE9";
+             d.Description = "Fran\xE7" "ais";
+             d.Files = {"F\xC9TE.EVO"};
+         },
+         "Caf\xC3\xA9.mkv", "Fran\xC3\xA7" "ais", "en", ": mkvmerge reads file names as UTF-8"},
+        {"a long title", [](HdTitleDisc& d) { d.Name = std::string(300, 'x') + "/\x01"; }, std::string(200, 'x') + ".mkv", "English",
+         "en", "Muxing"},
+        {"zzz:00", [](HdTitleDisc& d) { d.Langcode = "zzz:00"; }, "Feature.mkv", "English", "und",
+         "The language \"zzz\" of English is not one mkvmerge knows: it is und"},
+        {"xx:00", [](HdTitleDisc& d) { d.Langcode = "xx:00"; }, "Feature.mkv", "English", "und",
+         "The language \"xx\" of English is not one mkvmerge knows: it is und"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder folder;
+        HdTitleDisc form;
+        form.Files = {"FEATURE_1.EVO"};
+        c.Form(form);
+        const fs::path disc = writeHdTitleDisc(folder.file("disc"), form);
+        const CliResult cli = runCli({"mkv", disc.string()}, folder.path());
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
+        EXPECT_NE(cli.Out.find(c.Said), std::string::npos) << cli.Out;
+        EXPECT_NE(cli.Err.find("checked: 2 tracks and 1 chapters as asked"), std::string::npos) << cli.Err;
+        const fs::path made = folder.file(c.File);
+        ASSERT_TRUE(fs::exists(made)) << cli.Err;
+        EXPECT_FALSE(fs::exists(made.string() + ".partial"));
+        const json mkv = identify(made);
+        ASSERT_EQ(mkv["tracks"].size(), 2u);
+        EXPECT_EQ(mkv["tracks"][1]["properties"].value("track_name", ""), c.TrackName);
+        EXPECT_EQ(mkv["tracks"][1]["properties"]["language_ietf"], c.Language);
+    }
 }
 
 } // namespace
