@@ -1,11 +1,11 @@
 #include "LoneFeature.h"
 
 #include "DiscTitles.h"
+#include "EntryNames.h"
 #include "FolderPaths.h"
 #include "SourceNames.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -14,11 +14,6 @@ namespace korvath {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::uintmax_t sizeOf(const std::string& path) {
     std::error_code error;
@@ -46,7 +41,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 fs::path videoFolderIn(const fs::path& folder) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = upper(entry.path().filename().string());
+        const std::string name = upperCase(entry.path().filename().string());
         if ((name == "HVDVD_TS" || name == "VIDEO_TS") && entry.is_directory(error)) return entry.path();
     }
     return folder;
@@ -62,7 +57,7 @@ std::optional<LoneFeature> loneFeature(const std::string& folder) {
     const std::vector<std::string> files = filesIn(videoFolderIn(folder));
     std::optional<Candidate> pair, largest, titleSet;
     for (const std::string& path : files) {
-        const std::string name = fileNamePart(path), key = upper(name);
+        const std::string name = fileNamePart(path), key = upperCase(name);
         if (key.ends_with(".EVO")) {
             const std::string second = secondPartPath(path);
             if (namesFirstOfPair(name) && fileExists(second))
