@@ -9,7 +9,8 @@ PlannedChapters chaptersBefore(const std::vector<PlaylistChapter>& chapters, std
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const PlaylistChapter& chapter = chapters[i];
         const MuxChapter muxed{chapter.StartMs, chapter.Name};
-        if (chapter.StartMs < madeMs) {
+        // A length of 0 is one not known (no stream said how long it lasts): every chapter stays.
+        if (chapter.StartMs < madeMs || madeMs <= 0) {
             planned.Kept.push_back(muxed);
             continue;
         }

@@ -18,7 +18,8 @@ struct PlannedChapters {
     std::vector<std::string> Notes; // one line per chapter passed over
 };
 
-// chapters: the title's, times from its start; madeMs: how long the file made lasts.
+// chapters: the title's, times from its start; madeMs: how long the file made lasts (0: not
+// known, every chapter kept).
 PlannedChapters chaptersBefore(const std::vector<PlaylistChapter>& chapters, std::int64_t madeMs);
 
 } // namespace korvath::mkv

@@ -132,6 +132,7 @@ TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
          "holds no ADV_OBJ/VPLST000.XPL: its feature is FEATURE_1.EVO with FEATURE_2.EVO"},
         {"HVDVD_TS/", (disc / "HVDVD_TS").string() + "/", folder.file("slash.mkv").string(), 2, "Muxing"},
         {"lower-case names", (copied / "hvdvd_ts" / "feature_1.evo").string(), folder.file("lower.mkv").string(), 2, "Muxing"},
+        {"a lower-case playlist", (copied / "adv_obj" / "vplst000.xpl").string(), folder.file("lowerxpl.mkv").string(), 2, "Muxing"},
         {"an output folder to be made", disc.string(), folder.file("new/deeper/made.mkv").string(), 2, "Muxing"},
         {"into a folder to be made", disc.string(), folder.file("newer").string() + "/", 2, "Muxing"},
     };
