@@ -63,6 +63,12 @@ std::vector<std::string> filesRead(const TitleToMake& title) {
     return sources;
 }
 
+// mkvmerge's file once the run is stopped: an interrupted run leaves none.
+void removePartial(const MuxPlan& plan) {
+    std::error_code ignored;
+    fs::remove(plan.Output, ignored);
+}
+
 std::uint64_t bytesWritten(const std::vector<RunSummary>& runs) {
     std::uint64_t bytes = 0;
     for (const RunSummary& run : runs)
@@ -155,6 +161,11 @@ void MkvJob::cancel() {
     Run.cancel();
 }
 
+bool MkvJob::stopAsked() {
+    Control.processMessages();
+    return Cancelled;
+}
+
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                             std::optional<std::size_t> title) {
     Options.OutputFolder = folder;
@@ -180,7 +191,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         Options.ContinueSecondEvo = title.Parts[i].Continues;
         demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title));
-        if (Cancelled || demuxed.Runs.back().Cancelled) {
+        if (stopAsked() || demuxed.Runs.back().Cancelled) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -193,7 +204,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
         Options.ContinueSecondEvo = false;
         demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt)});
-        if (Cancelled || demuxed.Secondary.back().Run.Cancelled) {
+        if (stopAsked() || demuxed.Secondary.back().Run.Cancelled) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -233,19 +244,18 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
     Log.log("Muxing " + output);
     const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
                                            [this] { return Cancelled; });
-    if (outcome.Stopped || Cancelled || outcome.Failure) {
-        std::error_code ignored;
-        fs::remove(plan.Output, ignored);
-    }
+    if (outcome.Stopped || Cancelled || outcome.Failure) removePartial(plan);
     return outcome;
 }
 
-std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) const {
+std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) {
     Log.log("Checking " + output);
-    const std::optional<nlohmann::json> identified = identifyFile(plan.Output);
-    if (!identified) return {"mkvmerge -J could not identify the file"};
-    std::vector<std::string> problems = checkIdentified(*identified, plan, plan.Chapters.size());
-    const LengthCheck length = checkLength(*identified, plan);
+    const Identification identified = identifyFile(plan.Output, [this] { return stopAsked(); });
+    // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
+    if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
+    if (!identified.File) return {"mkvmerge -J could not identify the file"};
+    std::vector<std::string> problems = checkIdentified(*identified.File, plan, plan.Chapters.size());
+    const LengthCheck length = checkLength(*identified.File, plan);
     if (length.Accepted) Log.log(*length.Accepted);
     problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
     return problems;
@@ -278,6 +288,14 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     if (muxed.Failure) throw std::runtime_error(*muxed.Failure);
     result.Muxed = true;
     result.Problems = check(result.Plan, output);
+    // An interrupt or a Cancel by now, during the read-back or after it, ends the run there:
+    // the file takes no name and is said as checked nowhere.
+    if (stopAsked()) {
+        removePartial(result.Plan);
+        result.Problems.clear();
+        result.Cancelled = true;
+        return result;
+    }
     result.Checked = result.Problems.empty();
     if (!result.Checked) return result;
     replaceFile(result.Plan.Output, output);
@@ -300,23 +318,24 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     Cancelled = false;
     // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
     // interrupt ends the job, not the check.
-    const auto interrupted = [this] {
-        Control.processMessages();
-        return Cancelled;
-    };
     bool said = false;
     try {
-        said = requireMkvmerge();
+        said = requireMkvmerge([this] { return stopAsked(); });
     } catch (const std::runtime_error&) {
-        if (!interrupted()) throw;
+        if (!stopAsked()) throw;
     }
     if (!said) {
-        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
         MkvResult result;
         result.Cancelled = true;
         return result;
     }
-    MkvmergeLanguages = knownLanguages();
+    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+    if (stopAsked()) {
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);

@@ -79,7 +79,8 @@ public:
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.
-    // No file ever has the output's name unless it passed the check.
+    // No file ever has the output's name unless it passed the check, nor after a Cancel that
+    // came before its rename (during the check too: the file is then removed).
     MkvResult run(const MkvRequest& request);
 
     // The Cancel command: the running pass or mkvmerge stops.
@@ -97,10 +98,14 @@ private:
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
-    std::vector<std::string> check(const MuxPlan& plan, const std::string& output) const;
+    std::vector<std::string> check(const MuxPlan& plan, const std::string& output);
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
     MkvResult makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
                                const std::string& workFolder);
+
+    // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
+    // mkvmerge runs, between the stages, and last right before the file takes its name.
+    bool stopAsked();
 
     MessageLog& Log;
     PassControl& Control;

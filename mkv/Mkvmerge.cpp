@@ -81,15 +81,15 @@ ChildResult runMkvmergeChild(std::vector<std::string> argv, const std::function<
 
 } // namespace
 
-bool requireMkvmerge() {
+bool requireMkvmerge(const std::function<bool()>& stop) {
     std::string version;
     ChildResult run;
     try {
-        run = runMkvmergeChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; });
+        run = runMkvmergeChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; }, stop);
     } catch (const std::runtime_error&) {
         throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
     }
-    if (run.Interrupted) return false;
+    if (run.Interrupted || run.Stopped) return false;
     const std::optional<int> major = mkvmergeMajor(version);
     if (run.ExitCode != 0 || !major)
         throw std::runtime_error(std::string("mkvmerge --version did not say its version: ") + Package);
@@ -146,11 +146,11 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
     return outcome;
 }
 
-std::optional<std::set<std::string>> knownLanguages() {
+std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>& stop) {
     std::string text;
     ChildResult run;
     try {
-        run = runMkvmergeChild({"mkvmerge", "--list-languages"}, [&text](const std::string& line) { text += line + "\n"; });
+        run = runMkvmergeChild({"mkvmerge", "--list-languages"}, [&text](const std::string& line) { text += line + "\n"; }, stop);
     } catch (const std::runtime_error&) {
         return std::nullopt;
     }
@@ -159,12 +159,13 @@ std::optional<std::set<std::string>> knownLanguages() {
     return codes;
 }
 
-std::optional<nlohmann::json> identifyFile(const std::string& path) {
+Identification identifyFile(const std::string& path, const std::function<bool()>& stop) {
     std::string text;
-    const ChildResult run = runMkvmergeChild({"mkvmerge", "-J", fileWord(path)}, [&text](const std::string& line) { text += line + "\n"; });
+    const ChildResult run = runMkvmergeChild({"mkvmerge", "-J", fileWord(path)}, [&text](const std::string& line) { text += line + "\n"; }, stop);
+    if (run.Interrupted || run.Stopped) return {std::nullopt, true};
     nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
-    if (run.ExitCode != 0 || identified.is_discarded()) return std::nullopt;
-    return identified;
+    if (run.ExitCode != 0 || identified.is_discarded()) return {};
+    return {std::move(identified), false};
 }
 
 } // namespace korvath::mkv
