@@ -33,13 +33,6 @@ void writeText(const std::string& path, const std::string& text) {
     file.close();
 }
 
-// The playlist gives chapter names no language: they are taken to be in the default audio's.
-std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
-    for (const MuxTrack& track : tracks)
-        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
-    return {};
-}
-
 #ifndef _WIN32
 // Whether an environment's locale value names UTF-8 ("C.UTF-8", "de_DE.utf8").
 bool namesUtf8(const char* value) {

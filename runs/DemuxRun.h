@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -23,6 +24,15 @@ struct ChosenBox {
     StreamGroup Group = StreamGroup::Video;
     int Slot = 0;
     std::string Caption;
+};
+
+// An output the run makes: its box, the stream (null for the slot's owner) and the name its file
+// would have.
+struct OutputTarget {
+    StreamGroup Group = StreamGroup::Video;
+    int Slot = 0;
+    const StreamRecord* Sharer = nullptr;
+    std::string Name;
 };
 
 struct DemuxRequest {
@@ -42,6 +52,9 @@ struct DemuxRequest {
     LpcmOutput Lpcm = LpcmOutput::Raw;
     SubsOutput Subs = SubsOutput::Raw;
     std::stop_token Stop;                 // Cancel
+    // Where each output's payload goes instead of a file (no file is made, none logged, nothing
+    // converted); null: files, as named.
+    std::function<std::unique_ptr<ByteSink>(const OutputTarget&)> MakeSink;
 };
 
 struct DemuxOutcome {
