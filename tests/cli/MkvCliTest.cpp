@@ -247,10 +247,10 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     // Said as the demux command says an interrupt; "Cancel" is the window's word.
     EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
     EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
-    // A second run refuses to mix its parts into the kept folder.
+    // A second run never mixes its parts into the kept folder: Korvath's own is replaced.
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
-    EXPECT_EQ(again.ExitCode, 1);
-    EXPECT_NE(again.Err.find("exists"), std::string::npos) << again.Err;
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_NE(again.Out.find("feature.mkv.work of an earlier run is replaced"), std::string::npos) << again.Out;
 }
 
 // mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
@@ -286,7 +286,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const fs::path out = folder.file(std::string(c.What) + ".mkv");
         {
             std::ofstream script(tools / "mkvmerge");
-            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n--list-languages) ;;\n-J) " << c.Identify
                    << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);

@@ -36,13 +36,13 @@ TEST(MkvmergeOptions, EachTrackGetsItsOptionsBeforeItsFile) {
     plan.Tracks = {video, audio, subs};
     plan.ChaptersFile = "chapters.xml";
     const json expected = {
-        "--output", "out.mkv.partial", "--title", "Café 日本",
-        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "v.mpv",
+        "--output", "./out.mkv.partial", "--title", "Café 日本",
+        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "./v.mpv",
         "--language", "0:de", "--track-name", "0:Deutsch – für Kommentar", "--sync", "0:-40", "--default-track", "0:0",
-        "--commentary-flag", "0:1", "a.mpa",
+        "--commentary-flag", "0:1", "./a.mpa",
         "--language", "0:en", "--default-track", "0:0", "--forced-track", "0:1", "--hearing-impaired-flag", "0:1",
-        "--original-flag", "0:1", "s.sup",
-        "--chapters", "chapters.xml"};
+        "--original-flag", "0:1", "./s.sup",
+        "--chapters", "./chapters.xml"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
 }
 
@@ -54,10 +54,27 @@ TEST(MkvmergeOptions, LaterPartsAreAppendedTrackByTrack) {
     MuxTrack audio = track(TrackKind::Audio, "1/a.mpa");
     audio.Appended = {{"2/a.mpa"}, {"4/a.mpa", 1600}};
     plan.Tracks = {video, audio};
-    const json expected = {"--output", "o.mkv", "--default-track", "0:0", "1/v.mpv", "+", "2/v.mpv", "+", "3/v.mpv",
-                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "+", "--sync", "0:1600", "4/a.mpa",
+    const json expected = {"--output", "./o.mkv", "--default-track", "0:0", "./1/v.mpv", "+", "./2/v.mpv", "+", "./3/v.mpv",
+                           "--default-track", "0:0", "./1/a.mpa", "+", "./2/a.mpa", "+", "--sync", "0:1600", "./4/a.mpa",
                            "--append-mode", "track"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
+}
+
+// No file name is read as mkvmerge's own syntax: "+" appends, "=" ends the options of a file and
+// "@" reads an options file, each at the start of a word.
+TEST(MkvmergeOptions, FileNamesAreAbsoluteOrFromTheCurrentFolder) {
+    struct Case {
+        const char* Path;
+        const char* Word;
+    } cases[] = {
+        {"+plus.mkv", "./+plus.mkv"},
+        {"=eq.mkv", "./=eq.mkv"},
+        {"@at.mkv.partial", "./@at.mkv.partial"},
+        {"@at.mkv.work/options.json", "./@at.mkv.work/options.json"},
+        {"./already.mkv", "./already.mkv"},
+        {"/abs/@at.mkv", "/abs/@at.mkv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileWord(c.Path), c.Word) << c.Path;
 }
 
 TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
