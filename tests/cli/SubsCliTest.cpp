@@ -3,6 +3,7 @@
 #include "EvoFixture.h"
 #include "FileBytes.h"
 #include "HdSpuBuilder.h"
+#include "RunTool.h"
 #include "SpuBuilder.h"
 #include "TempFolder.h"
 
@@ -100,6 +101,48 @@ TEST(SubsCommand, DemuxConvertsTheTickedSubpictures) {
     EXPECT_TRUE(fs::exists(folder.file("raw/F.Subpicture.02.sup")));
     EXPECT_NE(text(folder.file("convert/F.Subpicture.02.idx")).find("index: 2\ntimestamp: 00:00:00:100,"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.file("png/F.Subpicture.02.0001.png")));
+}
+
+// Subpicture units as a VOB may carry them: one in two packets that each have a PTS, one in a
+// packet without a PTS after it, and a stream whose first unit has none. The .idx times as
+// ffprobe reads them: the split unit whole at its first PTS, the unit without one when the unit
+// before it stops, nothing at 0.
+TEST(SubsCommand, DemuxTimesUnitsWithoutAPtsOfTheirOwn) {
+    if (!toolAvailable("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    TempFolder folder;
+    EvoFixture fixture;
+    constexpr std::uint64_t video = 0x10000, second = 90000;
+    fixture.vc1(0x55, 4, video);
+    const Bytes a = buildSubpictureUnit(SpuBitmap::pattern(16, 4));
+    const Bytes b = buildSubpictureUnit(SpuBitmap::pattern(40, 10)); // shows 88 x 1024 ticks
+    const Bytes bHead(b.begin(), b.begin() + 40), bRest(b.begin() + 40, b.end());
+    PsBuilder subs;
+    subs.packHeader()
+        .subpicture(0x23, a) // before the stream's first time stamp
+        .subpicture(0x22, a, Pts{video + second})
+        .subpicture(0x22, bHead, Pts{video + 2 * second})
+        .subpicture(0x22, bRest, Pts{video + 2 * second + 45000})
+        .subpicture(0x22, a)
+        .subpicture(0x23, a, Pts{video + second})
+        .fillPack();
+    writeFile(folder.file("V.EVO"), join({fixture.bytes(), subs.take()}));
+
+    const CliResult run = runCli({"demux", "V.EVO", "-o", "out", "--streams", "sub02,sub03", "--subs", "convert"}, folder.path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> notes = {
+        "Subpicture.02: 1 unit without a time stamp of its own, shown when the unit before ends",
+        "Subpicture.03: 1 unit before the stream's first time stamp, left out (no time to show it at)"};
+    for (const std::string& note : notes) EXPECT_NE(run.Out.find(note + "\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("is skipped"), std::string::npos) << run.Out;
+
+    const auto times = [&](const std::string& idx) {
+        const ToolRun probe = runTool({"ffprobe", "-v", "error", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+                                       folder.file("out/" + idx).string()});
+        EXPECT_TRUE(probe.ok()) << probe.Errors;
+        return probe.Output;
+    };
+    EXPECT_EQ(times("V.Subpicture.02.idx"), "1.000000\n2.000000\n3.001000\n");
+    EXPECT_EQ(times("V.Subpicture.03.idx"), "1.000000\n");
 }
 
 } // namespace
