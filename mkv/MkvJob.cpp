@@ -9,6 +9,7 @@
 #include "StreamJoins.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
+#include "TrackSync.h"
 #include "WorkFolder.h"
 
 #include <filesystem>
@@ -193,6 +194,9 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
         for (const PlaylistChapter& chapter : title->Chapters) plan.Chapters.push_back({chapter.StartMs, chapter.Name});
         if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
+    std::vector<std::string> moved;
+    moveTracksPastLead(plan, moved);
+    for (const std::string& note : moved) Log.log(note);
     // mkvmerge writes under a temporary name; the file takes its own only after the check.
     plan.Output = request.DryRun ? output : output + ".partial";
     return plan;
