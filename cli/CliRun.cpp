@@ -75,10 +75,13 @@ int runCli(int argc, const char* const* argv) {
     try {
         if (request.Cmd == Command::Subs) {
             checkOutputFolder(request.Options.OutputFolder);
-            SourceFile source(request.Source); // a source that cannot be read is refused before a folder is made
+            // A source that cannot be read, or holds no subpicture records, is refused before a
+            // folder is made.
+            SourceFile source(request.Source);
+            std::vector<std::uint8_t> head = readSpRecordsHead(source);
             if (makeOutputFolder(request.Options.OutputFolder))
                 note("created output folder \"" + request.Options.OutputFolder + "\"");
-            runSubsCommand(request, source, log);
+            runSubsCommand(request, source, std::move(head), log);
             if (bar) bar->clear();
             return 0;
         }

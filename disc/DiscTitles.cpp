@@ -1,5 +1,6 @@
 #include "DiscTitles.h"
 
+#include "EntryNames.h"
 #include "ChapterFile.h"
 #include "DiscFolders.h"
 #include "FolderPaths.h"
@@ -22,23 +23,6 @@ struct QuietLog final : MessageLog {
     void log(const std::string&) override {}
     void slog(const std::string&, int) override {}
 };
-
-// The entry of `folder` named `name`, else in any letter case (discs copied with lower-case
-// names); empty when there is none.
-std::string entryNamed(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    // The name as written first: a folder may hold both spellings.
-    if (fs::exists(folder / name, error)) return (folder / name).string();
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const std::string found = entry.path().filename().string();
-        if (found.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(found[i])) == std::toupper(static_cast<unsigned char>(name[i]));
-        if (same) return entry.path().string();
-    }
-    return {};
-}
 
 std::string playlistIn(const fs::path& disc) {
     const std::string advObj = entryNamed(disc, PlaylistFolderName);
@@ -149,8 +133,7 @@ std::vector<std::string> titleSetParts(const std::string& source) {
     // VTS_nn_k.VOB with k from 1 to 9.
     const auto isPart = [](const std::string& n) {
         if (n.size() != 12) return false;
-        std::string upper;
-        for (const char c : n) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string upper = upperCase(n);
         return upper.starts_with("VTS_") && std::isdigit(static_cast<unsigned char>(upper[4])) &&
                std::isdigit(static_cast<unsigned char>(upper[5])) && upper[6] == '_' && upper[7] >= '1' && upper[7] <= '9' &&
                upper.ends_with(".VOB");

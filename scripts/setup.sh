@@ -13,5 +13,6 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   openbox xdotool x11-utils imagemagick
   dpkg-dev file
+  libdvdread-dev dvdauthor lsdvd
 )
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -73,6 +73,31 @@ TEST(SubsCommand, RefusesToWriteOverItsOwnInput) {
     EXPECT_EQ(readFile(folder.file("C.sup")), records);
 }
 
+// Files that hold no "SP" records are refused as what they are, before the output folder is made.
+TEST(SubsCommand, RefusesFilesThatHoldNoRecords) {
+    TempFolder folder;
+    const std::string pgsStart = "PG\x00\x01\x00\x00\x00\x00\x00\x00\x16";
+    const struct Case {
+        const char* Name;
+        Bytes Content;
+        const char* Said;
+    } cases[] = {
+        {"bluray.sup", Bytes(pgsStart.begin(), pgsStart.end()), "is a PGS subtitle file (.sup), not demuxed subpicture records"},
+        {"movie.sub", {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01}, "is a program stream (a VobSub .sub or a VOB): demux it instead"},
+        {"movie.idx", Bytes{'#', ' ', 'V', 'o', 'b', 'S', 'u', 'b', ' ', 'i', 'n', 'd', 'e', 'x', ' ', 'f', 'i', 'l', 'e', ',', ' ', 'v', '7'},
+         "is a VobSub index (.idx), not demuxed subpicture records"},
+        {"zeros.sup", Bytes(64, 0), "holds no subpicture records (they begin with \"SP\")"},
+        {"empty.sup", Bytes{}, "is empty: it holds no subpicture records"},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder.file(c.Name), c.Content);
+        const CliResult run = runCli({"subs", c.Name, "-o", "out"}, folder.path());
+        EXPECT_EQ(run.ExitCode, 1) << c.Name;
+        EXPECT_EQ(run.Err, std::string("korvath-cli: Cannot read file \"") + c.Name + "\": " + c.Said + "\n") << c.Name;
+        EXPECT_FALSE(fs::exists(folder.file("out"))) << c.Name;
+    }
+}
+
 TEST(SubsCommand, DemuxConvertsTheTickedSubpictures) {
     TempFolder folder;
     EvoFixture fixture;

@@ -92,8 +92,22 @@ TEST(XplCli, Errors) {
         int ExitCode;
         std::string ErrorStart; // stderr, or stdout and then stderr when the log is on stdout
     };
+    // Files named for a playlist that are none: refused as what they are, never "Done.".
+    Bytes ifo(2048, 0);
+    const std::string ifoStart = "DVDVIDEO-VMG";
+    std::copy(ifoStart.begin(), ifoStart.end(), ifo.begin());
+    writeFile(folder.file("VIDEO_TS.IFO"), ifo);
+    const std::string note = "Not a playlist.\n";
+    writeFile(folder.file("NOTE.XPL"), Bytes(note.begin(), note.end()));
+    const std::string ifoPath = folder.file("VIDEO_TS.IFO").string(), notePath = folder.file("NOTE.XPL").string();
     const Case cases[] = {
         {{"xpl", xpl}, 2, "korvath-cli: --source is required"},
+        {{"xpl", ifoPath, "--list"}, 1,
+         "Open VIDEO_TS.IFO\nFilesize: 2048 bytes\nkorvath-cli: \"VIDEO_TS.IFO\" is a DVD's IFO file, not an XML playlist"},
+        {{"xpl", ifoPath, "--source", "FEATURE_1.EVO"}, 1,
+         "Open VIDEO_TS.IFO\nFilesize: 2048 bytes\nkorvath-cli: \"VIDEO_TS.IFO\" is a DVD's IFO file, not an XML playlist"},
+        {{"xpl", notePath, "--list"}, 1,
+         "Open NOTE.XPL\nFilesize: 16 bytes\nkorvath-cli: \"NOTE.XPL\" is no XML playlist: it does not begin with \"<\""},
         {{"xpl", folder.file("NONE.XPL").string(), "--source", "FEATURE_1.EVO"}, 1, "korvath-cli: Cannot open file"},
         {{"xpl", xpl, "--source", "MENU.EVO", "--chapters", chapters}, 1,
          "Open VPLST000.XPL\nFilesize: 79 bytes\nDone.\nkorvath-cli: no title of \"" + xpl + "\" plays \"MENU.EVO\""},

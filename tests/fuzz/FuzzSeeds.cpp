@@ -11,6 +11,9 @@
 #include "FileBytes.h"
 #include "FuzzInput.h"
 #include "HdSpuBuilder.h"
+#include "IfoPatch.h"
+#include "RunTool.h"
+#include "TempFolder.h"
 #include "SpuBuilder.h"
 
 #include <cstdio>
@@ -236,6 +239,29 @@ void subpictureSeeds(const fs::path& folder) {
     seeds.add("8-bit-unit", hdUnit, 0xFF);
 }
 
+// The DVD reader: the IFO files of a disc dvdauthor builds (make-dvd.sh), each title set's beside
+// the video manager, and one with an angle block.
+void dvdSeeds(const fs::path& folder) {
+    fs::create_directories(folder);
+    const TempFolder work("korvath-dvd-seeds");
+    const ToolRun made = runTool({"bash", KORVATH_MAKE_DVD, work.path().string()});
+    if (!made.ok()) throw std::runtime_error("make-dvd.sh failed: " + made.Errors);
+    const fs::path videoTs = work.path() / "disc" / "VIDEO_TS";
+    const Bytes manager = readFile(videoTs / "VIDEO_TS.IFO");
+    const auto seed = [&](const std::string& name, const Bytes& videoManager, const Bytes& titleSet) {
+        const Bytes length = {static_cast<std::uint8_t>(videoManager.size() >> 8), static_cast<std::uint8_t>(videoManager.size())};
+        writeFile(folder / name, join({length, videoManager, titleSet}));
+    };
+    seed("title-set-1", manager, readFile(videoTs / "VTS_01_0.IFO"));
+    seed("title-set-2", manager, readFile(videoTs / "VTS_02_0.IFO"));
+    Bytes angles = manager;
+    angles.at(titleEntryOffset(angles, 1) + 1) = 2;
+    Bytes anglesSet = readFile(videoTs / "VTS_01_0.IFO");
+    anglesSet.at(cellOffset(anglesSet, 1, 2)) |= 0x50;
+    anglesSet.at(cellOffset(anglesSet, 1, 3)) |= 0xD0;
+    seed("angle-block", angles, anglesSet);
+}
+
 struct SeedSet {
     const char* Target;
     void (*Write)(const fs::path& folder);
@@ -247,6 +273,7 @@ constexpr SeedSet SeedSets[] = {
     {"rebuild", rebuildSeeds},
     {"xpl", playlistSeeds},
     {"subpicture", subpictureSeeds},
+    {"dvd", dvdSeeds},
 };
 
 } // namespace
