@@ -6,6 +6,7 @@
 #include "HdSpuBuilder.h"
 #include "SpRecordReader.h"
 #include "SpRecordWriter.h"
+#include "SpUnitBounds.h"
 #include "SpuBuilder.h"
 #include "SubpictureConverter.h"
 #include "TempFolder.h"
@@ -133,6 +134,34 @@ TEST(SpRecords, UnitsWithoutATimeStampFollowTheUnitBefore) {
     constexpr std::uint32_t first = 90000;
     EXPECT_EQ(compositions, (std::vector<std::uint32_t>{first, first + shown, first + shown, first + 2 * shown,
                                                         first + 2 * shown, first + 3 * shown}));
+}
+
+// Where a unit begins is found by the units' own sizes whatever the pieces the packets come in:
+// a size field split over two packets or two chunks, a DVD unit before an HD DVD one and the
+// other way round. The second packet ends the first unit and begins the next: its PTS goes there.
+TEST(SpUnitBounds, AUnitBeginsWhereTheOneBeforeEndsInPiecesOfAnySize) {
+    const Bytes dvd = buildSubpictureUnit(SpuBitmap::pattern(20, 6));
+    const Bytes hd = hdUnitWithMarkerBytes();
+    for (const auto& [first, second] : {std::pair(dvd, hd), std::pair(hd, dvd)})
+        for (const std::size_t firstPacket : {std::size_t{1}, std::size_t{3}, std::size_t{7}, first.size() - 1}) {
+            const Bytes packet(first.begin() + static_cast<std::ptrdiff_t>(firstPacket), first.end());
+            const Bytes rest = join({packet, second});
+            for (std::size_t split = 0; split <= rest.size(); ++split) {
+                SpUnitBounds bounds;
+                EXPECT_EQ(bounds.headerAt(first.data(), firstPacket, true), std::optional<std::size_t>(0));
+                // The chunks of the second packet: its PTS is there until a unit takes it.
+                std::optional<std::size_t> at = bounds.headerAt(rest.data(), split, true);
+                if (!at) {
+                    at = bounds.headerAt(rest.data() + split, rest.size() - split, true);
+                    if (at) *at += split;
+                } else {
+                    EXPECT_EQ(bounds.headerAt(rest.data() + split, rest.size() - split, false), std::nullopt);
+                }
+                EXPECT_EQ(at, std::optional<std::size_t>(packet.size())) << firstPacket << " / " << split;
+                // A third packet with a PTS that continues nothing begins a unit at its start.
+                EXPECT_EQ(bounds.headerAt(second.data(), second.size(), true), std::optional<std::size_t>(0));
+            }
+        }
 }
 
 } // namespace
