@@ -33,6 +33,14 @@ nlohmann::ordered_json titleJson(const XplTitle& title) {
     entry["duration_s"] = entry["durationMs"].is_null() ? nullptr : seconds(entry["durationMs"].get<std::int64_t>());
     entry["timeBase"] = title.TimeBase;
     entry["files"] = title.Files;
+    nlohmann::ordered_json secondary = nlohmann::ordered_json::array();
+    for (const SecondaryClip& clip : title.SecondaryClips)
+        secondary.push_back({{"file", clip.File}, {"titleTimeBegin", clip.TimeBegin}, {"description", clip.Description},
+                             {"language", clip.Language.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(clip.Language)}});
+    entry["secondaryClips"] = std::move(secondary);
+    nlohmann::ordered_json others = nlohmann::ordered_json::array();
+    for (const OtherClip& clip : title.OtherClips) others.push_back({{"element", clip.Element}, {"src", clip.Src}});
+    entry["otherClips"] = std::move(others);
     return entry;
 }
 
@@ -67,6 +75,17 @@ std::string titleListLine(const XplTitle& title) {
     std::string line = "Title " + std::to_string(title.Number) + ": " + quoted(title.Name) + ", " +
                        (title.Duration.empty() ? "no duration" : title.Duration) + ", plays " +
                        (title.Files.empty() ? "no EVO file" : joined(title.Files, " ")) + "; ";
+    // Said only for a title that has them, so the lines of other titles stay as they were.
+    if (!title.SecondaryClips.empty()) {
+        std::vector<std::string> clips;
+        for (const SecondaryClip& clip : title.SecondaryClips) clips.push_back(clip.File + " from " + clip.TimeBegin);
+        line += "secondary clips " + joined(clips, ", ") + "; ";
+    }
+    if (!title.OtherClips.empty()) {
+        std::vector<std::string> others;
+        for (const OtherClip& clip : title.OtherClips) others.push_back(clip.Element + " " + clip.Src);
+        line += "no audio or video: " + joined(others, ", ") + "; ";
+    }
     line += std::to_string(counts[0]) + " video, " + std::to_string(counts[1]) + " audio, " + std::to_string(counts[2]) +
             " subtitle tracks; " + std::to_string(title.Chapters.size()) + " chapters";
     return line;

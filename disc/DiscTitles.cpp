@@ -128,6 +128,29 @@ std::vector<SourcePart> titleParts(const std::vector<std::string>& files, const 
     return parts;
 }
 
+std::vector<SecondaryPart> secondaryParts(const XplTitle& title, const std::string& evoFolder, std::vector<std::string>& notes) {
+    std::vector<SecondaryPart> parts;
+    const auto rate = timeBaseRate(title.TimeBase);
+    for (const SecondaryClip& clip : title.SecondaryClips) {
+        const std::string path = entryNamed(evoFolder.empty() ? fs::path(".") : fs::path(evoFolder), clip.File);
+        const std::string which = "The secondary clip " + clip.File;
+        if (path.empty()) {
+            notes.push_back(which + " is not in \"" + evoFolder + "\": it is left out");
+            continue;
+        }
+        const auto begin = rate ? timeCodeMs(clip.TimeBegin, *rate) : std::nullopt;
+        if (!begin) {
+            notes.push_back(which + " begins at \"" + clip.TimeBegin + "\", which is no time code HH:MM:SS:FF at " +
+                            title.TimeBase + ": it is left out");
+            continue;
+        }
+        parts.push_back({path, *begin, clip});
+    }
+    for (const OtherClip& other : title.OtherClips)
+        notes.push_back(other.Element + " " + other.Src + " is no audio or video of an EVO: it is left out");
+    return parts;
+}
+
 std::vector<std::string> titleSetParts(const std::string& source) {
     const std::string name = fileNamePart(source);
     // VTS_nn_k.VOB with k from 1 to 9.

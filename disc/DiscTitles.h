@@ -49,6 +49,18 @@ struct SourcePart {
 // std::runtime_error naming a file the folder lacks.
 std::vector<SourcePart> titleParts(const std::vector<std::string>& files, const std::string& evoFolder);
 
+// A secondary clip of the title whose EVO the folder holds, and where it plays.
+struct SecondaryPart {
+    std::string Path;
+    std::int64_t BeginMs = 0; // its titleTimeBegin, from the title's start
+    SecondaryClip Clip;
+};
+
+// The title's secondary clips found in the EVO folder (any letter case). Each one the folder
+// lacks or whose titleTimeBegin is no time code of the title's time base, and each of the title's
+// other clips (an ApplicationSegment ...), is left out with a line in `notes`.
+std::vector<SecondaryPart> secondaryParts(const XplTitle& title, const std::string& evoFolder, std::vector<std::string>& notes);
+
 // The parts of a DVD title set in order: VTS_01_1.VOB, VTS_01_2.VOB ... as long as they exist
 // (any letter case, spelled as the first); a source of another name is one part.
 std::vector<std::string> titleSetParts(const std::string& source);

@@ -56,6 +56,7 @@ std::vector<std::string> filesRead(const TitleToMake& title) {
         if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
             sources.push_back(secondPartPath(part.Path));
     }
+    for (const SecondaryPart& part : title.Secondary) sources.push_back(part.Path);
     return sources;
 }
 
@@ -125,6 +126,9 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     // The title is made whole, whichever of its files was named.
     if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
     title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
+    std::vector<std::string> leftOut;
+    title.Secondary = secondaryParts(*title.Summary, disc.EvoFolder, leftOut);
+    for (const std::string& note : leftOut) Log.log(note);
     return title;
 }
 
@@ -177,6 +181,16 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         for (const std::string& warning : joinWarnings(demuxed.Runs, i)) Log.log(warning);
     }
     demuxed.Title = Run.xpl().Title;
+    // A secondary clip's EVO is read as it is: the playlist names the title's own streams.
+    for (std::size_t i = 0; i < title.Secondary.size(); ++i) {
+        const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
+        Options.ContinueSecondEvo = false;
+        demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt)});
+        if (Cancelled || demuxed.Secondary.back().Run.Cancelled) {
+            demuxed.Cancelled = true;
+            return demuxed;
+        }
+    }
     return demuxed;
 }
 
@@ -186,6 +200,7 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
     plan.Tracks = planTracks(parts.Runs, title, notes);
+    addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
     chooseDefaultTracks(plan.Tracks, request.Languages);

@@ -2,7 +2,8 @@
 // The Matroska job: a disc folder, its playlist or one source to a finished .mkv. The title's
 // parts are demuxed into a work folder beside the output (LPCM as WAV, subpictures converted),
 // the streams each written output carries become tracks (names, languages, flags and chapters
-// from the playlist; --sync from the first time stamps), mkvmerge writes the file under a
+// from the playlist, else from what each stream is; --sync from the first time stamps; the audio
+// of a title's secondary clips as commentary tracks), mkvmerge writes the file under a
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.
 
@@ -10,6 +11,7 @@
 #include "Jobs.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
+#include "SecondaryTracks.h"
 
 #include <optional>
 #include <string>
@@ -49,6 +51,8 @@ struct TitleToMake {
     std::optional<std::size_t> Title;   // the chosen title, from 1
     std::optional<XplTitle> Summary;    // its summary, for the output's name
     std::vector<SourcePart> Parts;
+    // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
+    std::vector<SecondaryPart> Secondary;
 };
 
 // The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
@@ -56,6 +60,7 @@ struct TitleToMake {
 struct DemuxedParts {
     std::vector<RunSummary> Runs;
     std::optional<XplTitle> Title;
+    std::vector<SecondaryRun> Secondary;
     bool Cancelled = false;
 };
 

@@ -6,6 +6,7 @@
 #include "StreamJoins.h"
 #include "TrackFlags.h"
 #include "TrackLanguage.h"
+#include "TrackNames.h"
 #include "TrackSync.h"
 #include "VideoTiming.h"
 
@@ -59,7 +60,10 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
     track.Kind = trackKindOf(stream.Record.Entry->Group);
     track.Path = path;
     const PlaylistTrack* named = playlistTrack(title, stream);
-    track.Name = named ? (named->Description.empty() ? named->Caption : named->Description) : stream.label();
+    // Without a playlist a track is named by what it is; a playlist's title names the streams it
+    // lists, and the others keep their caption, as their boxes show them.
+    if (named) track.Name = named->Description.empty() ? named->Caption : named->Description;
+    else track.Name = title ? stream.label() : trackNameOf(stream.Record, path);
     if (named) {
         track.Language = languageTag(named->Language);
         track.Flags = flagsFromDescription(named->Description);

@@ -24,7 +24,7 @@ struct TrackKind {
     StreamGroup Group;
     AttributeTable MediaAttributes::*Codecs; // what mediaAttr refers to
     Branch Node;
-    bool Described;         // the description ends the caption
+    bool Described;         // the description ends the caption (a video's names no box)
 };
 
 // Video tracks run from 1 to 16 although only track 1 names a box; audio has 16 slots, subpictures
@@ -59,12 +59,37 @@ std::optional<int> numberInRange(std::string_view line, const std::string& eleme
 // "en:01" gives "en".
 std::string languageOf(const std::string& langcode) { return langcode.substr(0, langcode.find(':')); }
 
+// What each element of a title that names a file plays. Any other element with a src (an
+// ApplicationResource of a segment) plays nothing of the title's.
+enum class ClipRole : unsigned char { Part, Secondary, Other };
+
+struct ClipElement {
+    std::string_view Element;
+    ClipRole Role;
+};
+
+constexpr ClipElement ClipElements[] = {
+    {"PrimaryAudioVideoClip", ClipRole::Part},
+    {"SecondaryAudioVideoClip", ClipRole::Secondary},
+    {"SubstituteAudioVideoClip", ClipRole::Other},
+    {"SubstituteAudioClip", ClipRole::Other},
+    {"AdvancedSubtitleSegment", ClipRole::Other},
+    {"ApplicationSegment", ClipRole::Other},
+};
+
+std::optional<ClipRole> clipRole(std::string_view element) {
+    for (const ClipElement& clip : ClipElements)
+        if (clip.Element == element) return clip.Role;
+    return std::nullopt;
+}
+
 // Past this many, the chapters passed over are counted in one line, not said one by one.
 constexpr std::size_t ChapterNotesShown = 20;
 // A title holds at most 999 chapters on a disc; more are passed over and the tree counts them
 // in one line, so a hostile playlist cannot fill memory with them.
 constexpr std::size_t MaxChapters = 999;
-// The EVO files a title plays are listed up to this many.
+// The EVO files a title plays, its secondary clips and its other clips are listed up to this
+// many each.
 constexpr std::size_t MaxFiles = 99;
 
 class TitleReader {
@@ -72,10 +97,20 @@ public:
     TitleReader(const MediaAttributes& tables, const std::string& evoBase, MessageLog& log)
         : Tables(tables), EvoBase(evoBase), Log(log) {}
 
-    void readLine(std::string_view line, std::size_t lineNumber, bool first, XplTitle& title) {
+    void readLine(std::string_view line, std::size_t lineNumber, TagKind kind, bool first, XplTitle& title) {
         const std::string_view name = localName(elementName(line));
         if (first) readTitleTag(line, title);
-        if (const auto src = attribute(line, "src")) readClip(line, *src, title);
+        const std::optional<ClipRole> role = clipRole(name);
+        if (role) OpenSecondary.reset();
+        if (const auto src = attribute(line, "src")) {
+            const std::size_t secondaries = title.SecondaryClips.size();
+            readClip(line, name, role, *src, title);
+            if (title.SecondaryClips.size() > secondaries && kind == TagKind::Start) OpenSecondary = secondaries;
+        }
+        if (OpenSecondary) {
+            if (name == "SubAudio") readSecondaryAudio(line, title.SecondaryClips[*OpenSecondary]);
+            return;
+        }
         for (std::size_t kind = 0; kind < std::size(TrackKinds); ++kind) {
             if (name == TrackKinds[kind].Element) readTrack(line, kind, title);
             if (name == TrackKinds[kind].Navigation) readNavigation(line, kind);
@@ -89,6 +124,10 @@ public:
                 ++ChaptersBeyond;
             }
         }
+    }
+
+    void readEndTag(std::string_view line) {
+        if (localName(elementName(line)) == "SecondaryAudioVideoClip") OpenSecondary.reset();
     }
 
     void finish(const TagLines& lines, XplTitle& title) {
@@ -118,13 +157,36 @@ private:
         title.Tree[InfoBranch].Items.push_back("Duration: " + title.Duration);
     }
 
-    void readClip(std::string_view line, const std::string& src, XplTitle& title) {
+    void readClip(std::string_view line, std::string_view element, std::optional<ClipRole> role, const std::string& src,
+                  XplTitle& title) {
         const std::string base = srcBaseName(src);
         if (base.empty()) return;
-        const std::string file = base + ".EVO";
-        if (title.Files.size() < MaxFiles && std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end())
-            title.Files.push_back(file);
         if (base == EvoBase && !SourceClip) SourceClip = attribute(line, "titleTimeBegin").value_or("00:00:00:00");
+        if (!role) return;
+        const std::string file = base + ".EVO";
+        switch (*role) {
+        case ClipRole::Part:
+            if (title.Files.size() < MaxFiles && std::find(title.Files.begin(), title.Files.end(), file) == title.Files.end())
+                title.Files.push_back(file);
+            break;
+        case ClipRole::Secondary:
+            if (title.SecondaryClips.size() >= MaxFiles) break;
+            title.SecondaryClips.push_back({file, attribute(line, "titleTimeBegin").value_or("00:00:00:00"),
+                                            attribute(line, "description").value_or(""), ""});
+            break;
+        case ClipRole::Other:
+            if (title.OtherClips.size() < MaxFiles) title.OtherClips.push_back({std::string(element), src});
+            break;
+        }
+    }
+
+    // The first SubAudio of a secondary clip names its audio.
+    void readSecondaryAudio(std::string_view line, SecondaryClip& clip) {
+        if (SecondaryAudioRead == OpenSecondary) return;
+        SecondaryAudioRead = OpenSecondary;
+        if (const auto description = attribute(line, "description"); description && !description->empty())
+            clip.Description = *description;
+        if (const auto langcode = attribute(line, "langcode")) clip.Language = languageOf(*langcode);
     }
 
     void readNavigation(std::string_view line, std::size_t kind) {
@@ -152,10 +214,8 @@ private:
         track.HasBox = kind.Group != StreamGroup::Video || slot == 0;
         track.Caption = (Tables.*kind.Codecs)[static_cast<std::size_t>(*attr - 1)] + ".stream." +
                         slotNumber(kind.Group, slot);
-        if (kind.Described) {
-            track.Description = attribute(line, "description").value_or("");
-            track.Caption += "." + track.Description; // the "." stands when the description is empty
-        }
+        track.Description = attribute(line, "description").value_or("");
+        if (kind.Described) track.Caption += "." + track.Description; // the "." stands when the description is empty
         if (const auto langcode = attribute(line, "langcode")) track.Language = languageOf(*langcode);
         title.Tree[kind.Node].Items.push_back(track.Caption);
         Log.log(track.Caption + " found!");
@@ -229,6 +289,10 @@ private:
     std::size_t NotesPassed = 0;
     std::size_t ChaptersBeyond = 0;
     std::optional<std::string> SourceClip; // the titleTimeBegin of the first clip of the source
+    // The secondary clip between whose start and end tags the lines are; the tracks there are
+    // none of the title's own.
+    std::optional<std::size_t> OpenSecondary;
+    std::optional<std::size_t> SecondaryAudioRead; // the last secondary clip whose SubAudio was read
 };
 
 } // namespace
@@ -244,7 +308,9 @@ XplTitle readTitle(const TagLines& lines, const TitleSpan& span, std::size_t num
     TitleReader reader(tables, evoBase, log);
     for (std::size_t line = span.First; line < span.End; ++line) {
         const TagKind kind = lines.kind(line);
-        if (kind == TagKind::Start || kind == TagKind::Empty) reader.readLine(lines.text(line), line, line == span.First, title);
+        if (kind == TagKind::Start || kind == TagKind::Empty)
+            reader.readLine(lines.text(line), line, kind, line == span.First, title);
+        else if (kind == TagKind::End) reader.readEndTag(lines.text(line));
     }
     reader.finish(lines, title);
     return title;

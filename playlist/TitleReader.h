@@ -32,12 +32,30 @@ struct PlaylistChapter {
     std::int64_t StartMs = 0; // from the start of the source's file
 };
 
+// A clip that plays beside the title's own EVO files from an EVO of its own: a commentary or a
+// picture in picture (SecondaryAudioVideoClip).
+struct SecondaryClip {
+    std::string File;        // "COMMENT.EVO"
+    std::string TimeBegin;   // its titleTimeBegin: where it plays on the title's time line
+    std::string Description; // of its first SubAudio element (else of the clip); empty: none
+    std::string Language;    // from that element's langcode; empty: none
+};
+
+// An element of the title that plays something that is no audio or video stream of an EVO:
+// an ApplicationSegment, an AdvancedSubtitleSegment, a substitute clip.
+struct OtherClip {
+    std::string Element; // "ApplicationSegment"
+    std::string Src;     // "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf"
+};
+
 struct XplTitle {
     std::size_t Number = 0; // its place among the playlist's titles, from 1
     std::string Name;       // displayName of the Title tag
     std::string Duration;   // its titleDuration
     std::string TimeBase;
-    std::vector<std::string> Files; // the EVO files its clips play, each once: "FEATURE_1.EVO"
+    std::vector<std::string> Files; // the EVO files its primary clips play, each once: "FEATURE_1.EVO"
+    std::vector<SecondaryClip> SecondaryClips;
+    std::vector<OtherClip> OtherClips;
     std::vector<PlaylistTrack> Tracks;
     std::vector<PlaylistChapter> Chapters;
     // One line for each chapter passed over, saying why; they are in the log too.
@@ -45,7 +63,8 @@ struct XplTitle {
     PlaylistTree Tree;
 };
 
-// Reads the lines of one title in order. Only the first element for each track or stream number
+// Reads the lines of one title in order. Only PrimaryAudioVideoClips give the title's files; the
+// tracks and chapters are read outside its SecondaryAudioVideoClips. Only the first element for each track or stream number
 // counts, in the tree too; one log line per track named (caption + " found!"), one for each
 // element passed over because a number it needs is missing or out of range, and one for each
 // chapter passed over (at most 999 chapters are read). Chapter times count from the start of the clip that plays `evoBase` (the

@@ -89,7 +89,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
         const char* Flag;
         int DelayMs;
     } expected[] = {
-        {"video", "AVC/H.264/MPEG-4p10", "und", "H.264.stream.0", true, nullptr, 0},
+        {"video", "AVC/H.264/MPEG-4p10", "und", "Main video", true, nullptr, 0},
         {"audio", "E-AC-3", "en", "English", false, nullptr, MkvDiscDelays{}.Eac3},
         {"audio", "TrueHD", "de", "Deutsch", true, nullptr, MkvDiscDelays{}.TrueHd},
         {"audio", "DTS", "en", "Original", false, "flag_original", MkvDiscDelays{}.Dts},
@@ -161,6 +161,28 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
         EXPECT_EQ(subtitles[i]["properties"].value("flag_hearing_impaired", false), expected[i].HearingImpaired);
     }
     expectDecodable(out, subtitles);
+}
+
+// Without a playlist, each track is named by what its stream is, from its own headers, in the
+// file and in --json; the log and the demuxed files keep the streams' captions.
+TEST(MkvCli, WithoutAPlaylistTracksAreNamedByWhatTheyAre) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("lone.mkv");
+    fs::remove(disc / "ADV_OBJ" / "VPLST000.XPL");
+    const CliResult cli = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    const char* names[] = {"H.264", "E-AC-3 2.0", "TrueHD 2.0", "DTS 2.0", "LPCM 2.0 48 kHz 16 bit", "VobSub", "PGS"};
+    const json mkv = identify(out);
+    const json report = json::parse(cli.Out);
+    ASSERT_EQ(mkv["tracks"].size(), std::size(names)) << mkv.dump();
+    ASSERT_EQ(report["tracks"].size(), std::size(names)) << cli.Out;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(mkv["tracks"][i]["properties"].value("track_name", ""), names[i]);
+        EXPECT_EQ(report["tracks"][i]["name"], names[i]);
+    }
+    EXPECT_NE(cli.Err.find("MLP.stream.01"), std::string::npos) << "the log keeps the caption";
 }
 
 TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
@@ -380,6 +402,63 @@ std::vector<double> packetTimes(const fs::path& mkv, int track) {
     return times;
 }
 
+// A title that plays more than its primary clips: a secondary clip whose EVO is on the disc gives
+// its audio as a commentary track (named and placed by the playlist, its own time stamps counted
+// from its EVO's first), its video left out; a secondary clip the disc lacks and an
+// ApplicationSegment are left out. Each is said in the log; xpl lists them apart from the parts.
+TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    TempFolder folder;
+    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    addSecondaryClips(disc);
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err << cli.Out;
+    EXPECT_NE(cli.Err.find("checked: 8 tracks and 2 chapters"), std::string::npos) << cli.Err;
+    for (const std::string line : {"The secondary clip GONE.EVO is not in \"" + (disc / "HVDVD_TS").string(),
+                                   std::string("ApplicationSegment file:///dvddisc/ADV_OBJ/app.aca/segment.xmf is no audio or "
+                                               "video of an EVO: it is left out"),
+                                   std::string("COMMENT.EVO: MPEG-2.stream.0 is left out: only a secondary clip's audio is made "
+                                               "into tracks"),
+                                   std::string("COMMENT.EVO: DD.stream.00 is the commentary track \"Director's commentary\" "
+                                               "from 00:00:00.800")})
+        EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+
+    const json mkv = identify(out);
+    ASSERT_EQ(mkv["tracks"].size(), 8u) << mkv.dump();
+    const json& commentary = mkv["tracks"][5];
+    SCOPED_TRACE(commentary.dump());
+    EXPECT_EQ(commentary["codec"], "AC-3");
+    EXPECT_EQ(commentary["properties"]["track_name"], "Director's commentary");
+    EXPECT_EQ(commentary["properties"]["language_ietf"], "de");
+    EXPECT_EQ(commentary["properties"].value("flag_commentary", false), true);
+    EXPECT_EQ(commentary["properties"]["default_track"], false);
+    EXPECT_EQ(mkv["tracks"][6]["type"], "subtitles") << "after the audio tracks";
+    const SecondaryClipTimes times;
+    const std::vector<double> packets = packetTimes(out, 5);
+    ASSERT_FALSE(packets.empty());
+    EXPECT_NEAR(packets.front() * 1000, times.BeginMs + times.AudioMs, 1000.0 / EncodedStreams::FrameRate);
+
+    const std::string playlist = (disc / "ADV_OBJ" / "VPLST000.XPL").string();
+    const CliResult list = runCli({"xpl", playlist, "--list"});
+    ASSERT_EQ(list.ExitCode, 0) << list.Err;
+    EXPECT_EQ(list.outLines().back(),
+              "Title 2: \"Feature\", 00:00:03:05, plays FEATURE_1.EVO FEATURE_2.EVO; secondary clips COMMENT.EVO from "
+              "00:00:00:15, GONE.EVO from 00:00:01:00; no audio or video: ApplicationSegment "
+              "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf; 1 video, 4 audio, 2 subtitle tracks; 2 chapters");
+    const CliResult report = runCli({"xpl", playlist, "--source", "FEATURE_1.EVO", "--list", "--json"});
+    ASSERT_EQ(report.ExitCode, 0) << report.Err;
+    const json parsed = json::parse(report.Out);
+    EXPECT_EQ(parsed["title"]["files"], json::parse(R"(["FEATURE_1.EVO", "FEATURE_2.EVO"])"));
+    EXPECT_EQ(parsed["title"]["secondaryClips"], json::parse(R"([
+        {"file": "COMMENT.EVO", "titleTimeBegin": "00:00:00:15", "description": "Director's commentary", "language": "de"},
+        {"file": "GONE.EVO", "titleTimeBegin": "00:00:01:00", "description": "", "language": null}])"));
+    EXPECT_EQ(parsed["title"]["otherClips"], json::parse(R"([
+        {"element": "ApplicationSegment", "src": "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf"}])"));
+    EXPECT_EQ(parsed["titles"][1]["secondaryClips"], parsed["title"]["secondaryClips"]);
+    EXPECT_EQ(parsed["tracks"][0]["description"], "Main video");
+    EXPECT_EQ(parsed["tracks"][0]["caption"], "H.264.stream.0") << "the box keeps its caption";
+}
+
 // Streams that not every VOB holds: one that begins in part 2 and one in part 2 alone are tracks
 // of their own where their part begins against the video; one missing from part 2 goes on in
 // part 3 where that part begins, not right after its part 1.
@@ -407,11 +486,11 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
         double FirstMs;
         double ToleranceMs;
     } expected[] = {
-        {"MPEG-1/2", "MPEG-2.stream.0", 0, frameMs},
-        {"AC-3", "DD.stream.00", 0, 1},
-        {"DTS", "DTSHD.stream.01", static_cast<double>(times.DtsMs), 1},
-        {"AC-3", "DD.stream.02", partMs + times.CommentaryMs, 1},
-        {"VobSub", "Subpicture.00", partMs + times.SubtitleMs, frameMs},
+        {"MPEG-1/2", "MPEG-2", 0, frameMs},
+        {"AC-3", "AC-3 2.0", 0, 1},
+        {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
+        {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
+        {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
     };
     ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -55,5 +55,33 @@ TEST(TitleParts, EveryFileThePlaylistPlaysAPairOnlyWhenPlayedOneAfterTheOther) {
     }
 }
 
+// A secondary clip is found in the folder in any letter case and placed by its titleTimeBegin;
+// one the folder lacks, one whose time is no time code, and every other clip are left out, each
+// with its line.
+TEST(TitleParts, SecondaryClipsOnTheDiscAndTheRestLeftOut) {
+    test::TempFolder folder;
+    test::writeFile(folder.file("comment.evo"), test::Bytes(1, 0));
+    test::writeFile(folder.file("PIP.EVO"), test::Bytes(1, 0));
+    const std::string dir = folder.path().string() + "/";
+    XplTitle title;
+    title.TimeBase = "50fps";
+    title.SecondaryClips = {{"COMMENT.EVO", "00:01:00:25", "Commentary", "en"},
+                            {"GONE.EVO", "00:00:00:00", "", ""},
+                            {"PIP.EVO", "00:0x:00:00", "", ""}};
+    title.OtherClips = {{"ApplicationSegment", "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf"}};
+    std::vector<std::string> notes;
+    const std::vector<SecondaryPart> parts = secondaryParts(title, dir, notes);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].Path, dir + "comment.evo");
+    EXPECT_EQ(parts[0].BeginMs, 60500);
+    EXPECT_EQ(parts[0].Clip.Description, "Commentary");
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "The secondary clip GONE.EVO is not in \"" + dir + "\": it is left out",
+                         "The secondary clip PIP.EVO begins at \"00:0x:00:00\", which is no time code HH:MM:SS:FF at 50fps: it "
+                         "is left out",
+                         "ApplicationSegment file:///dvddisc/ADV_OBJ/app.aca/segment.xmf is no audio or video of an EVO: it is "
+                         "left out"}));
+}
+
 } // namespace
 } // namespace korvath

@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (const PlaylistChapter& chapter : title.Chapters)
             if (chapter.StartMs < 0) std::abort(); // never before the source's file
+        // A hostile playlist cannot fill memory with clips.
+        if (title.Files.size() > 99 || title.SecondaryClips.size() > 99 || title.OtherClips.size() > 99) std::abort();
         chapterFileText(title);
     };
     for (const char* evoBase : {"PEVOB_1", "FEATURE_1"}) {

@@ -47,10 +47,11 @@ TEST(TrackPlan, AStreamSharingItsSlotIsATrackOfItsOwn) {
     const std::vector<MuxTrack> tracks = planTracks({run}, nullptr, notes);
     ASSERT_EQ(tracks.size(), 3u);
     EXPECT_EQ(tracks[0].Kind, TrackKind::Video);
-    EXPECT_EQ(tracks[1].Name, "DD.stream.00");
+    EXPECT_EQ(tracks[1].Path, "out/VTS_01_1.DD.stream.00.mpa");
+    EXPECT_EQ(tracks[1].Name, "AC-3") << "without a playlist, named by what it is";
     EXPECT_EQ(tracks[1].SyncMs, 40);
     EXPECT_EQ(tracks[2].Path, "out/VTS_01_1.DTSHD.stream.00.mpa");
-    EXPECT_EQ(tracks[2].Name, "DTSHD.stream.00");
+    EXPECT_EQ(tracks[2].Name, "DTS");
     EXPECT_EQ(tracks[2].SyncMs, 80);
     EXPECT_TRUE(notes.empty());
 }
@@ -124,34 +125,34 @@ TEST(TrackPlan, AStreamThatBeginsOrResumesInALaterPartIsPlacedWhereItsPartBegins
         const char* What;
         Ratio Rate;
         std::vector<std::vector<Extra>> Parts; // the extra streams of each part
-        std::vector<std::string> Names;        // every track, in order
+        std::vector<std::string> Files;        // every track's file, in order
         std::vector<long> Syncs;               // every track's --sync
         std::vector<std::vector<long>> AppendedSyncs; // every track's appended parts' --sync
         std::vector<std::optional<double>> StartMs;
         std::vector<std::string> Notes;
     } cases[] = {
         {"in every part", pal, {{dd1}, {dd1}, {dd1}},
-         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {0, 0}},
+         {"v.mpv", "dd0.mpa", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {0, 0}},
          {std::nullopt, std::nullopt, std::nullopt}, {}},
         {"begins in part 2, goes on in part 3, and comes before a stream of a higher slot", pal, {{dd2}, {dd1, dd2}, {dd1, dd2}},
-         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01", "DD.stream.02"}, {0, 0, 1800, -40},
+         {"v.mpv", "dd0.mpa", "DD.stream.01", "DD.stream.02"}, {0, 0, 1800, -40},
          {{0, 0}, {0, 0}, {0}, {0, 0}}, {std::nullopt, std::nullopt, 1800.0, std::nullopt},
          {"DD.stream.01 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800"}},
         {"a subtitle in part 3 alone, at 24000/1001 frames per second", ntsc, {{}, {}, {sub0}},
-         {"MPEG-2.stream.0", "DD.stream.00", "Subpicture.00"}, {0, 0, 3337}, {{0, 0}, {0, 0}, {}},
+         {"v.mpv", "dd0.mpa", "Subpicture.00.sup"}, {0, 0, 3337}, {{0, 0}, {0, 0}, {}},
          {std::nullopt, std::nullopt, 40 * 2 * 1001 / 24.0 + 500},
          {"Subpicture.00 begins in part 3 (VTS_01_3.VOB): a track of its own from 00:00:03.837"}},
         {"begins before its part's video", pal, {{}, {dd2}},
-         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.02"}, {0, 0, 1560}, {{0}, {0}, {}},
+         {"v.mpv", "dd0.mpa", "DD.stream.02"}, {0, 0, 1560}, {{0}, {0}, {}},
          {std::nullopt, std::nullopt, 1560.0},
          {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.560"}},
         {"missing from part 2", pal, {{dd1}, {}, {dd1}},
-         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {1600}},
+         {"v.mpv", "dd0.mpa", "DD.stream.01"}, {0, 0, 200}, {{0, 0}, {0, 0}, {1600}},
          {std::nullopt, std::nullopt, std::nullopt},
          {"DD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended 1600 ms later, from "
           "00:00:03.400"}},
         {"missing from parts 2 to 3, at 24000/1001", ntsc, {{dd1}, {}, {}, {dd1}},
-         {"MPEG-2.stream.0", "DD.stream.00", "DD.stream.01"}, {0, 0, 200}, {{0, 0, 0}, {0, 0, 0}, {3337}},
+         {"v.mpv", "dd0.mpa", "DD.stream.01"}, {0, 0, 200}, {{0, 0, 0}, {0, 0, 0}, {3337}},
          {std::nullopt, std::nullopt, std::nullopt},
          {"DD.stream.01 is missing from parts 2 to 3 (VTS_01_2.VOB to VTS_01_3.VOB): part 4 (VTS_01_4.VOB) is appended "
           "3337 ms later, from 00:00:05.205"}},
@@ -162,10 +163,10 @@ TEST(TrackPlan, AStreamThatBeginsOrResumesInALaterPartIsPlacedWhereItsPartBegins
         for (std::size_t i = 0; i < c.Parts.size(); ++i) parts.push_back(titlePart(static_cast<int>(i + 1), 40, c.Rate, c.Parts[i]));
         std::vector<std::string> notes;
         const std::vector<MuxTrack> tracks = planTracks(parts, nullptr, notes);
-        ASSERT_EQ(tracks.size(), c.Names.size());
+        ASSERT_EQ(tracks.size(), c.Files.size());
         for (std::size_t i = 0; i < tracks.size(); ++i) {
-            SCOPED_TRACE(tracks[i].Name);
-            EXPECT_EQ(tracks[i].Name, c.Names[i]);
+            SCOPED_TRACE(tracks[i].Path);
+            EXPECT_EQ(tracks[i].Path.substr(tracks[i].Path.find('/') + 1), c.Files[i]);
             EXPECT_EQ(tracks[i].SyncMs, c.Syncs[i]);
             std::vector<long> appended;
             for (const AppendedPart& part : tracks[i].Appended) appended.push_back(part.SyncMs);

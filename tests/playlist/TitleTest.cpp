@@ -255,6 +255,50 @@ TEST(MediaAttributeReader, ItemsTitleAndTimeBase) {
     }));
 }
 
+// Only primary clips are the title's files. A secondary clip is listed apart, named by its first
+// SubAudio (else its own description); the tracks inside it are none of the title's own. The
+// other elements that play something are listed as such; an element with a src inside them
+// (an ApplicationResource) plays nothing of the title's.
+TEST(TitleReader, PrimarySecondaryAndOtherClips) {
+    TitleRead run;
+    const XplTitle title = run.read({
+        "<Title displayName=\"F\">",
+        "<PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_1.MAP\" titleTimeBegin=\"00:00:00:00\">",
+        "<Video mediaAttr=\"1\" track=\"1\" description=\"Main video\"/>",
+        "</PrimaryAudioVideoClip>",
+        "<SecondaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/PIP.MAP\" titleTimeBegin=\"00:01:00:00\">",
+        "<Audio mediaAttr=\"1\" description=\"not the title's\" streamNumber=\"1\"/>",
+        "<SubAudio track=\"1\" description=\"Director\" langcode=\"fr:01\"/>",
+        "<SubAudio track=\"2\" description=\"Second\"/>",
+        "</SecondaryAudioVideoClip>",
+        "<Audio mediaAttr=\"1\" description=\"English\" streamNumber=\"2\"/>",
+        "<SecondaryAudioVideoClip src=\"COMMENT.MAP\" description=\"Clip's own\"/>",
+        "<SubAudio track=\"1\" description=\"after an empty clip: not its\"/>",
+        "<ApplicationSegment src=\"file:///dvddisc/ADV_OBJ/app.aca/segment.xmf\">",
+        "<ApplicationResource src=\"file:///dvddisc/ADV_OBJ/app.aca/res.arc\"/>",
+        "</ApplicationSegment>",
+        "<PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/FEATURE_2.MAP\" titleTimeBegin=\"00:05:00:00\"/>",
+        "</Title>",
+    });
+    EXPECT_EQ(title.Files, (Lines{"FEATURE_1.EVO", "FEATURE_2.EVO"}));
+    ASSERT_EQ(title.SecondaryClips.size(), 2u);
+    EXPECT_EQ(title.SecondaryClips[0].File, "PIP.EVO");
+    EXPECT_EQ(title.SecondaryClips[0].TimeBegin, "00:01:00:00");
+    EXPECT_EQ(title.SecondaryClips[0].Description, "Director");
+    EXPECT_EQ(title.SecondaryClips[0].Language, "fr");
+    EXPECT_EQ(title.SecondaryClips[1].File, "COMMENT.EVO");
+    EXPECT_EQ(title.SecondaryClips[1].TimeBegin, "00:00:00:00");
+    EXPECT_EQ(title.SecondaryClips[1].Description, "Clip's own");
+    ASSERT_EQ(title.OtherClips.size(), 1u);
+    EXPECT_EQ(title.OtherClips[0].Element, "ApplicationSegment");
+    EXPECT_EQ(title.OtherClips[0].Src, "file:///dvddisc/ADV_OBJ/app.aca/segment.xmf");
+    ASSERT_EQ(title.Tracks.size(), 2u);
+    EXPECT_EQ(title.Tracks[0].Caption, "VC-1.stream.0") << "a video's description ends no caption";
+    EXPECT_EQ(title.Tracks[0].Description, "Main video");
+    EXPECT_EQ(title.Tracks[1].Caption, "DD+.6ch.stream.01.English");
+    EXPECT_EQ(run.Log.Lines, (Lines{"VC-1.stream.0 found!", "DD+.6ch.stream.01.English found!"}));
+}
+
 // A chapter the file cannot hold rightly is passed over with a log line, the same line in the
 // title's notes; the others count from the start of the source's own file.
 TEST(TitleChapters, FaultsPassedOverAndTimesFromTheSourcesFile) {

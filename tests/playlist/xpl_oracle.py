@@ -2,8 +2,8 @@
 """What a conforming XML parser reads from a playlist, for the playlist tests to compare with.
 
 Usage: xpl_oracle.py PLAYLIST EVOBASE...
-Prints a JSON array, one object per EVOBASE: every title (name, duration, the EVO files its clips
-play), the index of the first title whose clip plays EVOBASE (null if none), and that title's
+Prints a JSON array, one object per EVOBASE: every title (name, duration, the EVO files its primary
+clips play), the index of the first title whose clip plays EVOBASE (null if none), and that title's
 track captions and chapters.
 """
 import json
@@ -42,7 +42,8 @@ def reading(root, evo_base):
         files = []
         for element in title.iter():
             src = attr(element, 'src')
-            if src is not None and base_name(src) + '.EVO' not in files:
+            # Only a title's primary clips are its EVO files.
+            if src is not None and local(element.tag) == 'PrimaryAudioVideoClip' and base_name(src) + '.EVO' not in files:
                 files.append(base_name(src) + '.EVO')
             if src is not None and chosen is None and evo_base and base_name(src) == evo_base:
                 chosen = len(titles)

@@ -56,7 +56,7 @@ constexpr const char* HdPlaylist = R"(<?xml version="1.0" encoding="UTF-8"?>
 		</Title>
 		<Title displayName="Feature" titleDuration="00:00:03:05">
 			<PrimaryAudioVideoClip src="file:///dvddisc/HVDVD_TS/FEATURE_1.MAP" titleTimeBegin="00:00:00:00">
-				<Video mediaAttr="1" track="1"/>
+				<Video mediaAttr="1" track="1" description="Main video"/>
 				<Audio mediaAttr="1" track="1" description="English" streamNumber="1"/>
 				<Audio mediaAttr="2" track="2" description="Deutsch" streamNumber="2"/>
 				<Audio mediaAttr="3" track="3" description="Original" streamNumber="3"/>
@@ -107,6 +107,29 @@ fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, highSlots));
     writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000, highSlots));
     return disc;
+}
+
+void addSecondaryClips(const fs::path& disc) {
+    const SecondaryClipTimes times;
+    const EncodedStreams& streams = encodedStreams();
+    EvoLayout layout;
+    layout.StartPts = 5000000; // its own time line, not the feature's
+    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
+    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
+                            .Delay = static_cast<std::uint64_t>(times.AudioMs) * TicksPerMs});
+    writeFile(disc / "HVDVD_TS" / "COMMENT.EVO", packEvo(layout));
+    const fs::path playlistPath = disc / "ADV_OBJ" / "VPLST000.XPL";
+    const Bytes old = readFile(playlistPath);
+    std::string playlist(old.begin(), old.end());
+    const std::string clips =
+        "\t\t\t<SecondaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/COMMENT.MAP\" titleTimeBegin=\"00:00:00:15\" dataSource=\"Disc\">\n"
+        "\t\t\t\t<SubVideo track=\"1\" mediaAttr=\"1\"/>\n"
+        "\t\t\t\t<SubAudio track=\"1\" mediaAttr=\"1\" description=\"Director's commentary\" langcode=\"de:01\"/>\n"
+        "\t\t\t</SecondaryAudioVideoClip>\n"
+        "\t\t\t<SecondaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/GONE.MAP\" titleTimeBegin=\"00:00:01:00\"/>\n"
+        "\t\t\t<ApplicationSegment src=\"file:///dvddisc/ADV_OBJ/app.aca/segment.xmf\" titleTimeBegin=\"00:00:00:00\"/>\n";
+    playlist.replace(playlist.find("\t\t\t<ChapterList>"), 0, clips);
+    writeFile(playlistPath, Bytes(playlist.begin(), playlist.end()));
 }
 
 fs::path writeDvdTitleSet(const fs::path& folder, bool later) {

@@ -23,6 +23,17 @@ struct MkvDiscDelays {
 // (2-bit); the playlist names the one of slot 31 ("Deutsch SDH", German), not that of slot 16.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
+// The feature's secondary clips: COMMENT.EVO (MPEG-2 picture in picture and an AC-3 commentary,
+// AudioMs after the EVO's first time stamp) from BeginMs on the title's time line, and GONE.EVO,
+// which the disc lacks; and an ApplicationSegment.
+struct SecondaryClipTimes {
+    int BeginMs = 600; // titleTimeBegin 00:00:00:15 at 25 frames a second
+    int AudioMs = 200;
+};
+
+// Adds those to a disc of writeMkvDisc: COMMENT.EVO, and the elements to the feature's playlist.
+void addSecondaryClips(const std::filesystem::path& disc);
+
 // Where the streams that not every part holds begin, against their part's video.
 struct LaterStreamTimes {
     int CommentaryMs = 200; // AC-3 0x82, in parts 2 and 3
