@@ -629,7 +629,7 @@ TEST(MkvCli, AudioThatStartsBeforeTheVideoKeepsItsFirstFrames) {
     const fs::path out = folder.file("early.mkv");
     const CliResult cli = runCli({"mkv", folder.file("EARLY.VOB").string(), "-o", out.string()});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
-    EXPECT_NE(cli.Out.find("DD.stream.00 starts 5 ms before the video: every track is moved 5 ms later"), std::string::npos)
+    EXPECT_NE(cli.Out.find("AC-3 2.0 starts 5 ms before the video: every track is moved 5 ms later"), std::string::npos)
         << cli.Out;
     const double frameMs = 1000.0 / EncodedStreams::FrameRate;
     const json mkv = identify(out);
