@@ -6,6 +6,22 @@
 
 namespace korvath {
 
+namespace {
+
+// The bytes before a unit's first control sequence: its size and the sequence's offset.
+std::size_t headerBytes(SubpictureLayout layout) { return layout == SubpictureLayout::EightBit ? 10 : 4; }
+
+// A unit whose first control sequence lies inside it: a size read from bytes that are no unit
+// start mostly fails this, so lost boundaries are found soon.
+bool plausible(const std::uint8_t* head, const SubpictureUnitSize& size) {
+    const bool wide = size.Layout == SubpictureLayout::EightBit;
+    const std::size_t first = wide ? std::size_t{head[6]} << 24 | std::size_t{head[7]} << 16 | std::size_t{head[8]} << 8 | head[9]
+                                   : std::size_t{head[2]} << 8 | head[3];
+    return first >= headerBytes(size.Layout) && first + (wide ? 6 : 4) <= size.Size;
+}
+
+} // namespace
+
 std::optional<std::size_t> SpUnitBounds::headerAt(const std::uint8_t* data, std::size_t n, bool timed) {
     if (Lost) {
         if (!timed) return std::nullopt;
@@ -23,19 +39,18 @@ std::optional<std::size_t> SpUnitBounds::headerAt(const std::uint8_t* data, std:
             continue;
         }
         if (HeadBytes == 0 && timed && !at) at = i;
-        std::optional<SubpictureUnitSize> size;
-        while (i < n && !size) {
-            Head[HeadBytes++] = data[i++];
-            size = subpictureUnitSize(Head.data(), HeadBytes);
-        }
-        if (!size) return at; // the size field goes on in the next bytes
-        const std::size_t headRead = HeadBytes;
-        HeadBytes = 0;
-        if (size->Size == 0 || size->Size > MaxSubpictureUnitSize) {
+        Head[HeadBytes++] = data[i++];
+        const std::optional<SubpictureUnitSize> size = subpictureUnitSize(Head.data(), HeadBytes);
+        if (!size) continue;
+        const bool bad = size->Size == 0 || size->Size > MaxSubpictureUnitSize;
+        if (!bad && HeadBytes < headerBytes(size->Layout)) continue; // the offset goes on in the next bytes
+        if (bad || !plausible(Head.data(), *size)) {
             Lost = true;
+            HeadBytes = 0;
             return at;
         }
-        UnitBytesLeft = size->Size - headRead; // a size holds at least its own field
+        UnitBytesLeft = size->Size - HeadBytes;
+        HeadBytes = 0;
     }
     return at;
 }

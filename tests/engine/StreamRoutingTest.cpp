@@ -104,6 +104,7 @@ TEST(Subpictures, RecordHeaderWhereAUnitBegins) {
     const TwoUnits u;
     const Bytes tail = join({u.rest(), u.B});
     const Bytes damaged = {0x00, 0x01, 0x55, 0x66}; // a size of 1: no unit, boundaries unknown
+    const Bytes noUnit = {0x01, 0x00, 0x20, 0x00};  // 256 bytes, its control sequence at 8192
     struct Packet {
         Bytes Data;
         std::optional<std::uint32_t> Time;
@@ -122,6 +123,8 @@ TEST(Subpictures, RecordHeaderWhereAUnitBegins) {
          join({spHeader(0x1000), u.A, u.B})},
         {"a size that cannot be: the next packet with a PTS begins a unit",
          {{damaged, 0x1000}, {u.A, {}}, {u.B, 0x2000}}, join({spHeader(0x1000), damaged, u.A, spHeader(0x2000), u.B})},
+        {"a control sequence outside the unit: the same", {{noUnit, 0x1000}, {u.A, {}}, {u.B, 0x2000}},
+         join({spHeader(0x1000), noUnit, u.A, spHeader(0x2000), u.B})},
     };
     for (const Case& c : cases) {
         PsBuilder b;
