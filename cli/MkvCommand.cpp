@@ -50,7 +50,7 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     mkv::MkvJob job(log, control, format);
     control.OnInterrupt = [&job] { job.cancel(); };
     mkv::MkvRequest mkvRequest{request.Source, request.Title, request.MkvOutput, request.DryRun, request.KeepTemp,
-                               request.Languages};
+                               request.Languages, request.AcceptShort};
     const auto finish = [bar](int status) {
         if (bar) bar->clear();
         return status;
@@ -66,24 +66,32 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
             return finish(0);
         }
         const mkv::MkvResult result = job.run(mkvRequest);
-        // An interrupt that cut the demux run short is said as the demux command says it, not
-        // as the window's Cancel.
+        // The interrupt is taken once, here: what is said and the exit status both follow it, so
+        // no file is said as checked once one came. One that comes later is too late to count.
         const int signal = Interrupts::pending();
-        if (result.Cancelled && signal && job.jobs().summary().Cancelled)
-            noteInterruption(signal, job.jobs().summary(), false, true);
-        else
+        const RunSummary& demuxed = job.jobs().summary();
+        // An interrupt that cut the demux run short is said as the demux command says it, not
+        // as the window's Cancel; one at another stage names its signal.
+        if (signal && result.Cancelled && demuxed.Cancelled) {
+            noteInterruption(signal, demuxed, false, true);
+        } else {
             note(job.jobs().notes());
-        for (const std::string& line : mkv::resultNotes(result)) note(line);
+            if (signal && result.Cancelled) noteInterruption(signal);
+        }
+        // The file took its name before the interrupt was seen: it is complete, and checked.
+        if (signal && result.Checked)
+            noteInterruption(signal, demuxed, true, true);
+        else
+            for (const std::string& line : mkv::resultNotes(result)) note(line);
         if (request.Json) std::cout << reportJson(result, request.DryRun).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
-        if (result.Cancelled) return finish(signal ? 128 + signal : 1);
-        if (!request.DryRun && !result.Checked) return finish(1);
+        if (signal) return finish(128 + signal);
+        if (result.Cancelled || (!request.DryRun && !result.Checked)) return finish(1);
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
         note(incompleteOutputNotes(job.jobs().incompleteOutputs()));
         return 1;
     }
-    if (const int signal = Interrupts::pending()) return finish(128 + signal);
     return finish(0);
 }
 

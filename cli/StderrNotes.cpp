@@ -38,4 +38,8 @@ void noteInterruption(int signal, const RunSummary& summary, bool complete, bool
     note(incompleteOutputNotes(summary));
 }
 
+void noteInterruption(int signal) {
+    note("interrupted by " + signalName(signal));
+}
+
 } // namespace korvath::cli

@@ -4,9 +4,12 @@
 #include "FolderPaths.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
+#include "PartTimes.h"
+#include "PlanTexts.h"
 #include "RunInputs.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
+#include "TitleChapters.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
 #include "TrackSync.h"
@@ -21,14 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A title's name as a file name: what a file system refuses becomes "_".
-std::string fileNameFrom(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
-    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-    return out;
-}
-
 // Without a title, the parts are those of a DVD title set (one for any other source), each
 // demuxed as a demux would (an EVO going on into its second part).
 std::vector<SourcePart> demuxedAsFound(const std::string& source) {
@@ -40,12 +35,21 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
 // The Matroska file: as asked (into a folder asked for), else named after the title (or the
 // source) in the current folder.
 std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
-    const std::string named = title.Summary && !fileNameFrom(title.Summary->Name).empty()
-                                  ? fileNameFrom(title.Summary->Name)
-                                  : sourceNameParts(title.Parts.front().Path).EVObase;
+    const std::string titleName = title.Summary ? safeFileName(title.Summary->Name, title.Encoding) : std::string();
+    const std::string named = !titleName.empty() ? titleName : safeFileName(sourceNameParts(title.Parts.front().Path).EVObase);
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
-    if (fs::is_directory(output)) output = withFolderSeparator(output) + named + ".mkv";
+    // A folder, also one to be made ("-o new/"), gets the title's name in it.
+    if (fs::is_directory(output) || output.ends_with('/') || output.ends_with(FolderSeparator))
+        output = withFolderSeparator(output) + named + ".mkv";
     return output;
+}
+
+// The output's folder, made when it is missing (as demux -o makes its folder).
+void makeOutputFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw std::runtime_error("cannot create the output folder \"" + folder + "\": " + error.message());
 }
 
 // Every file the parts read, second parts included.
@@ -58,6 +62,12 @@ std::vector<std::string> filesRead(const TitleToMake& title) {
     }
     for (const SecondaryPart& part : title.Secondary) sources.push_back(part.Path);
     return sources;
+}
+
+// mkvmerge's file once the run is stopped: an interrupted run leaves none.
+void removePartial(const MuxPlan& plan) {
+    std::error_code ignored;
+    fs::remove(plan.Output, ignored);
 }
 
 std::uint64_t bytesWritten(const std::vector<RunSummary>& runs) {
@@ -102,6 +112,7 @@ MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
 
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const DiscInput disc = locateDisc(request.Input);
+    if (!disc.Chosen.empty()) Log.log(disc.Chosen);
     TitleToMake title;
     title.Playlist = disc.Playlist;
     if (disc.Playlist.empty()) {
@@ -110,7 +121,8 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
         return title;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() ? std::string() : sourceNameParts(disc.Source).EVObase;
+    if (!page.Lines.empty() && page.Lines.kind(0) == TagKind::Instruction) title.Encoding = declaredEncoding(page.Lines.text(0));
+    const std::string base = disc.Source.empty() ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays (or a playlist without titles beside it) is made from its
     // streams as detected, as a source without a playlist is.
     if (!disc.Source.empty() && !request.Title && !titlePlaying(page.Lines, page.Titles, base)) {
@@ -123,6 +135,7 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
     title.Title = index + 1;
     title.Summary = titleSummary(page, index);
+    title.LengthMs = titlePlaysMs(page, index);
     // The title is made whole, whichever of its files was named.
     if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
     title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
@@ -136,7 +149,8 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     const DiscInput disc = locateDisc(request.Input);
     if (disc.Playlist.empty()) return {};
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() || request.Title ? std::string() : sourceNameParts(disc.Source).EVObase;
+    const std::string base =
+        disc.Source.empty() || request.Title ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays marks none.
     chosen = !base.empty() && !titlePlaying(page.Lines, page.Titles, base) ? page.Titles.size()
                                                                            : chooseTitle(page, request.Title, base);
@@ -146,6 +160,11 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
 void MkvJob::cancel() {
     Cancelled = true;
     Run.cancel();
+}
+
+bool MkvJob::stopAsked() {
+    Control.processMessages();
+    return Cancelled;
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
@@ -173,7 +192,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         Options.ContinueSecondEvo = title.Parts[i].Continues;
         demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title));
-        if (Cancelled || demuxed.Runs.back().Cancelled) {
+        if (stopAsked() || demuxed.Runs.back().Cancelled) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -186,7 +205,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
         const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
         Options.ContinueSecondEvo = false;
         demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt)});
-        if (Cancelled || demuxed.Secondary.back().Run.Cancelled) {
+        if (stopAsked() || demuxed.Secondary.back().Run.Cancelled) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -194,8 +213,8 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     return demuxed;
 }
 
-MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                        const std::string& workFolder) const {
+MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
+                        const std::string& output, const std::string& workFolder) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
@@ -203,15 +222,23 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
     addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
-    chooseDefaultTracks(plan.Tracks, request.Languages);
-    if (title) {
-        plan.Title = title->Name;
-        for (const PlaylistChapter& chapter : title->Chapters) plan.Chapters.push_back({chapter.StartMs, chapter.Name});
+    if (title) plan.Title = title->Name;
+    // The chapters of the whole title, on its time line, whichever part was demuxed last.
+    if (toMake.Summary) {
+        PlannedChapters chapters = chaptersBefore(toMake.Summary->Chapters, madeLengthMs(parts.Runs));
+        for (const std::string& note : chapters.Notes) Log.log(note);
+        plan.Chapters = std::move(chapters.Kept);
+        plan.ChaptersPastEnd = std::move(chapters.PastEnd);
         if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
     std::vector<std::string> moved;
     moveTracksPastLead(plan, moved);
     for (const std::string& note : moved) Log.log(note);
+    plan.TitleMs = toMake.LengthMs;
+    // The languages as mkvmerge takes them before the default tracks are chosen by them.
+    for (const std::string& note : textsMkvmergeTakes(plan, toMake.Encoding, MkvmergeLanguages)) Log.log(note);
+    chooseDefaultTracks(plan.Tracks, request.Languages);
+    plan.AcceptShort = request.AcceptShort;
     // mkvmerge writes under a temporary name; the file takes its own only after the check.
     plan.Output = request.DryRun ? output : output + ".partial";
     return plan;
@@ -221,18 +248,21 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
     Log.log("Muxing " + output);
     const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
                                            [this] { return Cancelled; });
-    if (outcome.Stopped || Cancelled || outcome.Failure) {
-        std::error_code ignored;
-        fs::remove(plan.Output, ignored);
-    }
+    if (outcome.Stopped || Cancelled || outcome.Failure) removePartial(plan);
     return outcome;
 }
 
-std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) const {
+std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) {
     Log.log("Checking " + output);
-    const std::optional<nlohmann::json> identified = identifyFile(plan.Output);
-    if (!identified) return {"mkvmerge -J could not identify the file"};
-    return checkIdentified(*identified, plan, plan.Chapters.size());
+    const Identification identified = identifyFile(plan.Output, [this] { return stopAsked(); });
+    // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
+    if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
+    if (!identified.File) return {"mkvmerge -J could not identify the file"};
+    std::vector<std::string> problems = checkIdentified(*identified.File, plan, plan.Chapters.size());
+    const LengthCheck length = checkLength(*identified.File, plan);
+    if (length.Accepted) Log.log(*length.Accepted);
+    problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
+    return problems;
 }
 
 MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
@@ -245,7 +275,8 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         result.Cancelled = true;
         return result;
     }
-    result.Plan = planMux(request, parts, output, workFolder);
+    result.Plan = planMux(request, title, parts, output, workFolder);
+    for (const std::string& note : filesMkvmergeCanName(result.Plan, title.Encoding)) Log.log(note);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
     writeMkvmergeFiles(result.Plan, result.OptionsFile);
     Log.log("Writing " + result.OptionsFile);
@@ -261,6 +292,14 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     if (muxed.Failure) throw std::runtime_error(*muxed.Failure);
     result.Muxed = true;
     result.Problems = check(result.Plan, output);
+    // An interrupt or a Cancel by now, during the read-back or after it, ends the run there:
+    // the file takes no name and is said as checked nowhere.
+    if (stopAsked()) {
+        removePartial(result.Plan);
+        result.Problems.clear();
+        result.Cancelled = true;
+        return result;
+    }
     result.Checked = result.Problems.empty();
     if (!result.Checked) return result;
     replaceFile(result.Plan.Output, output);
@@ -283,18 +322,20 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     Cancelled = false;
     // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
     // interrupt ends the job, not the check.
-    const auto interrupted = [this] {
-        Control.processMessages();
-        return Cancelled;
-    };
     bool said = false;
     try {
-        said = requireMkvmerge();
+        said = requireMkvmerge([this] { return stopAsked(); });
     } catch (const std::runtime_error&) {
-        if (!interrupted()) throw;
+        if (!stopAsked()) throw;
     }
     if (!said) {
-        if (!interrupted()) throw std::runtime_error("mkvmerge --version was interrupted");
+        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    }
+    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+    if (stopAsked()) {
         MkvResult result;
         result.Cancelled = true;
         return result;
@@ -302,9 +343,11 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
+    makeOutputFolder(folderPart(output));
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
     const std::string workFolder = workFolderFor(output);
-    makeWorkFolder(workFolder);
+    if (makeWorkFolder(workFolder, workFolderStamp(title.Summary ? title.Summary->Name : fileNamePart(output), filesRead(title))))
+        Log.log("The work folder " + workFolder + " of an earlier run is replaced");
     // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
     // written into yet (an error or a Cancel during the detection run) goes.
     MkvResult result;

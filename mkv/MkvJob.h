@@ -11,9 +11,11 @@
 #include "Jobs.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
+#include "PlaylistText.h"
 #include "SecondaryTracks.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct MkvRequest {
     bool DryRun = false;               // write the options file and stop
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
+    bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
 };
 
 struct MkvResult {
@@ -49,7 +52,9 @@ std::vector<std::string> resultNotes(const MkvResult& result);
 struct TitleToMake {
     std::string Playlist;               // empty: none (the streams are named as detected)
     std::optional<std::size_t> Title;   // the chosen title, from 1
-    std::optional<XplTitle> Summary;    // its summary, for the output's name
+    std::optional<XplTitle> Summary;    // its summary (the output's name; its chapters on the title's time line)
+    std::optional<std::int64_t> LengthMs; // how long the title plays; none: not known
+    ByteEncoding Encoding = ByteEncoding::Latin1; // the playlist's bytes that are no UTF-8 are read in this
     std::vector<SourcePart> Parts;
     // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
     std::vector<SecondaryPart> Secondary;
@@ -74,7 +79,8 @@ public:
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.
-    // No file ever has the output's name unless it passed the check.
+    // No file ever has the output's name unless it passed the check, nor after a Cancel that
+    // came before its rename (during the check too: the file is then removed).
     MkvResult run(const MkvRequest& request);
 
     // The Cancel command: the running pass or mkvmerge stops.
@@ -89,19 +95,24 @@ private:
     DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title);
-    MuxPlan planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                    const std::string& workFolder) const;
+    MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
+                    const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
-    std::vector<std::string> check(const MuxPlan& plan, const std::string& output) const;
+    std::vector<std::string> check(const MuxPlan& plan, const std::string& output);
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
     MkvResult makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
                                const std::string& workFolder);
+
+    // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
+    // mkvmerge runs, between the stages, and last right before the file takes its name.
+    bool stopAsked();
 
     MessageLog& Log;
     PassControl& Control;
     const Formatter& Format;
     DefaultRunOptions Options;
     Jobs Run;
+    std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
     bool Cancelled = false;
 };
 

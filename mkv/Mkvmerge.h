@@ -12,13 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace korvath::mkv {
 
 // Throws std::runtime_error naming the package to install when mkvmerge is missing or older than
-// the options need; false when mkvmerge was interrupted before it could say its version.
-bool requireMkvmerge();
+// the options need; false when mkvmerge was interrupted, or stopped by `stop`, before it could
+// say its version.
+bool requireMkvmerge(const std::function<bool()>& stop = {});
 
 // Writes what mkvmerge reads for the plan: its chapters' XML (when it has chapters; their names
 // in the default audio track's language) and then the options file.
@@ -37,7 +39,16 @@ struct MuxOutcome {
 MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownName, std::uint64_t inputBytes,
                        MessageLog& log, PassControl& control, const Formatter& format, const std::function<bool()>& stop);
 
-// What "mkvmerge -J" says of a file; nullopt when it could not identify it.
-std::optional<nlohmann::json> identifyFile(const std::string& path);
+// The language codes mkvmerge knows (`mkvmerge --list-languages`); nullopt when it would not say
+// (or was stopped by `stop`).
+std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>& stop = {});
+
+// What "mkvmerge -J" says of a file: nullopt when it could not identify it, or when it was
+// interrupted or stopped by `stop` (Interrupted) before it could.
+struct Identification {
+    std::optional<nlohmann::json> File;
+    bool Interrupted = false;
+};
+Identification identifyFile(const std::string& path, const std::function<bool()>& stop = {});
 
 } // namespace korvath::mkv

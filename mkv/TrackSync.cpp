@@ -30,7 +30,8 @@ std::int64_t moveTracksPastLead(MuxPlan& plan, std::vector<std::string>& notes) 
         else if (track.StartMs) *track.StartMs += static_cast<double>(lead);
         track.SyncMs += lead;
     }
-    for (MuxChapter& chapter : plan.Chapters) chapter.StartMs += lead;
+    for (auto* chapters : {&plan.Chapters, &plan.ChaptersPastEnd})
+        for (MuxChapter& chapter : *chapters) chapter.StartMs += lead;
     return lead;
 }
 

@@ -94,8 +94,8 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
     request.Environment = cLocaleEnvironment();
 #endif
     request.ErrorsToTerminal = errorStream == ErrorStream::Terminal;
-    // The interrupt goes once a line starting with its cue has been read; the program then ends
-    // on its own.
+    // The interrupt goes once a line starting with its cue has been read, or its file is there;
+    // the program then ends on its own.
     std::string watched[2];
     bool cued = false;
     if (interrupt) {
@@ -103,12 +103,16 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
             std::string& text = watched[errors ? 1 : 0];
             text += piece;
             const bool seen = cued;
-            cued = cued || hasLineStartingWith(text, interrupt->AfterLinePrefix);
+            cued = cued || (interrupt->AfterFile.empty() && hasLineStartingWith(text, interrupt->AfterLinePrefix));
 #ifndef _WIN32
             if (cued && !seen && interrupt->WhileStopped) whileStopped(interrupt->WhileStopped);
 #endif
         };
-        if (!interrupt->WhileStopped) request.Stop = [&cued] { return cued; };
+        if (!interrupt->WhileStopped)
+            request.Stop = [&cued, interrupt] {
+                cued = cued || (!interrupt->AfterFile.empty() && std::filesystem::exists(interrupt->AfterFile));
+                return cued;
+            };
         request.StopSignal = interrupt->Signal;
         request.StopGrace = std::chrono::minutes(1);
     }

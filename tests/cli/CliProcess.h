@@ -26,6 +26,7 @@ struct Interrupt {
     // Instead of the signal (POSIX only): the child is stopped (SIGSTOP), this is done, and the
     // child goes on (SIGCONT).
     std::function<void()> WhileStopped;
+    std::filesystem::path AfterFile; // when set, sent once this file exists (looked for ten times a second)
 };
 
 // Where the child's stderr goes: a pipe, or a pseudo-terminal in raw mode (no "\r" added), as a

@@ -65,6 +65,16 @@ void expectDecodable(const fs::path& mkv, const json& tracks) {
     }
 }
 
+// The disc with its second file padded by a sparse gigabyte of zeros, which the demux run reads
+// for seconds: an interrupt sent once the run has said its first "Creating " lands while it still
+// reads, also when the test's process is scheduled late (the run over the disc alone takes a few
+// milliseconds). The interrupt stops the run before it reads the padding.
+fs::path writeMkvDiscSlowToDemux(const fs::path& disc) {
+    writeMkvDisc(disc);
+    fs::resize_file(disc / "HVDVD_TS" / "FEATURE_2.EVO", 1ull << 30);
+    return disc;
+}
+
 TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
@@ -212,6 +222,13 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     EXPECT_TRUE(mux.ok()) << mux.Output << mux.Errors;
     EXPECT_EQ(identify(folder.file("Feature.mkv"))["tracks"].size(), 7u);
 
+    // Without -o, named after the title in the current folder.
+    const fs::path here = folder.file("here");
+    fs::create_directories(here);
+    const CliResult named = runCli({"mkv", disc.string(), "--dry-run"}, here);
+    EXPECT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_TRUE(fs::exists(here / "Feature.mkv.work" / "options.json")) << named.Err;
+
     const CliResult none = runCli({"mkv", disc.string(), "--title", "3"});
     EXPECT_EQ(none.ExitCode, 1);
     EXPECT_NE(none.Err.find("there is no title 3"), std::string::npos) << none.Err;
@@ -220,7 +237,7 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
 TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
-    const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
+    const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
@@ -231,10 +248,10 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     // Said as the demux command says an interrupt; "Cancel" is the window's word.
     EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
     EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
-    // A second run refuses to mix its parts into the kept folder.
+    // A second run never mixes its parts into the kept folder: Korvath's own is replaced.
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
-    EXPECT_EQ(again.ExitCode, 1);
-    EXPECT_NE(again.Err.find("exists"), std::string::npos) << again.Err;
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_NE(again.Out.find("feature.mkv.work of an earlier run is replaced"), std::string::npos) << again.Out;
 }
 
 // mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
@@ -250,13 +267,19 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const char* Identify; // and to -J
         std::vector<std::string> Said;
         bool Partial;         // OUT.mkv.partial stays for a look
-    } cases[] = {
+    };
+    // A mux that leaves the .partial file empty.
+    const char* EmptyPartial = ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"";
+    const Case cases[] = {
         {"mkvmerge fails", "echo '#GUI#error The file could not be opened.'; exit 2", "exit 2",
          {"mkvmerge failed (exit status 2): The file could not be opened.; the work folder"}, false},
         {"mkvmerge is killed", "kill -KILL $$", "exit 2", {"mkvmerge failed (killed by SIGKILL); the work folder"}, false},
-        {"the check fails", ": > \"$(sed -n 's/^  \"\\(.*\\.partial\\)\",$/\\1/p' \"${1#@}\")\"",
+        {"the check fails", EmptyPartial,
          "echo '{\"tracks\": [], \"chapters\": []}'",
          {"check: the file has 0 tracks, not 7", "check: the file has 0 chapters, not 2", "the check failed: the file stays"}, true},
+        // Interrupted alone, korvath-cli not: the file was not looked at, which fails the check.
+        {"mkvmerge -J is interrupted", EmptyPartial, "kill -INT $$",
+         {"check: mkvmerge -J was interrupted", "the check failed: the file stays"}, true},
     };
     const std::string path = std::getenv("PATH");
     for (const Case& c : cases) {
@@ -264,7 +287,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const fs::path out = folder.file(std::string(c.What) + ".mkv");
         {
             std::ofstream script(tools / "mkvmerge");
-            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n--list-languages) ;;\n-J) " << c.Identify
                    << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
@@ -367,6 +390,72 @@ TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
         EXPECT_EQ(cli.Err.find("did not say its version"), std::string::npos) << cli.Err;
     }
 }
+
+// SIGINT or SIGTERM at each stage of the job: exit 128 + the signal, nothing under the output's
+// name nor a .partial file, the work folder kept and named once something was written into it,
+// the interrupt said, and nothing said as checked (nor as a missing mkvmerge or an unreadable
+// file). The stand-in mkvmerge passes each call on to mkvmerge but the one under test, which
+// waits for the interrupt (sent once its marker is there), or, after the read-back answered,
+// sends it to korvath-cli itself: the moment between the check and the rename.
+struct InterruptedStage {
+    const char* Name;
+    StandInAnswers Answers; // "SIG" stands for the signal's name
+    const char* Cue;        // a log line the interrupt follows; none: the stand-in's marker
+    bool SentByTheStandIn;
+    bool InAPass;           // said as the demux command says it
+    bool FolderKept;
+};
+
+void PrintTo(const InterruptedStage& stage, std::ostream* out) { *out << stage.Name; }
+
+class MkvCliInterrupted : public testing::TestWithParam<InterruptedStage> {};
+
+std::string withSignal(std::string answer, const std::string& signal) {
+    for (std::size_t at; (at = answer.find("SIG")) != std::string::npos;) answer.replace(at, 3, signal);
+    return answer;
+}
+
+TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    const InterruptedStage& stage = GetParam();
+    TempFolder folder;
+    const fs::path disc = stage.Cue ? writeMkvDiscSlowToDemux(folder.file("disc")) : writeMkvDisc(folder.file("disc"));
+    for (const auto& [signal, name] : {std::pair{SIGINT, "INT"}, std::pair{SIGTERM, "TERM"}}) {
+        SCOPED_TRACE(name);
+        const fs::path out = folder.file(std::string(name) + ".mkv");
+        const std::string work = out.string() + ".work";
+        CliResult cli;
+        {
+            const StandInMkvmerge mkvmerge(folder.file(std::string("tools-") + name),
+                                           {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
+                                            withSignal(stage.Answers.Identify, name)});
+            const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, {}, stage.Cue ? fs::path() : mkvmerge.marker()};
+            cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
+        }
+        EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+        EXPECT_EQ(fs::exists(work), stage.FolderKept);
+        const std::string kept = stage.FolderKept ? "; the work folder \"" + work + "\" is kept" : "";
+        EXPECT_NE(cli.Err.find("korvath-cli: interrupted: no Matroska file was made" + kept + "\n"), std::string::npos) << cli.Err;
+        const std::string said = "korvath-cli: interrupted by SIG" + std::string(name);
+        EXPECT_NE(cli.Err.find(stage.InAPass ? said + " before the end of \"" : said + "\n"), std::string::npos) << cli.Err;
+        for (const char* bogus : {"checked", "could not identify", "was interrupted", "did not say its version"})
+            EXPECT_EQ(cli.Err.find(bogus), std::string::npos) << bogus << "\n" << cli.Err;
+    }
+}
+
+// The read-back answers, then korvath-cli is interrupted before mkvmerge -J has ended.
+const std::string AnswersThenSignals = "\"$REAL\" \"$@\"; status=$?; kill -SIG $PPID; exit $status";
+
+INSTANTIATE_TEST_SUITE_P(
+    MkvCli, MkvCliInterrupted,
+    testing::Values(InterruptedStage{"TheVersionCheck", {AwaitsASignal, PassedOn, PassedOn}, nullptr, false, false, false},
+                    InterruptedStage{"TheDemuxRun", {PassedOn, PassedOn, PassedOn}, "Creating ", false, true, true},
+                    InterruptedStage{"TheMux", {PassedOn, AwaitsASignal, PassedOn}, nullptr, false, false, true},
+                    InterruptedStage{"TheReadBack", {PassedOn, PassedOn, AwaitsASignal}, nullptr, false, false, true},
+                    InterruptedStage{"BeforeTheRename", {PassedOn, PassedOn, AnswersThenSignals}, nullptr, true, false, true}),
+    [](const testing::TestParamInfo<InterruptedStage>& info) { return std::string(info.param.Name); });
 
 // A DVD title set: VTS_01_1.VOB to VTS_01_3.VOB, each part demuxed and the parts appended.
 TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {

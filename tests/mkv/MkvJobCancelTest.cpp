@@ -1,5 +1,6 @@
 // A Cancel of the Matroska job, as the window's Cancel gives it (MkvJob::cancel from inside the
-// job's own event pumping): in the detection run, in the demux run, or while mkvmerge writes.
+// job's own event pumping): in the detection run, in the demux run, while mkvmerge writes, while
+// mkvmerge -J reads the file back, or after it did, right before the rename.
 // Nothing is left under the output's name; the work folder stays (and is named) only when
 // something was written into it, so an early Cancel does not block the next run.
 #include "FileBytes.h"
@@ -41,19 +42,27 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
     const fs::path disc = test::writeMkvDisc(folder.file("disc"));
     // Padded past 4 MiB, so that the detection run asks for the events too.
     fs::resize_file(disc / "HVDVD_TS" / "FEATURE_1.EVO", 12u << 20);
-    const test::StandInMkvmerge mkvmerge(folder.file("tools"));
-    enum class When { Detection, Demux, Mux };
+    enum class When { Detection, Demux, Mux, ReadBack, Rename };
+    // The last two mux with mkvmerge; after the read-back the stand-in leaves a marker.
+    const test::StandInAnswers muxed{.Mux = test::PassedOn, .Identify = test::AwaitsASignal};
+    const test::StandInAnswers identified{.Mux = test::PassedOn, .Identify = "\"$REAL\" \"$@\"; s=$?; : > \"$PIDFILE\"; exit $s"};
     const struct Case {
         const char* What;
         When At;
         bool FolderKept;
+        test::StandInAnswers Answers;
     } cases[] = {
-        {"in the detection run", When::Detection, false},
-        {"in the demux run", When::Demux, true},
-        {"while mkvmerge writes", When::Mux, true},
+        {"in the detection run", When::Detection, false, {}},
+        {"in the demux run", When::Demux, true, {}},
+        {"while mkvmerge writes", When::Mux, true, {}},
+        {"while mkvmerge -J reads the file", When::ReadBack, true, muxed},
+        {"before the rename", When::Rename, true, identified},
     };
+    const bool mkvmergeThere = test::toolAvailable("mkvmerge", "--version");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
+        if ((c.At == When::ReadBack || c.At == When::Rename) && !mkvmergeThere) continue;
+        const test::StandInMkvmerge mkvmerge(folder.file(std::string("tools ") + c.What), c.Answers);
         const fs::path out = folder.file(std::string(c.What) + ".mkv");
         const std::string work = out.string() + ".work";
         WatchingLog log;
@@ -61,7 +70,9 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
         const Formatter format{"h:mm:ss", "."};
         MkvJob job(log, control, format);
         control.OnPump = [&] {
-            if (c.At == When::Detection || (c.At == When::Demux && log.logged("Creating "))) job.cancel();
+            if (c.At == When::Detection || (c.At == When::Demux && log.logged("Creating ")) ||
+                (c.At == When::ReadBack && log.logged("Checking ")) || (c.At == When::Rename && fs::exists(mkvmerge.pidFile())))
+                job.cancel();
         };
         log.OnMuxProgress = [&] {
             if (c.At != When::Mux) return;

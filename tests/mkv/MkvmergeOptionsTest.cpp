@@ -36,13 +36,13 @@ TEST(MkvmergeOptions, EachTrackGetsItsOptionsBeforeItsFile) {
     plan.Tracks = {video, audio, subs};
     plan.ChaptersFile = "chapters.xml";
     const json expected = {
-        "--output", "out.mkv.partial", "--title", "Café 日本",
-        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "v.mpv",
+        "--output", "./out.mkv.partial", "--title", "Café 日本",
+        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "./v.mpv",
         "--language", "0:de", "--track-name", "0:Deutsch – für Kommentar", "--sync", "0:-40", "--default-track", "0:0",
-        "--commentary-flag", "0:1", "a.mpa",
+        "--commentary-flag", "0:1", "./a.mpa",
         "--language", "0:en", "--default-track", "0:0", "--forced-track", "0:1", "--hearing-impaired-flag", "0:1",
-        "--original-flag", "0:1", "s.sup",
-        "--chapters", "chapters.xml"};
+        "--original-flag", "0:1", "./s.sup",
+        "--chapters", "./chapters.xml"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
 }
 
@@ -54,10 +54,27 @@ TEST(MkvmergeOptions, LaterPartsAreAppendedTrackByTrack) {
     MuxTrack audio = track(TrackKind::Audio, "1/a.mpa");
     audio.Appended = {{"2/a.mpa"}, {"4/a.mpa", 1600}};
     plan.Tracks = {video, audio};
-    const json expected = {"--output", "o.mkv", "--default-track", "0:0", "1/v.mpv", "+", "2/v.mpv", "+", "3/v.mpv",
-                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "+", "--sync", "0:1600", "4/a.mpa",
+    const json expected = {"--output", "./o.mkv", "--default-track", "0:0", "./1/v.mpv", "+", "./2/v.mpv", "+", "./3/v.mpv",
+                           "--default-track", "0:0", "./1/a.mpa", "+", "./2/a.mpa", "+", "--sync", "0:1600", "./4/a.mpa",
                            "--append-mode", "track"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
+}
+
+// No file name is read as mkvmerge's own syntax: "+" appends, "=" ends the options of a file and
+// "@" reads an options file, each at the start of a word.
+TEST(MkvmergeOptions, FileNamesAreAbsoluteOrFromTheCurrentFolder) {
+    struct Case {
+        const char* Path;
+        const char* Word;
+    } cases[] = {
+        {"+plus.mkv", "./+plus.mkv"},
+        {"=eq.mkv", "./=eq.mkv"},
+        {"@at.mkv.partial", "./@at.mkv.partial"},
+        {"@at.mkv.work/options.json", "./@at.mkv.work/options.json"},
+        {"./already.mkv", "./already.mkv"},
+        {"/abs/@at.mkv", "/abs/@at.mkv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileWord(c.Path), c.Word) << c.Path;
 }
 
 TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
@@ -94,6 +111,7 @@ TEST(TrackSync, ATrackBeforeTheVideoMovesEveryTrackAndTheChaptersLater) {
             plan.Tracks.push_back(t);
         }
         plan.Chapters = {{0, "One"}, {60000, "Two"}};
+        plan.ChaptersPastEnd = {{90000, "Three"}};
         return plan;
     };
     MuxPlan plan = planWith({0, -5, -22, 80, 1800});
@@ -112,6 +130,7 @@ TEST(TrackSync, ATrackBeforeTheVideoMovesEveryTrackAndTheChaptersLater) {
     EXPECT_EQ(starts, (std::vector<std::optional<double>>{std::nullopt, 17.0, 0.0, std::nullopt, 1822.4}));
     EXPECT_EQ(plan.Chapters[0].StartMs, 22);
     EXPECT_EQ(plan.Chapters[1].StartMs, 60022);
+    EXPECT_EQ(plan.ChaptersPastEnd[0].StartMs, 90022);
     // The options file: a positive --sync on the video and on each track; none negative.
     const json words = mkvmergeOptions(plan);
     EXPECT_EQ(words.dump().find("\"0:-"), std::string::npos) << words.dump();
