@@ -47,10 +47,10 @@ void TfMain::MakeMkvClick() {
         try {
             result = job.run(request);
         } catch (...) {
-            for (const std::string& note : job.jobs().notes()) log("korvath: " + note);
+            for (const std::string& note : job.notes()) log("korvath: " + note);
             throw;
         }
-        for (const std::string& note : job.jobs().notes()) log("korvath: " + note);
+        for (const std::string& note : job.notes()) log("korvath: " + note);
         const std::vector<std::string> notes = mkv::resultNotes(result);
         // A failed check is an error like any other: the last note says where the file stays.
         if (!result.Cancelled && !result.Checked) {

@@ -1,7 +1,7 @@
 #pragma once
 // One pass over a source in its logical blocks, as the engine and the rebuild both make it:
 // "Cancel" enabled for its length, every 4 MiB a progress line with its estimate and the front
-// end's messages (where a Cancel comes in), and a stop the front end asked for taken before
+// end's messages (where a Cancel comes in), and a stop of the run (its stop token) taken before
 // the next block. What a block does is the caller's.
 
 #include "BlockReader.h"
@@ -14,15 +14,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace korvath {
 
-// How a pass ended: at the end of its source, after the block where the read pass's fast check
-// stopped it, or by the stop the front end asked for (Cancel).
-enum class PassEnd : std::uint8_t { Completed, StoppedByFastCheck, Cancelled };
+// How a pass, and a run, ended: at the end of its source, after the block where the read pass's
+// fast check stopped it, by the stop its starter asked for (Cancel, an interrupt), or by an
+// error (a run's only: a pass's error leaves it as an exception).
+enum class PassEnd : std::uint8_t { Completed, StoppedByFastCheck, Stopped, Failed };
 
 inline constexpr std::uint64_t ProgressInterval = 4194304; // 4 MiB
 
@@ -31,6 +33,8 @@ struct PassHost {
     MessageLog& Log;
     PassControl& Control;
     const Formatter& Format;
+    // The stop of the run: asked for, the pass ends before its next block.
+    std::stop_token Stop = {};
 };
 
 // The estimate, in days: elapsed x size / position - elapsed, plus one second; the clock is read
@@ -52,15 +56,16 @@ PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, 
                      std::vector<ByteSink*> holders, Step&& step) {
     host.Control.beginPass(kind != PassKind::Reading);
     const double start = host.Control.now();
-    BlockReader reader(source, blockSize, std::move(holders));
+    BlockReader reader(source, blockSize, std::move(holders), host.Stop);
     const std::uint64_t size = source.size();
     const std::string name = fileNamePart(source.path());
     std::uint64_t position = 0;
     bool goOn = true;
 
-    while (position < size && goOn && !host.Control.stopRequested()) {
+    while (position < size && goOn && !host.Stop.stop_requested()) {
         const BlockReader::Block block = reader.next();
         if (block.Length == 0) {
+            if (host.Stop.stop_requested()) break; // the reading ahead stopped on the run's stop
             reader.releaseHeld(); // what was read is written before the error
             throw FileError(FileError::Action::Read, source.path(),
                             "the file ended at byte " + std::to_string(position) + " of " + std::to_string(size));
@@ -76,7 +81,7 @@ PassEnd runBlockPass(const PassHost& host, PassKind kind, SourceReader& source, 
     if (goOn && position >= size && source.replaced())
         throw FileError(FileError::Action::Read, source.path(), "the file was replaced during the pass");
     host.Control.setCancelEnabled(false);
-    if (host.Control.stopRequested()) return PassEnd::Cancelled;
+    if (host.Stop.stop_requested()) return PassEnd::Stopped;
     return goOn ? PassEnd::Completed : PassEnd::StoppedByFastCheck;
 }
 

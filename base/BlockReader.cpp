@@ -13,8 +13,9 @@ std::uint64_t wholeBlocks(std::uint64_t n, std::size_t blockSize) {
 
 } // namespace
 
-BlockReader::BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders)
-    : Source(source), Holders(std::move(holders)), BlockSize(blockSize),
+BlockReader::BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders,
+                         std::stop_token stop)
+    : Source(source), Holders(std::move(holders)), BlockSize(blockSize), Stop(std::move(stop)),
       Limit(wholeBlocks(source.size(), blockSize)) {
     if (Limit == 0) return; // nothing to read: no ring, no thread
     const std::size_t chunk = std::max(BlockSize, ChunkSize / BlockSize * BlockSize);
@@ -80,6 +81,10 @@ bool BlockReader::fill(Chunk& chunk) {
             {
                 std::lock_guard<std::mutex> guard(Lock);
                 if (Stopping) return false;
+            }
+            if (Stop.stop_requested()) { // the run stops: nothing more is read
+                chunk.Last = true;
+                break;
             }
             const std::size_t got =
                 Source.read(chunk.Data.get() + chunk.Length, std::min(PhysicalSize, wanted - chunk.Length));

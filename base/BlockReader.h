@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -39,7 +40,10 @@ public:
     // The outputs are those that may hold bytes of the blocks. A pass takes no block that
     // starts at or beyond the source's size, so the source is read no further than the end of
     // the block that holds its last byte; a small source gets a ring of its own size.
-    BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders = {});
+    // A stop asked for on `stop` ends the reading ahead at its next read, as the end of the data
+    // would: the pass stops on the same token before it takes another block.
+    BlockReader(SourceReader& source, std::size_t blockSize, std::vector<ByteSink*> holders = {},
+                std::stop_token stop = {});
     // Has the outputs release what they hold (an error there is left for their close() to
     // report), then stops the reading thread and waits for it.
     ~BlockReader();
@@ -72,6 +76,7 @@ private:
     SourceReader& Source;
     const std::vector<ByteSink*> Holders;
     const std::size_t BlockSize;
+    const std::stop_token Stop;
     const std::uint64_t Limit; // bytes the reading thread reads at most
     std::uint64_t ReadSoFar = 0; // the reading thread's
     std::size_t Capacity = 0;  // of each chunk, whole blocks

@@ -41,20 +41,16 @@ public:
     // Wall clock as a date-time value in days (the progress estimate works on these).
     virtual double now() const;
 
-    // The front end's Cancel, once decided: the running pass ends before its next block.
-    void requestStop() { StopRequested = true; }
-    bool stopRequested() const { return StopRequested; }
     // Whether the pass running (or run last) writes files: its Cancel asks first.
     bool passWrites() const { return PassWrites; }
-    // A pass starts: "Cancel" is enabled and no stop is asked for yet.
+    // A pass starts: "Cancel" is enabled. The front end's Cancel, once decided, goes to the
+    // stop_source of the run it started, not here.
     void beginPass(bool writes) {
         setCancelEnabled(true);
-        StopRequested = false;
         PassWrites = writes;
     }
 
 private:
-    bool StopRequested = false;
     bool PassWrites = false;
 };
 

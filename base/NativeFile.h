@@ -57,6 +57,8 @@ public:
 
     // Up to n bytes from the current position; 0 only at the end. Throws FileError (Read).
     std::size_t read(std::uint8_t* buffer, std::size_t n);
+    // The next read starts at this byte from the file's start. Throws FileError (Read).
+    void seek(std::uint64_t offset);
     // Every byte of every piece, at the current position, or FileError (Write).
     void write(std::span<const WritePiece> pieces);
     // Bytes that write() has put into the file, a failed write's first part included.

@@ -109,6 +109,11 @@ std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
     }
 }
 
+void NativeFile::seek(std::uint64_t offset) {
+    if (!isOpen()) fail(FileError::Action::Read, Path, EBADF);
+    if (::lseek(fdOf(Handle), static_cast<off_t>(offset), SEEK_SET) < 0) fail(FileError::Action::Read, Path, errno);
+}
+
 void NativeFile::write(std::span<const WritePiece> pieces) {
     if (!isOpen()) fail(FileError::Action::Write, Path, EBADF);
     iovec vector[MaxPieces];

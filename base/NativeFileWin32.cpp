@@ -131,6 +131,13 @@ std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {
     return got;
 }
 
+void NativeFile::seek(std::uint64_t offset) {
+    if (!isOpen()) fail(FileError::Action::Read, Path, ERROR_INVALID_HANDLE);
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(handleOf(Handle), to, nullptr, FILE_BEGIN)) fail(FileError::Action::Read, Path, GetLastError());
+}
+
 // Windows gathers writes only into unbuffered files; each piece is one call.
 void NativeFile::write(std::span<const WritePiece> pieces) {
     if (!isOpen()) fail(FileError::Action::Write, Path, ERROR_INVALID_HANDLE);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <stop_token>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -52,6 +53,28 @@ void tickListed(Jobs& jobs, const std::vector<BoxRef>& listed) {
     }
 }
 
+// What the runs of a command left: the summary of the last that reached its end, the notes of
+// the last, and the outputs an error left incomplete.
+struct LastRun {
+    RunSummary Summary;
+    RunNotes Notes;
+    std::vector<WrittenOutput> Incomplete;
+
+    // After Read EVO and Read XPL, which the panel model made.
+    void tookFrom(const Jobs& model) {
+        Summary = model.summary();
+        Notes = model.notes();
+    }
+    // After a run made from the model's request: its error raised again.
+    template <typename Outcome>
+    void took(Outcome outcome) {
+        Notes = std::move(outcome.Notes);
+        Incomplete = std::move(outcome.Incomplete);
+        if (outcome.Error) std::rethrow_exception(outcome.Error);
+        Summary = std::move(outcome.Summary);
+    }
+};
+
 } // namespace
 
 int runCli(int argc, const char* const* argv) {
@@ -69,8 +92,12 @@ int runCli(int argc, const char* const* argv) {
     ConsoleLog log(request.Json ? stderr : stdout, bar ? &*bar : nullptr);
     InterruptControl control;
     if (request.Cmd == Command::Mkv) return runMkvCommand(request, log, control, format, bar ? &*bar : nullptr);
+    // The window-free model: Read EVO and Read XPL fill its boxes, which make the requests.
     Jobs jobs(log, control, request.Options, format);
-    control.OnInterrupt = [&jobs] { jobs.cancel(); };
+    // The runs of the command stop on its interrupts.
+    std::stop_source stop;
+    control.OnInterrupt = [&stop] { stop.request_stop(); };
+    LastRun last;
 
     try {
         if (request.Cmd == Command::Subs) {
@@ -95,7 +122,7 @@ int runCli(int argc, const char* const* argv) {
         }
         const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
         if (writes) checkOutputFolder(request.Options.OutputFolder);
-        jobs.runDetection();
+        jobs.runDetection(stop.get_token());
         // An interrupt during detection ends the program after its "Done.".
         const bool interruptedEarly = Interrupts::pending() != 0;
         if (!interruptedEarly) {
@@ -103,6 +130,7 @@ int runCli(int argc, const char* const* argv) {
                 throw std::runtime_error(noProgramStreamNote(request.Source));
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
+            last.tookFrom(jobs);
             if (request.Streams) tickListed(jobs, *request.Streams);
             // Without --streams a demux writes every stream found, also subpicture 16-31. A
             // rebuild keeps the window's choice: those stay out of the copy unless listed.
@@ -114,19 +142,20 @@ int runCli(int argc, const char* const* argv) {
                 note(createdFolderNote(request.Options.OutputFolder));
             if (request.Cmd == Command::Demux) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to demux");
-                jobs.runDemux();
+                last.took(runs::demux(jobs.runHost(), jobs.demuxRequest(stop.get_token())));
             }
             if (request.Cmd == Command::Rebuild) {
                 if (!jobs.Panel.demuxEnabled()) throw std::runtime_error("no stream is ticked: nothing to rebuild");
-                jobs.runRebuild();
+                last.took(runs::rebuild(jobs.runHost(), jobs.rebuildRequest(stop.get_token())));
             }
         }
-        const RunSummary& summary = jobs.summary();
-        const bool complete = !summary.Cancelled && !(interruptedEarly && writes);
+        if (interruptedEarly) last.tookFrom(jobs);
+        const RunSummary& summary = last.Summary;
+        const bool complete = !summary.stopped() && !(interruptedEarly && writes);
         if (const int signal = Interrupts::pending())
             noteInterruption(signal, summary, complete, writes);
         else
-            note(jobs.notes());
+            note(last.Notes);
         // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
         // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.
         if (request.Json)
@@ -135,7 +164,7 @@ int runCli(int argc, const char* const* argv) {
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
-        note(incompleteOutputNotes(jobs.incompleteOutputs()));
+        note(incompleteOutputNotes(last.Incomplete));
         return 1;
     }
     if (bar) bar->clear();

@@ -69,13 +69,13 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
         // The interrupt is taken once, here: what is said and the exit status both follow it, so
         // no file is said as checked once one came. One that comes later is too late to count.
         const int signal = Interrupts::pending();
-        const RunSummary& demuxed = job.jobs().summary();
+        const RunSummary& demuxed = job.summary();
         // An interrupt that cut the demux run short is said as the demux command says it, not
         // as the window's Cancel; one at another stage names its signal.
-        if (signal && result.Cancelled && demuxed.Cancelled) {
+        if (signal && result.Cancelled && demuxed.stopped()) {
             noteInterruption(signal, demuxed, false, true);
         } else {
-            note(job.jobs().notes());
+            note(job.notes());
             if (signal && result.Cancelled) noteInterruption(signal);
         }
         // The file took its name before the interrupt was seen: it is complete, and checked.
@@ -89,7 +89,7 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     } catch (const std::exception& error) {
         if (bar) bar->clear();
         note(error.what());
-        note(incompleteOutputNotes(job.jobs().incompleteOutputs()));
+        note(incompleteOutputNotes(job.incompleteOutputs()));
         return 1;
     }
     return finish(0);

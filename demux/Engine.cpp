@@ -14,7 +14,7 @@ Engine::Engine(MessageLog& log, PassControl& control, const StreamSelection& sel
                const EngineOptions& options, const Formatter& format)
     : Log(log), Control(control), Selection(selection), Options(options), Format(format) {}
 
-PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& outputs) {
+PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& outputs, std::stop_token stop) {
     const bool readPass = mode == PassMode::Read;
     ParserState parserState;
     State.resetTables();
@@ -26,7 +26,7 @@ PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& 
 
     // Payload goes to the outputs as references into the reader's buffer, which has them take it
     // before the buffer changes.
-    const PassHost host{Log, Control, Format};
+    const PassHost host{Log, Control, Format, std::move(stop)};
     const PassEnd end = runBlockPass(host, readPass ? PassKind::Reading : PassKind::Demuxing, source, BlockSize,
                                      outputs.all(), [&](const BlockReader::Block& block, std::uint64_t position) {
         const bool fastCheckStop = readPass && Options.fastCheck() && position > FastCheckLimit;

@@ -10,6 +10,7 @@
 #include "SourceFile.h"
 
 #include <cstdint>
+#include <stop_token>
 
 namespace korvath {
 
@@ -29,10 +30,9 @@ public:
            const EngineOptions& options, const Formatter& format);
 
     // One pass over source from its current position (byte 0). Ends at the end of the file, after
-    // the block beyond the fast check's limit (read pass), or at the stop the front end asked
-    // its PassControl for; a FileError from a read or an output ends it early and reaches the
+    // the block beyond the fast check's limit (read pass), or at a stop asked for on `stop`; a FileError from a read or an output ends it early and reaches the
     // caller.
-    PassOutcome demux(PassMode mode, SourceReader& source, const OutputSet& outputs = {});
+    PassOutcome demux(PassMode mode, SourceReader& source, const OutputSet& outputs = {}, std::stop_token stop = {});
 
     // A new source: the slot tables of the one before no longer say which code owns a slot.
     void forgetSlots();

@@ -18,7 +18,7 @@ bool playsNamedFile(const DvdTitle& title, const DvdDisc& disc) {
     if (title.TitleSet != disc.NamedTitleSet) return false;
     if (named.ends_with(".IFO")) return true;
     for (const DvdCell& cell : title.Cells)
-        for (const VobRange& range : cell.Ranges)
+        for (const SourceRange& range : cell.Ranges)
             if (upperCase(fileNamePart(range.Path)) == named) return true;
     return false;
 }

@@ -3,6 +3,7 @@
 // byte ranges of the title set's VOB files), its chapters, its audio and subpicture tracks with
 // the stream codes the demuxer gives them, and the 16 colours its subpictures pick from.
 
+#include "SourceRanges.h"
 #include "SubpictureColours.h"
 #include "Ticks.h"
 
@@ -14,14 +15,6 @@
 
 namespace korvath::disc {
 
-// Bytes of one VOB file.
-struct VobRange {
-    std::string Path;
-    std::uint64_t Offset = 0;
-    std::uint64_t Size = 0;
-    bool operator==(const VobRange&) const = default;
-};
-
 struct DvdCell {
     int Chain = 1;  // the title set's program chain, from 1
     int Number = 1; // in that chain, from 1
@@ -31,7 +24,7 @@ struct DvdCell {
     int VobId = 0, CellId = 0;
     bool Seamless = true;     // joins the cell before it without a break in the time stamps
     bool NewTimeLine = false; // set in play order: a new VOB id or a cell that is not seamless
-    std::vector<VobRange> Ranges; // one per VOB file the cell lies in
+    SourceRanges Ranges; // one per VOB file the cell lies in, each with its byte count
 };
 
 struct DvdChapter {

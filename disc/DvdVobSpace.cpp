@@ -45,13 +45,13 @@ DvdVobSpace DvdVobSpace::ofFiles(const std::vector<std::pair<std::string, std::u
     return space;
 }
 
-std::vector<VobRange> DvdVobSpace::ranges(std::uint32_t first, std::uint32_t last) const {
+SourceRanges DvdVobSpace::ranges(std::uint32_t first, std::uint32_t last) const {
     const auto sectorsText = [&] { return "sectors " + std::to_string(first) + "-" + std::to_string(last); };
     if (first > last) throw std::runtime_error(sectorsText() + " run backwards");
     if (last >= sectors())
         throw std::runtime_error(sectorsText() + " pass the end of the title set's VOB files (" + std::to_string(sectors()) +
                                  " sectors)");
-    std::vector<VobRange> ranges;
+    SourceRanges ranges;
     for (const File& file : Files) {
         const std::uint64_t end = file.FirstSector + file.Sectors; // one past the file's last sector
         if (last < file.FirstSector || first >= end) continue;

@@ -32,7 +32,7 @@ public:
 
     // Sectors first to last (inclusive) as one range per file they lie in. Throws
     // std::runtime_error when they are reversed or pass the last file's end.
-    std::vector<VobRange> ranges(std::uint32_t first, std::uint32_t last) const;
+    SourceRanges ranges(std::uint32_t first, std::uint32_t last) const;
 
 private:
     std::vector<File> Files;

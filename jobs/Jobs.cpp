@@ -1,19 +1,11 @@
 #include "Jobs.h"
 
-#include "OutputFolder.h"
+#include "RunEnding.h"
 #include "SlotNames.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace korvath {
-
-namespace {
-
-constexpr double FramesPerSecond = 23.976;
-constexpr double SecondsPerDay = 86400.0;
-
-} // namespace
 
 Jobs::Jobs(MessageLog& log, PassControl& control, const RunOptions& options, const Formatter& format,
            JobsView* view)
@@ -50,13 +42,13 @@ Jobs::RunScope::RunScope(Jobs& run) : Run(run), Exceptions(std::uncaught_excepti
 }
 
 Jobs::RunScope::~RunScope() {
-    if (std::uncaught_exceptions() > Exceptions) {
-        for (std::string& note : incompleteOutputNotes(Run.Incomplete)) Run.Notes.push_back(std::move(note));
-        Run.Control.setCancelEnabled(false); // a pass left by an error did not reach its end
-        Run.Log.showState(PassState::Ready);
-        Run.Log.clearProgress();
-    }
+    if (std::uncaught_exceptions() > Exceptions && !Ended) runs::readyAfterError(Run.Log, Run.Control);
     Run.followCommandRules();
+}
+
+void Jobs::RunScope::rethrow(const std::exception_ptr& error) {
+    Ended = true;
+    std::rethrow_exception(error);
 }
 
 // "Read EVO" while there is a source, "Read XPL" while the playlist exists, "Demux" while a box
@@ -66,11 +58,6 @@ void Jobs::followCommandRules() {
     setReadXplEnabled(fileExists(PlaylistPath));
     Panel.updateDemuxEnabled();
     if (View) View->commandsChanged();
-}
-
-void Jobs::makeOutputFolder() {
-    const std::string folder = Options.outputFolder();
-    if (korvath::makeOutputFolder(folder)) Notes.push_back(createdFolderNote(folder));
 }
 
 void Jobs::setReadEvoEnabled(bool enabled) {
@@ -83,37 +70,6 @@ void Jobs::setRebuildEnabled(bool enabled) {
     if (RebuildEnabled == enabled) return;
     RebuildEnabled = enabled;
     if (View) View->commandsChanged();
-}
-
-void Jobs::logFileSize(std::uint64_t bytes) {
-    Log.log("File size: " + std::to_string(bytes / 1048576) + " Mbytes.");
-}
-
-// Frames become a duration at 23.976 frames per second, whatever the stream's own rate. The
-// passes of a run count together, and not at all when one of them was cut short.
-void Jobs::reportFrames(const std::vector<PassOutcome>& passes) {
-    const bool counted = std::none_of(passes.begin(), passes.end(), [](const PassOutcome& pass) { return pass.cutShort(); });
-    for (int slot = 0; slot < 2; ++slot) {
-        std::int32_t frames = 0;
-        for (const PassOutcome& pass : passes) frames += counted ? pass.FrameCount[slot] : 0;
-        if (frames <= 0) continue;
-        const double days = frames / FramesPerSecond / SecondsPerDay;
-        Log.log(std::to_string(frames) + " frames (" + Format.duration(days) + " s) count in video stream " +
-                std::to_string(slot) + ".");
-    }
-}
-
-// The normal end of a run that set the summary.
-void Jobs::logDone() {
-    Log.log("Done.");
-    Log.showState(PassState::Ready);
-    Log.clearProgress();
-    for (std::string& note : outcomeNotes(Summary)) Notes.push_back(std::move(note));
-}
-
-void Jobs::finishRun(const std::vector<PassOutcome>& passes) {
-    logDone();
-    reportFrames(passes);
 }
 
 // The boxes of video slots 0 and 1, audio slots 0 to 15 and subpicture slots 0 to 31 follow

@@ -1,8 +1,9 @@
 #pragma once
-// The runs without a window: the detection run ("Read EVO") and the demux run ("Demux") over
-// the engine, the playlist read ("Read XPL"), and the rebuild run ("Rebuild") over the pack
-// filter, with the stream panel they fill and read. The window and the command line are front
-// ends of this class; both see the same log lines.
+// The window's model without a window: the source and playlist fields, the stream panel, the
+// options, Read XPL's page, and the commands "Read EVO", "Demux" and "Rebuild", each of which
+// turns the boxes and options into a request for its run (runs/), runs it and shows its outcome
+// in the panel. The window and the command line are front ends of this class; both see the same
+// log lines.
 //
 // A run reports through log and slog only, and keeps notes on what it left behind (notes()).
 // An error (a file that cannot be opened, created or written) leaves the run as an exception;
@@ -10,9 +11,12 @@
 // the run left them, the status returns to "Ready", and each command is enabled as its own rule
 // says.
 
+#include "DemuxRun.h"
+#include "DetectRun.h"
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
+#include "RebuildRun.h"
 #include "RunNotes.h"
 #include "RunOptions.h"
 #include "RunSummary.h"
@@ -21,7 +25,10 @@
 #include "StreamPanel.h"
 #include "XplPage.h"
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace korvath {
@@ -46,8 +53,9 @@ public:
     const std::string& playlist() const { return PlaylistPath; }
     bool readXplEnabled() const { return ReadXplEnabled; }
 
-    // "Read EVO": a read pass over the source, then the boxes of the slots found.
-    void runDetection();
+    // "Read EVO": a read pass over the source, then the boxes of the slots found. Each run stops
+    // on `stop` when given (korvath-cli's interrupts), else on cancel() (the window's Cancel).
+    void runDetection(std::optional<std::stop_token> stop = std::nullopt);
     // "Read XPL": the playlist's tag lines cut down to the title that plays the source (or title
     // `titleNumber`, from 1, when given), its tree, and the boxes of its tracks named. The source
     // itself is not read; the streams a detection found keep their boxes and ticks.
@@ -71,15 +79,19 @@ public:
     // The Cancel command once it is decided (the window asks its question first during a demux
     // pass): the running pass ends at its next block. Only call it from the pass's own thread,
     // while it processes messages.
-    void cancel() {
-        Control.requestStop();
-        CancelCommanded = true;
-    }
+    void cancel() { Stop.request_stop(); }
+    // The requests "Demux" and "Rebuild" make of the boxes, the options and the last Read EVO,
+    // for a front end that runs them itself (korvath-cli, with its own stop), and the host they
+    // run with: this model's log, pass control, formats and engine.
+    runs::DemuxRequest demuxRequest(std::stop_token stop) const;
+    runs::RebuildRequest rebuildRequest(std::stop_token stop) const;
+    runs::RunHost runHost();
+
     // Whether the running pass writes files (a demux or rebuild pass): its Cancel asks first.
     bool passWrites() const { return Control.passWrites(); }
 
     const EngineState& state() const { return Eng.state(); }
-    // What the last run that reached its end found and wrote, and whether Cancel stopped it.
+    // What the last run that reached its end found and wrote, and how it ended.
     const RunSummary& summary() const { return Summary; }
     // What the last run left behind that its log does not say (RunNotes.h): the output folder
     // it made and, at its end, what its outputs lack. A front end adds the error that stopped it.
@@ -96,40 +108,39 @@ public:
 private:
     // Every run begins and ends through one: the notes of the run before are dropped, and at
     // the run's end, normal or by an error, the commands follow their rules again; after an
-    // error "Cancel" is disabled and the status returns to "Ready".
+    // error "Cancel" is disabled and the status returns to "Ready" (a run of runs/ does that
+    // itself: its error is raised again through rethrow()).
     class RunScope {
     public:
         explicit RunScope(Jobs& run);
         ~RunScope();
         RunScope(const RunScope&) = delete;
         RunScope& operator=(const RunScope&) = delete;
+        [[noreturn]] void rethrow(const std::exception_ptr& error);
 
     private:
         Jobs& Run;
         int Exceptions;
+        bool Ended = false;
     };
 
     void followCommandRules();
     void forgetStreams();
-    // Makes a missing output folder with its parents, noting it.
-    void makeOutputFolder();
     void setReadEvoEnabled(bool enabled);
     void setRebuildEnabled(bool enabled);
     void setReadXplEnabled(bool enabled);
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
     void showFoundStreams();
-    void logFileSize(std::uint64_t bytes);
-    void reportFrames(const std::vector<PassOutcome>& passes);
-    void finishRun(const std::vector<PassOutcome>& passes);
-    void logDone();
     bool continuesIntoSecondPart(const std::string& sourcePath) const;
-    // The parts of the feature a demux or rebuild run goes through: pass(path, false) for the
-    // source, then, when it returned true and the source continues into a second file (asked
-    // only now), pass(second path, true).
-    template <typename Pass>
-    void throughFeatureParts(const std::string& sourcePath, Pass&& pass) {
-        if (pass(sourcePath, false) && continuesIntoSecondPart(sourcePath)) pass(secondPartPath(sourcePath), true);
-    }
+    // The stop of the run starting now: `stop`, or a fresh one of cancel()'s.
+    std::stop_token runStop(const std::optional<std::stop_token>& stop = std::nullopt);
+    // The source's parts: the source, then the second file of a split feature, which a run goes
+    // on into when the option and the file say so as it gets there.
+    SourceRanges featureParts(const std::string& sourcePath) const;
+    std::function<bool(const SourceRange&)> continueIntoSecondPart() const;
+    // The ticked boxes with their captions, and every box's caption.
+    std::vector<runs::ChosenBox> tickedBoxes() const;
+    SlotCaptions captions() const;
 
     MessageLog& Log;
     PassControl& Control;
@@ -145,9 +156,9 @@ private:
     bool ReadXplEnabled = false;
     XplPage Xpl;
 
+    // The stop of the running run, which cancel() requests.
+    std::stop_source Stop;
     // The detection run's pass, for the summary of a demux run of the same source.
-    // Cancel was commanded during the current run (the fast check's stop is no Cancel).
-    bool CancelCommanded = false;
     std::optional<PassOutcome> Detection;
     std::string DetectionSource;
     RunSummary Summary;

@@ -5,7 +5,6 @@
 #include "SlotNames.h"
 
 #include <array>
-#include <stdexcept>
 
 namespace korvath {
 
@@ -69,22 +68,13 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
     if (View) View->showXplPage();
 
     try {
-        PlaylistScan scan;
-        {
-            SourceFile playlist(playlistPath); // released at the end of the block, also by an error
-            Log.log("Open " + fileNamePart(playlistPath));
-            Log.log("Filesize: " + std::to_string(playlist.size()) + " bytes");
-            scan = scanPlaylist(playlist, Xpl.Tables, Log);
-        }
+        PlaylistScan scan = readPlaylist(playlistPath, Xpl.Tables, Log);
         Xpl.Lines = std::move(scan.Lines);
         Xpl.Titles = findTitles(Xpl.Lines);
         Xpl.PlaylistTitle = std::move(scan.PlaylistTitle);
         Xpl.TimeBase = std::move(scan.TimeBase);
         Xpl.EvoBase = evoBase;
-        if (titleNumber && (*titleNumber < 1 || *titleNumber > Xpl.Titles.size()))
-            throw std::runtime_error("\"" + fileNamePart(playlistPath) + "\" has " + std::to_string(Xpl.Titles.size()) +
-                                     " titles: there is no title " + std::to_string(*titleNumber));
-        const auto index = titleNumber ? std::optional(*titleNumber - 1) : titlePlaying(Xpl.Lines, Xpl.Titles, evoBase);
+        const auto index = titleToRead(Xpl.Lines, Xpl.Titles, titleNumber, evoBase, fileNamePart(playlistPath));
         Xpl.TitleFound = index.has_value();
         Xpl.MemoFirst = index ? Xpl.Titles[*index].First : 0;
         Xpl.MemoEnd = index ? Xpl.Titles[*index].End : Xpl.Lines.size();

@@ -4,16 +4,12 @@
 // arguments. Read when the run needs them, so a front end may serve live values.
 
 #include "EngineHost.h"
+#include "OutputForms.h"
 
 #include <string>
 
 namespace korvath {
 
-// How LPCM outputs are written: the payload as the disc holds it, or a WAV file.
-enum class LpcmOutput { Raw, Wav };
-// How subpicture outputs are written: "SP" records, converted (PGS for 8-bit units, VobSub for
-// 2-bit units), or a PNG picture per subtitle with a timing list.
-enum class SubsOutput { Raw, Convert, Png };
 
 class RunOptions : public EngineOptions {
 public:

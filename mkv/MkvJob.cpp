@@ -1,9 +1,11 @@
 #include "MkvJob.h"
 
+#include "DetectRun.h"
 #include "FileError.h"
 #include "FolderPaths.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
+#include "OutputNames.h"
 #include "PartTimes.h"
 #include "PlanTexts.h"
 #include "RunInputs.h"
@@ -105,10 +107,7 @@ std::vector<std::string> resultNotes(const MkvResult& result) {
 }
 
 MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
-    : Log(log), Control(control), Format(format), Run(log, control, Options, format) {
-    Options.Lpcm = LpcmOutput::Wav;
-    Options.Subs = SubsOutput::Convert;
-}
+    : Log(log), Control(control), Format(format), Eng(log, control, Streams, Options, format) {}
 
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const DiscInput disc = locateDisc(request.Input);
@@ -157,32 +156,58 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     return playlistTitles(page);
 }
 
-void MkvJob::cancel() {
-    Cancelled = true;
-    Run.cancel();
-}
+void MkvJob::cancel() { Stop.request_stop(); }
 
 bool MkvJob::stopAsked() {
     Control.processMessages();
-    return Cancelled;
+    return Stop.stop_requested();
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                            std::optional<std::size_t> title) {
-    Options.OutputFolder = folder;
-    Run.setSource(source);
-    Run.runDetection();
-    if (Cancelled) return Run.summary();
-    if (Run.summary().Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
+                            std::optional<std::size_t> title, std::stop_token stop) {
+    const runs::RunHost host{Log, Control, Format, Eng};
+    Streams = {};
+    Eng.forgetSlots(); // another source: its slots are its own
+    runs::DetectOutcome detected = runs::detect(host, {{SourceRange::wholeFile(source)}, stop});
+    Notes = std::move(detected.Notes);
+    if (detected.Error) std::rethrow_exception(detected.Error);
+    Summary = std::move(detected.Summary);
+    if (stop.stop_requested()) return Summary;
+    if (Summary.Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
-        Run.setPlaylist(playlist);
-        Run.runReadXpl(title);
+        Notes.clear();
+        if (!Playlist) Playlist.emplace(playlist);
+        PartTitle = Playlist->readFor(sourceNameParts(source).EVObase, title, Log, Control);
     }
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
-    Run.Panel.tickBoxesTheWindowLacks();
-    if (!Run.Panel.demuxEnabled()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
-    Run.runDemux();
-    return Run.summary();
+    Streams = PartStreams(Eng.state(), PartTitle && !playlist.empty() ? &PartTitle->Tracks : nullptr);
+    if (!Streams.any()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
+
+    runs::DemuxRequest request;
+    request.Source = {SourceRange::wholeFile(source)};
+    if (namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
+    request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
+    request.Inputs = {source};
+    if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
+    request.Boxes = Streams.boxes();
+    request.Captions = Streams.captions();
+    request.Detection = &*detected.Pass;
+    request.OutputFolder = folder;
+    request.OutputBase = outputBase(folder, sourceNameParts(source).EVObase,
+                                    ContinueSecondEvo && request.Source.size() > 1 &&
+                                        fileExists(request.Source.back().Path));
+    // The default extensions; LPCM as WAV and subpictures converted, as mkvmerge takes them.
+    for (const StreamGroupInfo& group : StreamGroups)
+        request.Extensions[static_cast<std::size_t>(group.Group)] = group.DefaultExtension;
+    request.Lpcm = LpcmOutput::Wav;
+    request.Subs = SubsOutput::Convert;
+    request.Stop = std::move(stop);
+    runs::DemuxOutcome demuxed = runs::demux(host, request);
+    Notes = std::move(demuxed.Notes);
+    Incomplete = std::move(demuxed.Incomplete);
+    if (demuxed.Error) std::rethrow_exception(demuxed.Error);
+    Summary = std::move(demuxed.Summary);
+    return Summary;
 }
 
 DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& workFolder) {
@@ -190,22 +215,22 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     // Each part into a folder of its own, so equal names of two parts never meet.
     for (std::size_t i = 0; i < title.Parts.size(); ++i) {
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
-        Options.ContinueSecondEvo = title.Parts[i].Continues;
-        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title));
-        if (stopAsked() || demuxed.Runs.back().Cancelled) {
+        ContinueSecondEvo = title.Parts[i].Continues;
+        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token()));
+        if (stopAsked() || demuxed.Runs.back().stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
         }
         // The part is appended to the ones before: its streams should go on where they stopped.
         for (const std::string& warning : joinWarnings(demuxed.Runs, i)) Log.log(warning);
     }
-    demuxed.Title = Run.xpl().Title;
+    demuxed.Title = PartTitle;
     // A secondary clip's EVO is read as it is: the playlist names the title's own streams.
     for (std::size_t i = 0; i < title.Secondary.size(); ++i) {
         const std::string folder = withFolderSeparator(workFolder) + "secondary" + std::to_string(i + 1);
-        Options.ContinueSecondEvo = false;
-        demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt)});
-        if (stopAsked() || demuxed.Secondary.back().Run.Cancelled) {
+        ContinueSecondEvo = false;
+        demuxed.Secondary.push_back({title.Secondary[i], demuxPart(title.Secondary[i].Path, folder, "", std::nullopt, Stop.get_token())});
+        if (stopAsked() || demuxed.Secondary.back().Run.stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
         }
@@ -247,8 +272,8 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
 MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes) {
     Log.log("Muxing " + output);
     const MuxOutcome outcome = runMkvmerge(optionsFile, fileNamePart(output), inputBytes, Log, Control, Format,
-                                           [this] { return Cancelled; });
-    if (outcome.Stopped || Cancelled || outcome.Failure) removePartial(plan);
+                                           [this] { return Stop.stop_requested(); });
+    if (outcome.Stopped || Stop.stop_requested() || outcome.Failure) removePartial(plan);
     return outcome;
 }
 
@@ -285,7 +310,7 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     // mkvmerge writes into a file made here, empty, so a link of its name is refused, not followed.
     NativeFile::createForWriting(result.Plan.Output).close();
     const MuxOutcome muxed = mux(result.Plan, result.OptionsFile, output, bytesWritten(parts.Runs));
-    if (muxed.Stopped || Cancelled) {
+    if (muxed.Stopped || Stop.stop_requested()) {
         result.Cancelled = true;
         return result;
     }
@@ -319,7 +344,9 @@ MkvResult MkvJob::run(const MkvRequest& request) {
             Log.showState(PassState::Ready);
         }
     } readyAtEnd{Log, Control};
-    Cancelled = false;
+    Stop = std::stop_source(); // a stop of the job before is none of this one's
+    Playlist.reset();
+    PartTitle.reset();
     // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
     // interrupt ends the job, not the check.
     bool said = false;

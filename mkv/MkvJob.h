@@ -8,14 +8,19 @@
 // shown every track and the chapters. The window and the command line run this same job.
 
 #include "DiscTitles.h"
-#include "Jobs.h"
+#include "Engine.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
+#include "PartStreams.h"
+#include "PlaylistOnce.h"
 #include "PlaylistText.h"
+#include "RunNotes.h"
+#include "RunSummary.h"
 #include "SecondaryTracks.h"
 
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -86,15 +91,21 @@ public:
     // The Cancel command: the running pass or mkvmerge stops.
     void cancel();
 
-    // The demux run's job state: its notes and the outputs an error left incomplete.
-    const Jobs& jobs() const { return Run; }
+    // What the last run of the job (a part's Read EVO, Read XPL or Demux) left behind that its
+    // log does not say, and the summary of the last that reached its end.
+    const RunNotes& notes() const { return Notes; }
+    const RunSummary& summary() const { return Summary; }
+    // The outputs the last part's demux run left behind when an error ended it.
+    const std::vector<WrittenOutput>& incompleteOutputs() const { return Incomplete; }
 
 private:
     // The stages, each returning what the next takes.
     TitleToMake titleToMake(const MkvRequest& request) const;
     DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
+    // Read EVO of the part, the title's names for its streams (Read XPL, the playlist read once
+    // for all parts), and the demux of every stream found or named, stopping on `stop`.
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                         std::optional<std::size_t> title);
+                         std::optional<std::size_t> title, std::stop_token stop);
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
@@ -110,10 +121,17 @@ private:
     MessageLog& Log;
     PassControl& Control;
     const Formatter& Format;
-    DefaultRunOptions Options;
-    Jobs Run;
+    FixedOptions Options;  // the fast check on, frames counted, details logged
+    bool ContinueSecondEvo = true; // the part being demuxed goes on into its second file
+    PartStreams Streams;   // the part being demuxed: what its demux pass writes
+    Engine Eng;
+    std::optional<PlaylistOnce> Playlist;
+    std::optional<XplTitle> PartTitle; // the title as the last part's Read XPL read it
+    RunNotes Notes;
+    RunSummary Summary;
+    std::vector<WrittenOutput> Incomplete;
+    std::stop_source Stop; // the job's: cancel() requests it, its runs and mkvmerge stop on it
     std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
-    bool Cancelled = false;
 };
 
 } // namespace korvath::mkv

@@ -59,4 +59,11 @@ PlaylistScan scanPlaylist(SourceReader& playlist, MediaAttributes& tables, Messa
     return {scanner.takeLines(), items.playlistTitle(), items.timeBase()};
 }
 
+PlaylistScan readPlaylist(const std::string& path, MediaAttributes& tables, MessageLog& log) {
+    SourceFile playlist(path);
+    log.log("Open " + fileNamePart(path));
+    log.log("Filesize: " + std::to_string(playlist.size()) + " bytes");
+    return scanPlaylist(playlist, tables, log);
+}
+
 } // namespace korvath

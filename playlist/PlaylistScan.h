@@ -27,4 +27,8 @@ inline constexpr std::uint64_t PlaylistSizeLimit = 64ull << 20;
 // ours; it is refused rather than read as an empty playlist).
 PlaylistScan scanPlaylist(SourceReader& playlist, MediaAttributes& tables, MessageLog& log);
 
+// The playlist file opened ("Open VPLST000.XPL", "Filesize: N bytes") and scanned; the file is
+// closed again before this returns, also by an error. Throws FileError when it cannot be opened.
+PlaylistScan readPlaylist(const std::string& path, MediaAttributes& tables, MessageLog& log);
+
 } // namespace korvath

@@ -2,6 +2,8 @@
 
 #include "Attributes.h"
 
+#include <stdexcept>
+
 namespace korvath {
 
 namespace {
@@ -47,6 +49,16 @@ std::optional<std::size_t> titlePlaying(const TagLines& lines, const std::vector
             if (src && srcBaseName(*src) == evoBase) return title;
         }
     return std::nullopt;
+}
+
+std::optional<std::size_t> titleToRead(const TagLines& lines, const std::vector<TitleSpan>& titles,
+                                       std::optional<std::size_t> number, const std::string& evoBase,
+                                       const std::string& playlistName) {
+    if (!number) return titlePlaying(lines, titles, evoBase);
+    if (*number < 1 || *number > titles.size())
+        throw std::runtime_error("\"" + playlistName + "\" has " + std::to_string(titles.size()) +
+                                 " titles: there is no title " + std::to_string(*number));
+    return *number - 1;
 }
 
 } // namespace korvath

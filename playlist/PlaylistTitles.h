@@ -30,4 +30,11 @@ std::string srcBaseName(std::string_view src);
 std::optional<std::size_t> titlePlaying(const TagLines& lines, const std::vector<TitleSpan>& titles,
                                         const std::string& evoBase);
 
+// The title a Read XPL reads: title `number` (from 1) when given, else the one that plays
+// `evoBase`; nullopt when none does. Throws std::runtime_error, naming the playlist by
+// `playlistName`, for a number it has no title of.
+std::optional<std::size_t> titleToRead(const TagLines& lines, const std::vector<TitleSpan>& titles,
+                                       std::optional<std::size_t> number, const std::string& evoBase,
+                                       const std::string& playlistName);
+
 } // namespace korvath

@@ -12,7 +12,7 @@ PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& cop
     // Kept packs go to the copy as references into the reader's buffer; the reader has the copy
     // take them before the buffer is refilled or freed. The copy is its one holder. The pass
     // writes a file, so Cancel asks first.
-    const PassHost pass{host.Log, host.Control, host.Format};
+    const PassHost pass{host.Log, host.Control, host.Format, host.Stop};
     const PassEnd end = runBlockPass(pass, PassKind::Rebuilding, source, RebuildPackSize, {&copy},
                                      [&](const BlockReader::Block& pack, std::uint64_t) {
         if (filter.filter(pack.Data, pack.Length)) copy.writeHeld(pack.Data, pack.Length);

@@ -12,6 +12,7 @@
 #include "StreamChoice.h"
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
 namespace korvath {
@@ -24,7 +25,7 @@ inline constexpr std::size_t RebuildPackSize = 2048;
 inline std::string partialCopyName(const std::string& copyName) { return copyName + ".partial"; }
 
 // What the pass reaches besides its source and copy. Tables are the slot tables and records of
-// the last engine pass; Control takes the front end's Cancel.
+// the last engine pass; Control processes the front end's messages; Stop is the run's.
 struct RebuildHost {
     MessageLog& Log;
     PassControl& Control;
@@ -32,9 +33,10 @@ struct RebuildHost {
     const StreamSelection& Boxes;
     const Formatter& Format;
     const StreamChoice* Choice = nullptr; // streams chosen by id within their slots; null: none
+    std::stop_token Stop = {};            // the run's stop (Cancel)
 };
 
-// From the source's current position (its start) to its end or to Cancel, which takes effect
+// From the source's current position (its start) to its end or to a stop, which takes effect
 // after the pack in hand. Every 4 MiB a progress line goes to status panel 1 and the front end
 // processes its messages. A FileError from a read or a write ends the pass and reaches the
 // caller; the copy keeps every pack handed to it before the error. Returns how the pass ended.

@@ -56,7 +56,7 @@ TEST(DvdChains, AnAngleBlockPlaysOneCellPerAngle) {
     EXPECT_EQ(numbers(cellsOfAngle(title, 2)), (std::vector<int>{1, 3, 5}));
     const std::vector<DvdCell> third = cellsOfAngle(title, 3);
     EXPECT_EQ(numbers(third), (std::vector<int>{1, 4, 5}));
-    EXPECT_EQ(third[1].Ranges, (std::vector<VobRange>{{"VTS_01_1.VOB", 30 * 2048, 10 * 2048}}));
+    EXPECT_EQ(third[1].Ranges, (SourceRanges{{"VTS_01_1.VOB", 30 * 2048, 10 * 2048}}));
     EXPECT_THROW(cellsOfAngle(title, 4), std::runtime_error);
     EXPECT_THROW(cellsOfAngle(title, 0), std::runtime_error);
     // A title table that claims more angles than the block has.

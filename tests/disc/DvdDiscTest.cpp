@@ -130,14 +130,15 @@ void expectCellsReadable(const std::vector<DvdCell>& cells) {
     for (const DvdCell& cell : cells) {
         SCOPED_TRACE("cell " + std::to_string(cell.Number));
         std::uint64_t bytes = 0;
-        for (const VobRange& range : cell.Ranges) {
+        for (const SourceRange& range : cell.Ranges) {
+            ASSERT_TRUE(range.Bytes) << range.Path << ": a cell's range has its byte count";
             std::ifstream file(range.Path, std::ios::binary);
-            file.seekg(static_cast<std::streamoff>(range.Offset));
+            file.seekg(static_cast<std::streamoff>(range.First));
             char header[4] = {};
             file.read(header, 4);
-            EXPECT_EQ(std::string(header, 4), std::string("\x00\x00\x01\xBA", 4)) << range.Path << " at " << range.Offset;
-            EXPECT_EQ(range.Size % 2048, 0u);
-            bytes += range.Size;
+            EXPECT_EQ(std::string(header, 4), std::string("\x00\x00\x01\xBA", 4)) << range.Path << " at " << range.First;
+            EXPECT_EQ(*range.Bytes % 2048, 0u);
+            bytes += *range.Bytes;
         }
         EXPECT_EQ(bytes, (std::uint64_t{cell.LastSector} - cell.FirstSector + 1) * 2048);
     }
@@ -152,7 +153,7 @@ TEST(DvdDisc, CellsAreByteRangesOfTheVobFiles) {
     std::vector<bool> newTimeLine;
     for (const DvdCell& cell : cells) newTimeLine.push_back(cell.NewTimeLine);
     EXPECT_EQ(newTimeLine, (std::vector<bool>{false, false, false, true, false}));
-    EXPECT_EQ(cells[0].Ranges, (std::vector<VobRange>{{(dvdFixture() / "VTS_01_1.VOB").string(), 0, (cells[0].LastSector + 1) * 2048ull}}));
+    EXPECT_EQ(cells[0].Ranges, (SourceRanges{{(dvdFixture() / "VTS_01_1.VOB").string(), 0, (cells[0].LastSector + 1) * 2048ull}}));
     for (std::size_t i = 1; i < cells.size(); ++i) EXPECT_EQ(cells[i].FirstSector, cells[i - 1].LastSector + 1);
     EXPECT_EQ(cellsOfAngle(disc.Titles[2]).front().Ranges.front().Path, (dvdFixture() / "VTS_02_1.VOB").string());
 }
@@ -168,9 +169,9 @@ TEST(DvdDisc, ACellAcrossTwoVobFilesIsTwoRanges) {
     const std::vector<DvdCell> cells = cellsOfAngle(disc.Titles[0]);
     ASSERT_EQ(cells.size(), before.size());
     const std::string first = (videoTs / "VTS_01_1.VOB").string(), second = (videoTs / "VTS_01_2.VOB").string();
-    EXPECT_EQ(cells[1].Ranges, (std::vector<VobRange>{{first, before[1].FirstSector * 2048ull, (cut - before[1].FirstSector) * 2048ull},
+    EXPECT_EQ(cells[1].Ranges, (SourceRanges{{first, before[1].FirstSector * 2048ull, (cut - before[1].FirstSector) * 2048ull},
                                                      {second, 0, (before[1].LastSector + 1 - cut) * 2048ull}}));
-    EXPECT_EQ(cells[2].Ranges, (std::vector<VobRange>{{second, (before[2].FirstSector - cut) * 2048ull,
+    EXPECT_EQ(cells[2].Ranges, (SourceRanges{{second, (before[2].FirstSector - cut) * 2048ull,
                                                       (before[2].LastSector + 1 - before[2].FirstSector) * 2048ull}}));
     expectCellsReadable(cells);
     // The disc's times stay what lsdvd reads.

@@ -121,7 +121,7 @@ TEST(DvdTables, SectorsAsRangesOfTheVobFiles) {
     EXPECT_EQ(space.sectors(), 19u);
     struct Case {
         std::uint32_t First, Last;
-        std::vector<VobRange> Expected;
+        SourceRanges Expected;
     };
     const Case cases[] = {
         {0, 0, {{"1.VOB", 0, 2048}}},

@@ -125,14 +125,15 @@ TEST(SystemHeader, ReportedFromTheFirstBlockOfTheReadPass) {
 
 TEST(Cancel, StopsAtTheNextBlockAndClearsTheFrameCounts) {
     EngineRig rig;
-    rig.Control.OnPump = [&] { rig.Control.requestStop(); };
+    std::stop_source stop;
+    rig.Control.OnPump = [&] { stop.request_stop(); };
     PsBuilder video;
     video.packHeader().vc1(0x55, {0, 0, 1, 0x0D}, PtsDts{3000, 0}).fillPack();
     std::vector<std::pair<std::uint64_t, Bytes>> packs;
     for (std::uint64_t at = 0; at < 12 * 1048576; at += 64 * PackSize) packs.emplace_back(at, video.bytes());
     MemorySource source = paddedSource(12 * 1048576, packs);
-    const PassOutcome outcome = rig.Eng.demux(PassMode::Read, source);
-    EXPECT_EQ(outcome.End, PassEnd::Cancelled);
+    const PassOutcome outcome = rig.Eng.demux(PassMode::Read, source, {}, stop.get_token());
+    EXPECT_EQ(outcome.End, PassEnd::Stopped);
     EXPECT_EQ(rig.Eng.state().FrameCount[0], 0);
     EXPECT_EQ(outcome.FrameCount[0], 0);
     EXPECT_EQ(rig.Control.Pumps, 1);

@@ -304,5 +304,27 @@ TEST(BlockReader, StoppingEarlyEndsTheReadingThread) {
     }
 }
 
+// The run's stop, asked for from another thread while the source is read slowly: the reading
+// thread reads no further, the blocks it read come whole and from the source, then the end.
+TEST(BlockReader, TheRunsStopEndsTheReadingAhead) {
+    ScriptedSource source(1024 * MiB);
+    source.Delay = std::chrono::milliseconds(5);
+    std::stop_source stop;
+    BlockReader reader(source, 32768, {}, stop.get_token());
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        stop.request_stop();
+    });
+    const Taken taken = takeAll(reader);
+    stopper.join();
+    EXPECT_FALSE(taken.Error);
+    EXPECT_TRUE(taken.BytesRight);
+    EXPECT_LT(source.Position, 1024 * MiB) << "the whole source was read";
+    for (const std::size_t length : taken.Lengths) EXPECT_EQ(length, 32768u);
+    const int reads = source.Reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(source.Reads, reads) << "read on after the stop";
+}
+
 } // namespace
 } // namespace korvath

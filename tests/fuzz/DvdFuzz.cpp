@@ -59,8 +59,8 @@ void check(const DvdTitle& title) {
     for (int angle = 1; angle <= title.Angles; ++angle) {
         try {
             for (const DvdCell& cell : cellsOfAngle(title, angle))
-                for (const VobRange& range : cell.Ranges)
-                    if (range.Size == 0 || range.Offset + range.Size > VobBytes) std::abort();
+                for (const SourceRange& range : cell.Ranges)
+                    if (!range.Bytes || *range.Bytes == 0 || range.First + *range.Bytes > VobBytes) std::abort();
         } catch (const std::runtime_error&) {
             // an angle block with fewer cells than the title's angles
         }

@@ -34,10 +34,12 @@ TEST(RebuildPass, ProgressEvery4MiBThenMessagesAndCancelAfterThePackInHand) {
     EXPECT_LE(source.reads(), 12) << "read in large pieces";
 
     RebuildRig cancelled;
-    cancelled.Control.OnPump = [&cancelled] { cancelled.Control.requestStop(); };
+    std::stop_source stop;
+    cancelled.Host.Stop = stop.get_token();
+    cancelled.Control.OnPump = [&stop] { stop.request_stop(); };
     MemorySource again = repeatedPacks(10 * MiB, {audioPack(0xC0), navPack({})});
     MemorySink part;
-    EXPECT_EQ(rebuildCopy(cancelled.Host, again, part, cancelled.Numbering), PassEnd::Cancelled);
+    EXPECT_EQ(rebuildCopy(cancelled.Host, again, part, cancelled.Numbering), PassEnd::Stopped);
     EXPECT_EQ(part.Data.size(), 4 * MiB);
     EXPECT_EQ(cancelled.Control.Pumps, 1);
     EXPECT_EQ(cancelled.Control.CancelStates, (std::vector<bool>{true, false}));

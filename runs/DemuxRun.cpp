@@ -1,10 +1,12 @@
 // The demux run ("Demux").
-#include "Jobs.h"
+#include "DemuxRun.h"
 
 #include "CountingSink.h"
 #include "FileError.h"
 #include "LpcmWavFile.h"
+#include "OutputFolder.h"
 #include "OutputNames.h"
+#include "RunEnding.h"
 #include "RunInputs.h"
 #include "SlotNames.h"
 #include "StreamJoins.h"
@@ -15,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace korvath {
+namespace korvath::runs {
 
 namespace {
 
@@ -32,9 +34,9 @@ public:
         }
     }
 
-    void open(const std::string& path) {
+    void open(const SourceRange& range) {
         Source.reset();
-        Source = std::make_unique<SourceFile>(path);
+        Source = std::make_unique<SourceFile>(range);
     }
     SourceFile& source() { return *Source; }
 
@@ -154,119 +156,115 @@ std::optional<Pts32> videoTimeBase(const PassOutcome* detection) {
 
 } // namespace
 
-void Jobs::runDemux() {
-    const RunScope scope(*this);
-    Panel.setDemuxEnabled(false);
-    if (View) View->showStatusPage();
+void makeOutputFolder(const std::string& folder, RunNotes& notes) {
+    if (korvath::makeOutputFolder(folder)) notes.push_back(createdFolderNote(folder));
+}
 
-    // The run keeps to the source it started with, whatever the source field does meanwhile.
-    const std::string sourcePath = SourcePath;
-    const SourceNames names = Names;
-    const std::string base = outputBase(Options.outputFolder(), names.EVObase, continuesIntoSecondPart(sourcePath));
-    CancelCommanded = false;
-    Incomplete.clear();
-    const bool nameTest = namesFirstOfPair(names.EVOname);
-
-    Log.log("Opening file " + names.EVOname);
-    Log.showState(PassState::Opening);
+DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
+    DemuxOutcome outcome;
+    const SourceRanges passRanges = korvath::passRanges(request.Source);
+    const std::string sourcePath = passRanges.front().Path;
     RunFiles files;
-    // An error that leaves the run leaves its outputs incomplete; the front ends name them.
-    struct NoteIncomplete {
-        RunFiles& Files;
-        std::vector<WrittenOutput>& Left;
-        const int Unwinding = std::uncaught_exceptions();
-        ~NoteIncomplete() {
-            if (std::uncaught_exceptions() > Unwinding) Left = Files.abandon();
-        }
-    } noteIncomplete{files, Incomplete};
-    files.open(sourcePath);
-    const std::uint64_t size = files.source().size();
-    logFileSize(size);
-    files.readsFrom(sourcePath);
-    if (nameTest) files.readsFrom(secondPartPath(sourcePath));
-    if (!PlaylistPath.empty()) files.readsFrom(PlaylistPath); // the disc's playlist is no output either
+    try {
+        host.Log.log("Opening file " + fileNamePart(sourcePath));
+        host.Log.showState(PassState::Opening);
+        files.open(passRanges.front());
+        const std::uint64_t size = files.source().size();
+        logFileSize(host, size);
+        for (const std::string& input : request.Inputs) files.readsFrom(input);
+        for (const SourceRange& range : passRanges) files.readsFrom(range.Path);
 
-    // One output per ticked box, whether enabled or not, for the stream that owns its slot, then
-    // one for each other stream the detection run found in the slot, named after its own kind;
-    // the set is fixed from here on. LPCM goes to a WAV file when asked, for the streams where
-    // this source's detection run found it.
-    const PassOutcome* detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
-    makeOutputFolder();
-    OutputSet outputs;
-    OutputPaths paths;
-    // The output of one stream of a ticked box, under the given caption; the stream is null for
-    // the slot's owner.
-    auto create = [&](StreamGroup group, int box, const std::string& caption, bool lpcm,
-                      const StreamRecord* sharer) {
-        const bool wav = Options.lpcmOutput() == LpcmOutput::Wav && lpcm;
-        ByteSink* out = nullptr;
-        std::string name;
-        if (group == StreamGroup::Subpicture && Options.subsOutput() != SubsOutput::Raw) {
-            // The converted files are made, and logged, as the first unit of their kind arrives.
-            name = base + "." + caption;
-            SubtitleTarget target{name, caption,
-                                  Options.subsOutput() == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
-                                  box, videoTimeBase(detection)};
-            out = &files.create<SubpictureConverter>(name, std::move(target), Log);
-        } else {
-            name = outputName(base, caption, wav ? WavExtension : Options.extension(group));
-            out = wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name);
-            Log.log("Creating " + name);
-        }
-        if (sharer) {
-            const StreamKey key{sharer->Entry->Space, sharer->Code};
-            outputs.setStream(key, out);
-            paths.setStream(key, name);
-        } else {
-            outputs.set(group, box, out);
-            paths.set(group, box, name);
-        }
-    };
-    for (const StreamGroupInfo& group : StreamGroups) {
-        for (int box = 0; box < group.Outputs; ++box) {
-            const StreamBox& panelBox = Panel.box(group.Group, box);
-            if (!panelBox.Ticked) continue;
-            const StreamRecord* owner = slotOwner(detection, group.Group, box);
-            if (!owner || Choice.takes({owner->Entry->Space, owner->Code}, group.Group, box))
-                create(group.Group, box, panelBox.Caption, group.Group == StreamGroup::Audio && lpcmInSlot(detection, box),
-                       nullptr);
-            for (const StreamRecord* sharer : slotSharers(detection, group.Group, box)) {
+        // One output per chosen box, whether enabled or not, for the stream that owns its slot,
+        // then one for each other stream the detection run found in the slot, named after its own
+        // kind; the set is fixed from here on. LPCM goes to a WAV file when asked, for the streams
+        // where this source's detection run found it.
+        const PassOutcome* detection = request.Detection;
+        makeOutputFolder(request.OutputFolder, outcome.Notes);
+        OutputSet outputs;
+        OutputPaths paths;
+        const std::string& base = request.OutputBase;
+        // The output of one stream of a chosen box, under the given caption; the stream is null
+        // for the slot's owner.
+        auto create = [&](StreamGroup group, int box, const std::string& caption, bool lpcm,
+                          const StreamRecord* sharer) {
+            const bool wav = request.Lpcm == LpcmOutput::Wav && lpcm;
+            ByteSink* out = nullptr;
+            std::string name;
+            if (group == StreamGroup::Subpicture && request.Subs != SubsOutput::Raw) {
+                // The converted files are made, and logged, as the first unit of their kind arrives.
+                name = base + "." + caption;
+                SubtitleTarget target{name, caption,
+                                      request.Subs == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
+                                      box, videoTimeBase(detection)};
+                out = &files.create<SubpictureConverter>(name, std::move(target), host.Log);
+            } else {
+                name = outputName(base, caption, wav ? WavExtension : request.Extensions[static_cast<std::size_t>(group)]);
+                out = wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name);
+                host.Log.log("Creating " + name);
+            }
+            if (sharer) {
                 const StreamKey key{sharer->Entry->Space, sharer->Code};
-                if (Choice.takes(key, group.Group, box))
-                    create(group.Group, box, slotName(key) + slotSuffix(group.Group, box),
+                outputs.setStream(key, out);
+                paths.setStream(key, name);
+            } else {
+                outputs.set(group, box, out);
+                paths.set(group, box, name);
+            }
+        };
+        const auto chosen = [&request](StreamKey key, StreamGroup group, int box) {
+            return !request.Choice || request.Choice->takes(key, group, box);
+        };
+        for (const ChosenBox& box : request.Boxes) {
+            const StreamRecord* owner = slotOwner(detection, box.Group, box.Slot);
+            if (!owner || chosen({owner->Entry->Space, owner->Code}, box.Group, box.Slot))
+                create(box.Group, box.Slot, box.Caption, box.Group == StreamGroup::Audio && lpcmInSlot(detection, box.Slot),
+                       nullptr);
+            for (const StreamRecord* sharer : slotSharers(detection, box.Group, box.Slot)) {
+                const StreamKey key{sharer->Entry->Space, sharer->Code};
+                if (chosen(key, box.Group, box.Slot))
+                    create(box.Group, box.Slot, slotName(key) + slotSuffix(box.Group, box.Slot),
                            sharer->Entry->Kind == StreamKind::Lpcm, sharer);
             }
         }
-    }
 
-    Log.showState(PassState::WritingStreams);
-    std::vector<PassOutcome> passes;
-    std::vector<std::string> passFiles;
-    throughFeatureParts(sourcePath, [&](const std::string& path, bool continuation) {
-        if (continuation) {
-            // A Cancel that came after the first file's last pumping point (or during a first
-            // file shorter than 4 MiB, which has none) is taken here, before the second file is
-            // opened.
-            Control.processMessages();
-            if (Control.stopRequested()) {
-                passes.back().End = PassEnd::Cancelled; // as for a pass that Cancel ended
-                return false;
+        host.Log.showState(PassState::WritingStreams);
+        std::vector<std::string> passFiles;
+        for (std::size_t i = 0; i < passRanges.size(); ++i) {
+            const SourceRange& range = passRanges[i];
+            if (i > 0) {
+                if (outcome.Passes.back().cutShort()) break;
+                if (request.ContinueInto && !request.ContinueInto(range)) break;
+                // A Cancel that came after the last pumping point of the pass before (or during
+                // a pass shorter than 4 MiB, which has none) is taken here, before the next is
+                // opened.
+                host.Control.processMessages();
+                if (request.Stop.stop_requested()) {
+                    outcome.Passes.back().End = PassEnd::Stopped; // as for a pass that Cancel ended
+                    break;
+                }
+                files.open(range);
+                host.Log.log("Continue on " + fileNamePart(range.Path));
             }
-            files.open(path);
-            Log.log("Continue on " + fileNamePart(path));
+            passFiles.push_back(fileNamePart(range.Path));
+            outcome.Passes.push_back(host.Eng.demux(PassMode::Demux, files.source(), outputs, request.Stop));
         }
-        passFiles.push_back(fileNamePart(path));
-        passes.push_back(Eng.demux(PassMode::Demux, files.source(), outputs));
-        return !passes.back().cutShort();
-    });
-    files.closeAll();
+        files.closeAll();
 
-    Summary = summariseDemux(sourcePath, size, detection, passes, passFiles, paths, Panel, CancelCommanded,
-                             files.written());
-    // A pass cut short has not reached the end of its file's time line.
-    if (!Summary.CutShort)
-        for (const std::string& warning : joinWarnings(Summary)) Log.log(warning);
-    finishRun(passes);
+        outcome.End = outcome.Passes.back().End;
+        outcome.Summary = summariseDemux(sourcePath, size, detection, outcome.Passes, passFiles, paths, request.Captions,
+                                         outcome.End, files.written());
+        // A pass cut short has not reached the end of its file's time line.
+        if (!outcome.Summary.CutShort)
+            for (const std::string& warning : joinWarnings(outcome.Summary)) host.Log.log(warning);
+        logDone(host, outcome.Summary, outcome.Notes);
+        reportFrames(host, outcome.Passes);
+    } catch (...) {
+        // An error that leaves the run leaves its outputs incomplete; the front ends name them.
+        outcome.Incomplete = files.abandon();
+        outcome.End = PassEnd::Failed;
+        outcome.Error = endFailedRun(host, outcome.Incomplete, outcome.Notes);
+    }
+    return outcome;
 }
 
-} // namespace korvath
+} // namespace korvath::runs

@@ -3,9 +3,10 @@
 // --json and its notes. Built from the engine's records of each pass, which the engine drops at
 // the start of the next.
 
+#include "BlockPass.h"
 #include "CopyStreams.h"
 #include "EngineState.h"
-#include "StreamPanel.h"
+#include "SlotCaptions.h"
 #include "StreamRecord.h"
 #include "Ticks.h"
 
@@ -96,11 +97,13 @@ struct RunSummary {
     bool Demuxed = false;
     bool CutShort = false; // the run's last pass ended early
     std::vector<StreamSummary> Streams;
-    // The Cancel command stopped the run: its outputs hold only the start of what they would.
-    bool Cancelled = false;
+    // How the run ended; Stopped: Cancel (or an interrupt) stopped it, its outputs hold only the
+    // start of what they would. The fast check's stop is no Cancel: it is said by CutShort.
+    PassEnd End = PassEnd::Completed;
     std::vector<WrittenOutput> Outputs; // in the order of their creation
     std::optional<RebuiltCopy> Copy;    // a rebuild run's
 
+    bool stopped() const { return End == PassEnd::Stopped; }
     // The entry of Outputs with this path; null when the run wrote no such file.
     const WrittenOutput* output(const std::string& path) const;
     // The stream that holds video slot 0; null when the run met none.
@@ -109,11 +112,12 @@ struct RunSummary {
     std::optional<Pts32> videoSlot0Pts() const;
 };
 
-// Each run's summary comes from one of these; cancelled: the Cancel command stopped the run.
+// Each run's summary comes from one of these; captions: the boxes' (a detected stream that owns
+// its slot takes its box's); end: how the run ended (Stopped by Cancel or not).
 
 // After a detection run: its one pass.
 RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
-                              const StreamPanel& panel, bool cancelled);
+                              const SlotCaptions& captions, PassEnd end);
 
 // After a demux run: the detection run of the same source (null when there was none), the
 // demux passes (first file, then the second) with the names of their files, the output of each
@@ -121,12 +125,12 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
                           const std::vector<PassOutcome>& passes, const std::vector<std::string>& passFiles,
                           const OutputPaths& outputs,
-                          const StreamPanel& panel, bool cancelled, std::vector<WrittenOutput> written);
+                          const SlotCaptions& captions, PassEnd end, std::vector<WrittenOutput> written);
 
 // After a rebuild run: the streams, and whether their facts are cut short, stay those of the run
 // before (the last engine pass chose what the copy keeps), without the outputs that run wrote;
 // the one output is the copy.
 RunSummary summariseRebuild(const std::string& source, std::uint64_t size, const RunSummary& before,
-                            bool cancelled, const WrittenOutput& copy, std::vector<CopyStream> copyStreams);
+                            PassEnd end, const WrittenOutput& copy, std::vector<CopyStream> copyStreams);
 
 } // namespace korvath

@@ -84,7 +84,7 @@ TEST(RunSummary, DetectionThenSplitFeatureDemux) {
     }
 
     // Every output in the order of its creation, with the bytes it received.
-    EXPECT_FALSE(summary.Cancelled);
+    EXPECT_FALSE(summary.stopped());
     std::vector<std::string> created;
     for (const WrittenOutput& output : summary.Outputs) {
         created.push_back(fs::path(output.Path).filename().string());
@@ -114,7 +114,7 @@ TEST(RunSummary, StreamBeyondTheFastCheckLimit) {
         EXPECT_EQ(video->Frames, fastCheck ? std::nullopt : std::optional<std::uint32_t>(10))
             << "a pass cut short counts nothing";
         EXPECT_EQ(harness.Run.Panel.box(StreamGroup::Audio, 3).Ticked, !fastCheck);
-        EXPECT_FALSE(harness.Run.summary().Cancelled) << "the fast check's stop is no Cancel";
+        EXPECT_FALSE(harness.Run.summary().stopped()) << "the fast check's stop is no Cancel";
 
         harness.Run.runDemux();
         const StreamSummary* late = findStream(harness.Run.summary(), StreamKind::DolbyDigitalPlus, 0xC3);
@@ -140,7 +140,7 @@ TEST(RunSummary, CancelledDemuxCountsNoFrames) {
     ASSERT_TRUE(video);
     EXPECT_TRUE(video->Output);
     EXPECT_FALSE(video->Frames);
-    EXPECT_TRUE(summary.Cancelled);
+    EXPECT_TRUE(summary.stopped());
     ASSERT_EQ(summary.Outputs.size(), 1u);
     EXPECT_EQ(summary.Outputs[0].Path, video->Output);
     EXPECT_EQ(summary.Outputs[0].Bytes, fs::file_size(*video->Output));
@@ -148,7 +148,7 @@ TEST(RunSummary, CancelledDemuxCountsNoFrames) {
     // The next run starts afresh.
     harness.Control.OnPump = nullptr;
     harness.Run.runDemux();
-    EXPECT_FALSE(harness.Run.summary().Cancelled);
+    EXPECT_FALSE(harness.Run.summary().stopped());
     EXPECT_EQ(harness.Run.summary().Outputs[0].Bytes, 10 * EvoFixture::FrameBytes);
 }
 
@@ -170,7 +170,7 @@ TEST(RunSummary, RebuildWritesOneCopy) {
     EXPECT_EQ(summary.Outputs[0].Path, copy.string());
     EXPECT_EQ(summary.Outputs[0].Bytes, fs::file_size(copy));
     EXPECT_GT(summary.Outputs[0].Bytes, 0u);
-    EXPECT_FALSE(summary.Cancelled);
+    EXPECT_FALSE(summary.stopped());
     EXPECT_EQ(summary.Streams.size(), 2u);
     for (const StreamSummary& stream : summary.Streams) EXPECT_FALSE(stream.Output);
 }

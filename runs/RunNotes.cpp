@@ -77,7 +77,7 @@ RunNotes undetectedCopyStreamNotes(const RunSummary& summary) {
 }
 
 RunNotes outcomeNotes(const RunSummary& summary) {
-    if (summary.Cancelled) {
+    if (summary.stopped()) {
         RunNotes notes{"stopped by Cancel before the end of \"" + summary.Source + "\""};
         append(notes, incompleteOutputNotes(summary));
         return notes;

@@ -85,12 +85,12 @@ bool hasBox(const StreamRecord& record) {
     return record.Slot >= 0 && record.Slot < groupInfo(record.Entry->Group).Outputs;
 }
 
-StreamSummary fromRecord(const StreamRecord& record, bool detected, const StreamPanel& panel) {
+StreamSummary fromRecord(const StreamRecord& record, bool detected, const SlotCaptions& captions) {
     StreamSummary stream;
     stream.Record = record;
     stream.Detected = detected;
     if (detected && !record.SharesSlot && hasBox(record))
-        stream.Caption = panel.box(record.Entry->Group, record.Slot).Caption;
+        stream.Caption = captions.of(record.Entry->Group, record.Slot);
     return stream;
 }
 
@@ -114,14 +114,14 @@ std::vector<std::pair<StreamRecord, bool>> streamsMet(const PassOutcome* detecti
 } // namespace
 
 RunSummary summariseDetection(const std::string& source, std::uint64_t size, const PassOutcome& detection,
-                              const StreamPanel& panel, bool cancelled) {
+                              const SlotCaptions& captions, PassEnd end) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.CutShort = detection.cutShort();
-    summary.Cancelled = cancelled;
+    summary.End = end;
     for (const StreamRecord& record : detection.Streams) {
-        StreamSummary stream = fromRecord(record, true, panel);
+        StreamSummary stream = fromRecord(record, true, captions);
         const bool counted = record.Entry->Group == StreamGroup::Video && !record.SharesSlot;
         if (counted && detection.CountedFrames && !detection.cutShort()) stream.Frames = record.Frames;
         if (!detection.cutShort()) stream.DurationSeconds = record.ptsSpanSeconds();
@@ -132,13 +132,13 @@ RunSummary summariseDetection(const std::string& source, std::uint64_t size, con
 
 RunSummary summariseDemux(const std::string& source, std::uint64_t size, const PassOutcome* detection,
                           const std::vector<PassOutcome>& passes, const std::vector<std::string>& passFiles,
-                          const OutputPaths& outputs, const StreamPanel& panel, bool cancelled,
+                          const OutputPaths& outputs, const SlotCaptions& captions, PassEnd end,
                           std::vector<WrittenOutput> written) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.Demuxed = true;
-    summary.Cancelled = cancelled;
+    summary.End = end;
     summary.Outputs = std::move(written);
     summary.CutShort = !passes.empty() && passes.back().cutShort();
     const PassOutcome* firstFile = passes.empty() ? nullptr : &passes.front();
@@ -147,7 +147,7 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
     });
 
     for (const auto& [first, detected] : streamsMet(detection, passes)) {
-        StreamSummary stream = fromRecord(first, detected, panel);
+        StreamSummary stream = fromRecord(first, detected, captions);
         if (!stream.Record.FirstPts)
             if (const StreamRecord* own = findIn(firstFile, first)) stream.Record.FirstPts = own->FirstPts;
 
@@ -184,14 +184,14 @@ RunSummary summariseDemux(const std::string& source, std::uint64_t size, const P
 }
 
 RunSummary summariseRebuild(const std::string& source, std::uint64_t size, const RunSummary& before,
-                            bool cancelled, const WrittenOutput& copy, std::vector<CopyStream> copyStreams) {
+                            PassEnd end, const WrittenOutput& copy, std::vector<CopyStream> copyStreams) {
     RunSummary summary;
     summary.Source = source;
     summary.Size = size;
     summary.CutShort = before.CutShort;
     summary.Streams = before.Streams;
     for (StreamSummary& stream : summary.Streams) stream.Output.reset();
-    summary.Cancelled = cancelled;
+    summary.End = end;
     summary.Outputs = {copy};
     summary.Copy = RebuiltCopy{copy.Path, copy.Bytes, std::move(copyStreams)};
     return summary;

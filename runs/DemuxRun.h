@@ -1,0 +1,61 @@
+#pragma once
+// The demux run ("Demux"): an output per chosen box, named by its caption, then a demux pass
+// over each pass of the source, the second file of a split feature continuing the first.
+
+#include "OutputForms.h"
+#include "RunHost.h"
+#include "RunNotes.h"
+#include "RunSummary.h"
+#include "SourceRanges.h"
+#include "StreamChoice.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace korvath::runs {
+
+// A ticked box: its slot gets an output named by the caption.
+struct ChosenBox {
+    StreamGroup Group = StreamGroup::Video;
+    int Slot = 0;
+    std::string Caption;
+};
+
+struct DemuxRequest {
+    SourceRanges Source;
+    // Asked just before a pass in another file than the one before begins (the front end's
+    // option, read live); null: every pass is made.
+    std::function<bool(const SourceRange&)> ContinueInto;
+    // Files no output may be under another name: the source's, also one not read this time.
+    std::vector<std::string> Inputs;
+    std::vector<ChosenBox> Boxes;         // in the order of the groups and slots
+    SlotCaptions Captions;                // every box's, for the summary
+    const PassOutcome* Detection = nullptr; // this source's detection run; null: none
+    const StreamChoice* Choice = nullptr; // streams chosen by id within their slots; null: none
+    std::string OutputFolder;             // made when missing
+    std::string OutputBase;               // folder and name the outputs' names begin with
+    std::string Extensions[StreamGroups.size()];
+    LpcmOutput Lpcm = LpcmOutput::Raw;
+    SubsOutput Subs = SubsOutput::Raw;
+    std::stop_token Stop;                 // Cancel
+};
+
+struct DemuxOutcome {
+    PassEnd End = PassEnd::Completed; // Failed: Error says why
+    std::exception_ptr Error;
+    std::vector<PassOutcome> Passes;
+    RunSummary Summary;               // empty after an error
+    RunNotes Notes;                   // the folder made, then what the outputs lack
+    std::vector<WrittenOutput> Incomplete; // the outputs an error left, with their sizes on disk
+};
+
+DemuxOutcome demux(const RunHost& host, const DemuxRequest& request);
+
+// Makes a missing output folder with its parents, noting it.
+void makeOutputFolder(const std::string& folder, RunNotes& notes);
+
+} // namespace korvath::runs
