@@ -15,6 +15,7 @@
 #include "TitleChapters.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
+#include "TrackSync.h"
 #include "WorkFolder.h"
 
 #include <filesystem>
@@ -269,6 +270,9 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
         plan.ChaptersPastEnd = std::move(chapters.PastEnd);
         if (!plan.Chapters.empty() && !workFolder.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
+    std::vector<std::string> moved;
+    moveTracksPastLead(plan, moved);
+    for (const std::string& note : moved) Log.log(note);
     plan.TitleMs = toMake.LengthMs;
     // The languages as mkvmerge takes them before the default tracks are chosen by them.
     for (const std::string& note : textsMkvmergeTakes(plan, toMake.Encoding, MkvmergeLanguages)) Log.log(note);

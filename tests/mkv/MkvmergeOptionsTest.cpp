@@ -98,6 +98,52 @@ TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
     EXPECT_EQ(roundingNote("English", trackSync(Pts32(90045) - Pts32(90000))), "English: its delay of 0.500 ms is rounded to 1 ms");
 }
 
+// A track before the video moves every track later by its lead instead of going before 0 (where
+// mkvmerge drops its frames), the chapters with the video; the leading tracks must read back from
+// where they now start. Nothing moves when no track leads.
+TEST(TrackSync, ATrackBeforeTheVideoMovesEveryTrackAndTheChaptersLater) {
+    const auto planWith = [](std::vector<std::int64_t> syncs) {
+        MuxPlan plan;
+        for (std::size_t i = 0; i < syncs.size(); ++i) {
+            MuxTrack t = track(i == 0 ? TrackKind::Video : TrackKind::Audio, "t" + std::to_string(i));
+            t.Name = "track" + std::to_string(i);
+            t.SyncMs = syncs[i];
+            plan.Tracks.push_back(t);
+        }
+        plan.Chapters = {{0, "One"}, {60000, "Two"}};
+        plan.ChaptersPastEnd = {{90000, "Three"}};
+        return plan;
+    };
+    MuxPlan plan = planWith({0, -5, -22, 80, 1800});
+    plan.Tracks[4].StartMs = 1800.4; // begins in a later part
+    std::vector<std::string> notes;
+    EXPECT_EQ(moveTracksPastLead(plan, notes), 22);
+    EXPECT_EQ(notes, std::vector<std::string>{"track2 starts 22 ms before the video: every track is moved 22 ms later, the "
+                                              "chapters with the video, so none loses its first frames"});
+    std::vector<std::int64_t> syncs;
+    std::vector<std::optional<double>> starts;
+    for (const MuxTrack& t : plan.Tracks) {
+        syncs.push_back(t.SyncMs);
+        starts.push_back(t.StartMs);
+    }
+    EXPECT_EQ(syncs, (std::vector<std::int64_t>{22, 17, 0, 102, 1822}));
+    EXPECT_EQ(starts, (std::vector<std::optional<double>>{std::nullopt, 17.0, 0.0, std::nullopt, 1822.4}));
+    EXPECT_EQ(plan.Chapters[0].StartMs, 22);
+    EXPECT_EQ(plan.Chapters[1].StartMs, 60022);
+    EXPECT_EQ(plan.ChaptersPastEnd[0].StartMs, 90022);
+    // The options file: a positive --sync on the video and on each track; none negative.
+    const json words = mkvmergeOptions(plan);
+    EXPECT_EQ(words.dump().find("\"0:-"), std::string::npos) << words.dump();
+    EXPECT_NE(words.dump().find("\"--track-name\",\"0:track0\",\"--sync\",\"0:22\""), std::string::npos) << words.dump();
+
+    MuxPlan inPlace = planWith({0, 0, 40});
+    notes.clear();
+    EXPECT_EQ(moveTracksPastLead(inPlace, notes), 0);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(inPlace.Tracks[0].SyncMs, 0);
+    EXPECT_EQ(inPlace.Chapters[1].StartMs, 60000);
+}
+
 TEST(TrackFlags, DescriptionsSayWhatTheTrackIsFor) {
     struct Case {
         const char* Description;
