@@ -1,6 +1,7 @@
 #include "MkvJob.h"
 
 #include "DetectRun.h"
+#include "FfprobeIdentify.h"
 #include "FileError.h"
 #include "FolderPaths.h"
 #include "FrameCountCheck.h"
@@ -294,10 +295,14 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
 std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output,
                                        const std::vector<std::uint64_t>& framesWritten) {
     Log.log("Checking " + output);
-    const Identification identified = identifyFile(plan.Output, [this] { return stopAsked(); });
+    // The one-pass path needs no mkvmerge: without it, ffprobe reads the file back.
+    const bool byFfprobe = !framesWritten.empty() && !mkvmergeInstalled();
+    const Identification identified = byFfprobe ? identifyWithFfprobe(plan.Output, [this] { return stopAsked(); })
+                                                : identifyFile(plan.Output, [this] { return stopAsked(); });
+    const std::string reader = byFfprobe ? "ffprobe" : "mkvmerge -J";
     // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
-    if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
-    if (!identified.File) return {"mkvmerge -J could not identify the file"};
+    if (identified.Interrupted) return {reader + " was interrupted"};
+    if (!identified.File) return {reader + " could not identify the file"};
     std::vector<std::string> problems = checkIdentified(*identified.File, plan, plan.Chapters.size());
     const LengthCheck length = checkLength(*identified.File, plan);
     if (length.Accepted) Log.log(*length.Accepted);

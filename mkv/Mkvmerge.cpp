@@ -152,6 +152,17 @@ std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>&
     return codes;
 }
 
+bool mkvmergeInstalled() {
+    try {
+        ChildRequest request;
+        request.Argv = {"mkvmerge", "--version"};
+        runChild(request);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 Identification identifyFile(const std::string& path, const std::function<bool()>& stop) {
     std::string text;
     const ChildResult run = runMkvmergeChild({"mkvmerge", "-J", fileWord(path)}, [&text](const std::string& line) { text += line + "\n"; }, stop);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -151,6 +152,29 @@ TEST(OnePassEquivalence, TheOnePassFileHasTheTracksTimesAndFramesOfTheMkvmergeFi
             EXPECT_TRUE(decoded.ok()) << "track " << i;
         }
     }
+}
+
+// Without mkvmerge on the PATH the one-pass path still makes the file, and ffprobe checks it:
+// tracks, names, languages, flags, chapters, length and frames.
+TEST(OnePassEquivalence, WithoutMkvmergeFfprobeChecksTheFile) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    test::TempFolder folder;
+    const std::string input = test::writeMkvDisc(folder.file("disc")).string();
+    const fs::path tools = folder.file("tools");
+    fs::create_directories(tools);
+    for (const char* tool : {"ffprobe", "ffmpeg"}) {
+        const test::ToolRun which = test::runTool({"sh", "-c", std::string("command -v ") + tool});
+        ASSERT_TRUE(which.ok());
+        fs::create_symlink(which.Output.substr(0, which.Output.find('\n')), tools / tool);
+    }
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", tools.c_str(), 1);
+    const MkvResult made = make(input, folder.file("one.mkv"), Muxer::OnePass);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(made.Checked) << (made.Problems.empty() ? "" : made.Problems.front());
+    EXPECT_EQ(made.Plan.Tracks.size(), 7u);
+    EXPECT_EQ(made.Plan.Chapters.size(), 2u);
+    EXPECT_TRUE(fs::exists(folder.file("one.mkv")));
 }
 
 } // namespace
