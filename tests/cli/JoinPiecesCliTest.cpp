@@ -178,6 +178,21 @@ TEST(JoinPiecesCli, TheMatroskaFileKeepsAGapAtTheJoinAndNoDriftAfterIt) {
     EXPECT_NEAR(commentary.back() - main.back(), 0.48, Frame) << "no drift: the commentary ends as late as it began";
 }
 
+// Streams that join seamlessly, of every kind the Matroska fixtures hold (H.264, E-AC-3, TrueHD,
+// DTS, LPCM as WAV, subpictures; a DVD title set whose streams come and go), are cut nowhere.
+TEST(JoinPiecesCli, TheMatroskaFixturesAreCutNowhere) {
+    if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
+    TempFolder folder;
+    const fs::path sources[] = {writeMkvDisc(folder.file("disc")), writeDvdTitleSet(folder.file("VIDEO_TS"), true)};
+    for (const fs::path& source : sources) {
+        SCOPED_TRACE(source.string());
+        const CliResult cli = runCli({"mkv", source.string(), "-o", folder.file("out.mkv").string(), "--dry-run"});
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+        EXPECT_EQ(cli.Out.find(".piece"), std::string::npos) << cli.Out;
+        EXPECT_EQ(cli.Out.find(" at the join kept"), std::string::npos) << cli.Out;
+    }
+}
+
 // The first file's commentary starts 300 ms late and so runs 300 ms into the second file's. mkvmerge
 // keeps what a negative --sync of an appended file moves back (both pieces' frames would play over
 // the overlap, interleaved): the later piece's packets there are left out instead.
