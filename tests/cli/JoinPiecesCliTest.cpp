@@ -130,17 +130,21 @@ fs::path writeLateCommentary(const fs::path& folder, int lateMs) {
     return folder / "FEATURE_1.EVO";
 }
 
-// A track's packet times in seconds, in order.
-std::vector<double> packetTimes(const fs::path& file, int stream) {
-    const ToolRun probe = runTool({"ffprobe", "-v", "error", "-select_streams", std::to_string(stream), "-show_entries",
-                                   "packet=pts_time", "-of", "csv=p=0", file.string()});
-    if (!probe.ok()) throw std::runtime_error(probe.Errors);
-    std::vector<double> times;
-    std::istringstream in(probe.Output);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) times.push_back(std::stod(line));
-    std::sort(times.begin(), times.end());
-    return times;
+// The job's line for the commentary's join ("gap ... kept", "overlap ... trimmed") on the
+// feature of writeLateCommentary(lateMs) made into `out`: its milliseconds and where the track
+// goes on, in seconds.
+struct JoinSaid {
+    int Ms = 0;
+    double GoesOn = 0;
+};
+JoinSaid makeLateCommentary(const TempFolder& folder, int lateMs, const fs::path& out) {
+    const CliResult cli = runCli({"mkv", writeLateCommentary(folder.file("disc"), lateMs).string(), "-o", out.string()});
+    if (cli.ExitCode != 0) throw std::runtime_error(cli.Out + cli.Err);
+    const std::string said = lateMs > 0 ? "gap at the join kept" : "overlap at the join trimmed";
+    std::smatch found;
+    const std::regex line("DD\\+\\.stream\\.01: ([0-9]+) ms " + said + "; the track goes on at 00:00:(0[0-9]\\.[0-9]{3})\n");
+    if (!std::regex_search(cli.Out, found, line)) throw std::runtime_error("no line \"" + said + "\" in " + cli.Out);
+    return {std::stoi(found[1]), std::stod(found[2])};
 }
 
 TEST(JoinPiecesCli, TheMatroskaFileKeepsAGapAtTheJoinAndNoDriftAfterIt) {
@@ -148,19 +152,13 @@ TEST(JoinPiecesCli, TheMatroskaFileKeepsAGapAtTheJoinAndNoDriftAfterIt) {
     constexpr double Frame = 0.032; // an E-AC-3 frame: 1536 samples at 48 kHz
     TempFolder folder;
     const fs::path out = folder.file("late.mkv");
-    const CliResult cli = runCli({"mkv", writeLateCommentary(folder.file("disc"), 480).string(), "-o", out.string()});
-    ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
-    std::smatch said;
-    const std::string log = cli.Out;
-    ASSERT_TRUE(std::regex_search(log, said, std::regex("DD\\+\\.stream\\.01: ([0-9]+) ms gap at the join kept; the track goes on at "
-                                                        "00:00:(0[0-9]\\.[0-9]{3})\n")))
-        << log;
-    EXPECT_NEAR(std::stoi(said[1]), 480, 35);
-    EXPECT_NEAR(std::stod(said[2]), 1.6 + 0.48, Frame);
+    const JoinSaid said = makeLateCommentary(folder, 480, out);
+    EXPECT_NEAR(said.Ms, 480, 35);
+    EXPECT_NEAR(said.GoesOn, 1.6 + 0.48, Frame);
 
     // Video, then the two E-AC-3 tracks: the main one goes on seamlessly, the commentary after
     // its gap, each packet where its own time stamp puts it, to within a frame, to its end.
-    const std::vector<double> main = packetTimes(out, 1), commentary = packetTimes(out, 2);
+    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
     ASSERT_GT(commentary.size(), 20u);
     const auto largestStep = [](const std::vector<double>& times, std::size_t& at) {
         double largest = 0;
@@ -201,17 +199,11 @@ TEST(JoinPiecesCli, AnOverlapAtTheJoinIsTrimmed) {
     constexpr double Frame = 0.032;
     TempFolder folder;
     const fs::path out = folder.file("early.mkv");
-    const CliResult cli = runCli({"mkv", writeLateCommentary(folder.file("disc"), -300).string(), "-o", out.string()});
-    ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
-    std::smatch said;
-    const std::string log = cli.Out;
-    ASSERT_TRUE(std::regex_search(log, said, std::regex("DD\\+\\.stream\\.01: ([0-9]+) ms overlap at the join trimmed; the track goes on "
-                                                        "at 00:00:(0[0-9]\\.[0-9]{3})\n")))
-        << log;
-    EXPECT_NEAR(std::stoi(said[1]), 300, 35);
-    EXPECT_NEAR(std::stod(said[2]), 0.3 + 1.6, 0.1) << "where the first file's commentary ends, to within a packet";
+    const JoinSaid said = makeLateCommentary(folder, -300, out);
+    EXPECT_NEAR(said.Ms, 300, 35);
+    EXPECT_NEAR(said.GoesOn, 0.3 + 1.6, 0.1) << "where the first file's commentary ends, to within a packet";
 
-    const std::vector<double> main = packetTimes(out, 1), commentary = packetTimes(out, 2);
+    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
     ASSERT_GT(commentary.size(), 20u);
     EXPECT_NEAR(commentary.front(), 0.3, Frame);
     for (std::size_t i = 1; i < commentary.size(); ++i)
