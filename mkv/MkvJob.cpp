@@ -201,6 +201,9 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         request.Extensions[static_cast<std::size_t>(group.Group)] = group.DefaultExtension;
     request.Lpcm = LpcmOutput::Wav;
     request.Subs = SubsOutput::Convert;
+    // A stream whose time line jumps is placed at its own time stamps after the jump.
+    request.CutAtGaps = true;
+    request.TrimOverlaps = true; // mkvmerge would show both over an overlap
     request.Stop = std::move(stop);
     runs::DemuxOutcome demuxed = runs::demux(host, request);
     Notes = std::move(demuxed.Notes);
