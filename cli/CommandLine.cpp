@@ -269,6 +269,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
              "Subpicture outputs: raw (\"SP\" records), convert (PGS .sup for 8-bit streams, VobSub .idx/.sub for "
              "2-bit streams) or png (a picture per subtitle and a .txt timing list)")
         ->check(CLI::IsMember({"raw", "convert", "png"}))->type_name("FORM")->default_str("raw");
+    demux->add_flag("--cut-at-gaps", request.Options.CutAtGaps,
+                    "Where a stream's time line jumps (a gap or an overlap, as the join warning judges it), go on "
+                    "in a piece of its own: NAME.pieceN.EXT, each piece's first PTS in --json");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);

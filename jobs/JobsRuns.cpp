@@ -76,6 +76,7 @@ runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
         request.Extensions[static_cast<std::size_t>(group.Group)] = Options.extension(group.Group);
     request.Lpcm = Options.lpcmOutput();
     request.Subs = Options.subsOutput();
+    request.CutAtGaps = Options.cutAtGaps();
     request.Stop = std::move(stop);
     return request;
 }

@@ -208,6 +208,9 @@ RunSummary MkvJob::demuxDetected(const std::string& source, const std::string& f
         request.Extensions[static_cast<std::size_t>(group.Group)] = group.DefaultExtension;
     request.Lpcm = LpcmOutput::Wav;
     request.Subs = SubsOutput::Convert;
+    // A stream whose time line jumps is placed at its own time stamps after the jump.
+    request.CutAtGaps = true;
+    request.TrimOverlaps = true; // mkvmerge would show both over an overlap
     request.Stop = std::move(stop);
     request.MakeSink = makeSink;
     runs::DemuxOutcome demuxed = runs::demux(host, request);

@@ -2,7 +2,8 @@
 // The Matroska job: a disc folder, its playlist or one source to a finished .mkv. The title's
 // parts are demuxed into a work folder beside the output (LPCM as WAV, subpictures converted),
 // the streams each written output carries become tracks (names, languages, flags and chapters
-// from the playlist, else from what each stream is; --sync from the first time stamps; the audio
+// from the playlist, else from what each stream is; --sync from the first time stamps, and for
+// each piece of a stream after a jump of its time line, from its jump; the audio
 // of a title's secondary clips as commentary tracks), mkvmerge writes the file under a
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.

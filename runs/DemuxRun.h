@@ -51,6 +51,11 @@ struct DemuxRequest {
     std::string Extensions[StreamGroups.size()];
     LpcmOutput Lpcm = LpcmOutput::Raw;
     SubsOutput Subs = SubsOutput::Raw;
+    // Each stream but video stream 0 and the subpictures written in pieces where its time line
+    // jumps (PieceSink): piece N from 2 is named as a box "CAPTION.pieceN" would be.
+    bool CutAtGaps = false;
+    // With CutAtGaps: a piece after an overlap leaves out its packets before the piece before ends.
+    bool TrimOverlaps = false;
     std::stop_token Stop;                 // Cancel
     // Where each output's payload goes instead of a file (no file is made, none logged, nothing
     // converted); null: files, as named.
