@@ -77,7 +77,7 @@ public:
     // An output made by the caller: counted as a file is, named as its file would be.
     ByteSink& adopt(const std::string& path, std::unique_ptr<ByteSink> sink) {
         auto counter = std::make_unique<CountingSink>(*sink);
-        Outputs.push_back({path, std::move(sink), std::move(counter), nullptr});
+        Outputs.push_back({path, std::move(sink), std::move(counter), nullptr, nullptr});
         return *Outputs.back().Counter;
     }
 
