@@ -1,6 +1,9 @@
 #include "MkvJob.h"
 
 #include "DetectRun.h"
+#include "DvdDisc.h"
+#include "DvdFolder.h"
+#include "EntryNames.h"
 #include "FileError.h"
 #include "FolderPaths.h"
 #include "MkvmergeOutput.h"
@@ -11,6 +14,7 @@
 #include "StreamJoins.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
+#include "VobSubPalette.h"
 #include "WorkFolder.h"
 
 #include <filesystem>
@@ -41,9 +45,10 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
 // The Matroska file: as asked (into a folder asked for), else named after the title (or the
 // source) in the current folder.
 std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
-    const std::string named = title.Summary && !fileNameFrom(title.Summary->Name).empty()
+    const std::string playlistNamed = title.Summary && !fileNameFrom(title.Summary->Name).empty()
                                   ? fileNameFrom(title.Summary->Name)
                                   : sourceNameParts(title.Parts.front().Path).EVObase;
+    const std::string named = title.Dvd ? fileNameFrom(title.Dvd->FileBase) : playlistNamed;
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
     if (fs::is_directory(output)) output = withFolderSeparator(output) + named + ".mkv";
     return output;
@@ -52,6 +57,7 @@ std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
 // Every file the parts read, second parts included.
 std::vector<std::string> filesRead(const TitleToMake& title) {
     std::vector<std::string> sources;
+    if (title.Dvd) return title.Dvd->Files;
     for (const SourcePart& part : title.Parts) {
         sources.push_back(part.Path);
         if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
@@ -104,7 +110,42 @@ std::vector<std::string> resultNotes(const MkvResult& result) {
 MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
     : Log(log), Control(control), Format(format), Eng(log, control, Streams, Options, format) {}
 
+bool MkvJob::madeAsDvd(const std::string& input) {
+    try {
+        disc::DvdFolder::locate(input);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    std::error_code error;
+    // A folder with an HD DVD playlist is made as one.
+    if (fs::is_directory(input, error)) {
+        try {
+            locateDisc(input);
+            return false;
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+    }
+    // A VOB is made as found where this build reads no IFO files; an IFO is refused there.
+    return disc::dvdReadingBuiltIn() || upperCase(fileNamePart(input)).ends_with(".IFO");
+}
+
+TitleToMake MkvJob::dvdTitleToMake(const MkvRequest& request) const {
+    const disc::DvdDisc dvd = disc::readDvdDisc(request.Input);
+    const std::optional<int> asked = request.Title ? std::optional(static_cast<int>(std::min<std::size_t>(*request.Title, 1000)))
+                                                   : std::nullopt;
+    const std::size_t index = disc::chooseDvdTitle(dvd, asked);
+    TitleToMake title;
+    title.Dvd = disc::dvdTitleSource(dvd, index, request.Angle);
+    title.Title = index + 1;
+    title.Summary = title.Dvd->Title;
+    title.Parts = {{title.Dvd->Ranges.front().Path, true}};
+    return title;
+}
+
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
+    if (madeAsDvd(request.Input)) return dvdTitleToMake(request);
+    if (request.Angle != 1) throw std::runtime_error("--angle is for a DVD's titles; \"" + request.Input + "\" is no DVD");
     const DiscInput disc = locateDisc(request.Input);
     TitleToMake title;
     title.Playlist = disc.Playlist;
@@ -155,11 +196,12 @@ bool MkvJob::stopAsked() {
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                            std::optional<std::size_t> title, std::stop_token stop) {
+                            std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd) {
     const runs::RunHost host{Log, Control, Format, Eng};
     Streams = {};
     Eng.forgetSlots(); // another source: its slots are its own
-    runs::DetectOutcome detected = runs::detect(host, {{SourceRange::wholeFile(source)}, stop});
+    const SourceRanges read = dvd ? dvd->Ranges : SourceRanges{SourceRange::wholeFile(source)};
+    runs::DetectOutcome detected = runs::detect(host, {read, stop});
     Notes = std::move(detected.Notes);
     if (detected.Error) std::rethrow_exception(detected.Error);
     Summary = std::move(detected.Summary);
@@ -170,22 +212,27 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         if (!Playlist) Playlist.emplace(playlist);
         PartTitle = Playlist->readFor(sourceNameParts(source).EVObase, title, Log, Control);
     }
+    if (dvd) {
+        Notes.clear();
+        PartTitle = dvd->Title;
+        for (const std::string& note : dvd->Notes) Log.log(note);
+    }
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
-    Streams = PartStreams(Eng.state(), PartTitle && !playlist.empty() ? &PartTitle->Tracks : nullptr);
+    Streams = PartStreams(Eng.state(), PartTitle && (dvd || !playlist.empty()) ? &PartTitle->Tracks : nullptr);
     if (!Streams.any()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
 
     runs::DemuxRequest request;
-    request.Source = {SourceRange::wholeFile(source)};
-    if (namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
+    request.Source = read;
+    if (!dvd && namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
     request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
-    request.Inputs = {source};
+    request.Inputs = dvd ? dvd->Files : std::vector<std::string>{source};
     if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
     request.Captions = Streams.captions();
     request.Detection = &*detected.Pass;
     request.OutputFolder = folder;
     request.OutputBase = outputBase(folder, sourceNameParts(source).EVObase,
-                                    ContinueSecondEvo && request.Source.size() > 1 &&
+                                    !dvd && ContinueSecondEvo && request.Source.size() > 1 &&
                                         fileExists(request.Source.back().Path));
     // The default extensions; LPCM as WAV and subpictures converted, as mkvmerge takes them.
     for (const StreamGroupInfo& group : StreamGroups)
@@ -207,7 +254,8 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     for (std::size_t i = 0; i < title.Parts.size(); ++i) {
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         ContinueSecondEvo = title.Parts[i].Continues;
-        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token()));
+        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token(),
+                                         title.Dvd ? &*title.Dvd : nullptr));
         if (stopAsked() || demuxed.Runs.back().stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
@@ -276,6 +324,12 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         result.Cancelled = true;
         return result;
     }
+    std::size_t indexes = 0;
+    if (title.Dvd)
+        for (const RunSummary& run : parts.Runs) indexes += paletteIntoIndexes(run, title.Dvd->Palette);
+    if (indexes > 0)
+        Log.log("The subtitles take the palette of title " + std::to_string(title.Dvd->Number) + " from " +
+                fileNamePart(title.Dvd->Files.back()));
     result.Plan = planMux(request, parts, output, workFolder);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
     writeMkvmergeFiles(result.Plan, result.OptionsFile);
