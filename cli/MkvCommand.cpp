@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace korvath::cli {
@@ -118,6 +119,7 @@ int makeAllTitles(mkv::MkvJob& job, mkv::MkvRequest mkvRequest, const Request& r
     std::vector<std::string> summary;
     ordered_json reports = ordered_json::array();
     int status = 0;
+    std::size_t tried = 0;
     for (const disc::DvdTitle& title : dvd.Titles) {
         const std::string named = disc::dvdTitleName(title) + ": ";
         if (!title.Problem.empty()) {
@@ -126,10 +128,13 @@ int makeAllTitles(mkv::MkvJob& job, mkv::MkvRequest mkvRequest, const Request& r
             continue;
         }
         if (title.Duration.seconds() < request.MinLengthSeconds) {
-            summary.push_back(named + "left out, shorter than " + std::to_string(static_cast<long long>(request.MinLengthSeconds)) + " s");
+            std::ostringstream shortest;
+            shortest << request.MinLengthSeconds;
+            summary.push_back(named + "left out, shorter than " + shortest.str() + " s");
             continue;
         }
         mkvRequest.Title = static_cast<std::size_t>(title.Number);
+        ++tried;
         int made = 1;
         ordered_json report;
         try {
@@ -144,6 +149,11 @@ int makeAllTitles(mkv::MkvJob& job, mkv::MkvRequest mkvRequest, const Request& r
         if (made > 1) break; // an interrupt ends the whole run
     }
     for (const std::string& line : summary) note(line);
+    // Nothing made is no success.
+    if (tried == 0 && status == 0) {
+        note("no title of the DVD can be made and is long enough (--min-length)");
+        status = 1;
+    }
     if (request.Json) std::cout << ordered_json{{"files", reports}}.dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
     return status;
 }
