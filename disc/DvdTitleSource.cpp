@@ -141,7 +141,8 @@ DvdTitleSource dvdTitleSource(const DvdDisc& disc, std::size_t index, int angle)
     for (const DvdAudioTrack& track : title.Audio) named.Tracks.push_back(audioBox(track));
     for (const DvdSubtitleTrack& track : title.Subtitles) {
         named.Tracks.push_back(subtitleBox(track));
-        if (std::string line = otherShapesLine(track); !line.empty()) source.Notes.push_back(std::move(line));
+        // A 4:3 picture has one shape: the chain's other fields for it mean nothing.
+        if (std::string line = otherShapesLine(track); title.Wide && !line.empty()) source.Notes.push_back(std::move(line));
     }
     for (const DvdChapter& chapter : title.Chapters)
         named.Chapters.push_back({"", dvdChapterName(chapter), chapter.Start.wholeMs()});

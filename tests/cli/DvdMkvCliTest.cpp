@@ -93,6 +93,12 @@ TEST(DvdMkvCli, TwoTitlesOfOneTitleSetAreMadeApart) {
         ASSERT_EQ(report["chapter_starts"].size(), ours.size());
         EXPECT_EQ(report["chapter_starts"][0]["name"], "Chapter 01");
         EXPECT_NE(made.Err.find("\"" + out.string() + "\" checked"), std::string::npos) << made.Err;
+        // Title 1 plays b.mpg's VOB after a.mpg's: the log says where the time line starts anew.
+        EXPECT_EQ(made.Err.find("Title 1: cell 4 of chain 1 starts a new time line (VOB id 2, not seamless)") != std::string::npos,
+                  number == 1)
+            << made.Err;
+        // The 4:3 title's subtitles have one shape: none is said left out.
+        EXPECT_EQ(made.Err.find("left out"), std::string::npos) << made.Err;
     }
 }
 
