@@ -148,6 +148,10 @@ TEST(DvdMkvCli, ListsTheTitlesAsJson) {
     ASSERT_EQ(plain.outLines().size(), 3u);
     EXPECT_TRUE(plain.outLines()[1].starts_with("Title 2: 2.002 s, 2 chapters, 1 angle;")) << plain.Out;
     EXPECT_TRUE(plain.outLines()[1].ends_with("(made by default)")) << plain.Out;
+    // A VOB named: the longest title that plays it.
+    const CliResult ofVob = runCli({"mkv", (dvdFixture() / "VTS_02_1.VOB").string(), "--list"});
+    ASSERT_EQ(ofVob.outLines().size(), 3u) << ofVob.Err;
+    EXPECT_TRUE(ofVob.outLines()[2].ends_with("(made by default)")) << ofVob.Out;
 }
 
 TEST(DvdMkvCli, AllMakesAFilePerTitleLongEnough) {
