@@ -2,7 +2,6 @@
 
 #include "DvdDisc.h"
 #include "DvdListing.h"
-#include "FolderPaths.h"
 #include "MkvJob.h"
 #include "PlaylistListing.h"
 #include "StderrNotes.h"
