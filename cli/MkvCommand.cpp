@@ -56,7 +56,7 @@ ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
 int listTitles(mkv::MkvJob& job, const mkv::MkvRequest& mkvRequest, const Request& request) {
     if (mkv::MkvJob::madeAsDvd(request.Source)) {
         disc::DvdDisc dvd = disc::readDvdDisc(request.Source);
-        if (request.Title) dvd.DefaultTitle = disc::chooseDvdTitle(dvd, static_cast<int>(std::min<std::size_t>(*request.Title, 1000)));
+        if (request.Title) dvd.DefaultTitle = disc::chooseDvdTitle(dvd, mkv::MkvJob::dvdTitleAsked(request.Title));
         if (request.Json) {
             std::cout << disc::dvdTitlesJson(dvd).dump(2, ' ', false, ordered_json::error_handler_t::replace) << std::endl;
             return 0;

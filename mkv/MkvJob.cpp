@@ -22,6 +22,7 @@
 #include "WorkFolder.h"
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 namespace korvath::mkv {
@@ -134,11 +135,14 @@ bool MkvJob::madeAsDvd(const std::string& input) {
     return disc::dvdReadingBuiltIn() || upperCase(fileNamePart(input)).ends_with(".IFO");
 }
 
+std::optional<int> MkvJob::dvdTitleAsked(std::optional<std::size_t> title) {
+    if (!title) return std::nullopt;
+    return static_cast<int>(std::min<std::size_t>(*title, std::numeric_limits<int>::max()));
+}
+
 TitleToMake MkvJob::dvdTitleToMake(const MkvRequest& request) const {
     const disc::DvdDisc dvd = disc::readDvdDisc(request.Input);
-    const std::optional<int> asked = request.Title ? std::optional(static_cast<int>(std::min<std::size_t>(*request.Title, 1000)))
-                                                   : std::nullopt;
-    const std::size_t index = disc::chooseDvdTitle(dvd, asked);
+    const std::size_t index = disc::chooseDvdTitle(dvd, dvdTitleAsked(request.Title));
     TitleToMake title;
     title.Dvd = disc::dvdTitleSource(dvd, index, request.Angle);
     title.Title = index + 1;

@@ -89,6 +89,8 @@ public:
     // Whether the job makes the input as a DVD (a DVD file or folder, not an HD DVD's), so its
     // titles come from readDvdDisc.
     static bool madeAsDvd(const std::string& input);
+    // The DVD title asked for, as chooseDvdTitle takes it.
+    static std::optional<int> dvdTitleAsked(std::optional<std::size_t> title);
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.

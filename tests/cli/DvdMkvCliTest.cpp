@@ -152,6 +152,12 @@ TEST(DvdMkvCli, ListsTheTitlesAsJson) {
     const CliResult ofVob = runCli({"mkv", (dvdFixture() / "VTS_02_1.VOB").string(), "--list"});
     ASSERT_EQ(ofVob.outLines().size(), 3u) << ofVob.Err;
     EXPECT_TRUE(ofVob.outLines()[2].ends_with("(made by default)")) << ofVob.Out;
+    // A title the disc lacks, listed or made.
+    for (const char* list : {"--list", "--dry-run"}) {
+        const CliResult missing = runCli({"mkv", dvdFixture().string(), list, "--title", "7"});
+        EXPECT_EQ(missing.ExitCode, 1);
+        EXPECT_NE(missing.Err.find("the DVD has 3 titles: there is no title 7"), std::string::npos) << missing.Err;
+    }
 }
 
 TEST(DvdMkvCli, AllMakesAFilePerTitleLongEnough) {
