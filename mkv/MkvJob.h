@@ -9,6 +9,7 @@
 // shown every track and the chapters. The window and the command line run this same job.
 
 #include "DiscTitles.h"
+#include "DvdTitleSource.h"
 #include "Engine.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
@@ -38,7 +39,8 @@ bool hasOnePassWriter();
 
 struct MkvRequest {
     std::string Input;                 // a disc folder, VPLST000.XPL or a source
-    std::optional<std::size_t> Title;  // the playlist's title N (from 1)
+    std::optional<std::size_t> Title;  // the playlist's (or the DVD's) title N (from 1)
+    int Angle = 1;                     // a DVD title's angle (from 1)
     std::string Output;                // empty: named after the title (or the source) in the current folder
     bool DryRun = false;               // write the options file and stop
     bool KeepTemp = false;             // keep the work folder after a success
@@ -75,6 +77,8 @@ struct TitleToMake {
     std::vector<SourcePart> Parts;
     // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
     std::vector<SecondaryPart> Secondary;
+    // A DVD's title: its cells are the one part, its IFO names the tracks and chapters.
+    std::optional<disc::DvdTitleSource> Dvd;
 };
 
 // The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
@@ -93,6 +97,12 @@ public:
     // The input's playlist titles, for --list; empty when there is no playlist. `chosen` is set to
     // the index the job would take.
     std::vector<XplTitle> titles(const MkvRequest& request, std::size_t& chosen) const;
+
+    // Whether the job makes the input as a DVD (a DVD file or folder, not an HD DVD's), so its
+    // titles come from readDvdDisc.
+    static bool madeAsDvd(const std::string& input);
+    // The DVD title asked for, as chooseDvdTitle takes it.
+    static std::optional<int> dvdTitleAsked(std::optional<std::size_t> title);
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.
@@ -116,15 +126,18 @@ private:
     DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
     // Read EVO of the part, the title's names for its streams (Read XPL, the playlist read once
     // for all parts), and the demux of every stream found or named, stopping on `stop`.
+    // A DVD title's part reads its cells, its streams named by the IFO.
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                         std::optional<std::size_t> title, std::stop_token stop);
+                         std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd = nullptr);
+    TitleToMake dvdTitleToMake(const MkvRequest& request) const;
     // The two halves of demuxPart: the detection run with Read XPL, which sets the streams the
     // demux takes (empty when stopped), and the demux run, into files or into the sinks made.
     std::optional<PassOutcome> detectPart(const std::string& source, const std::string& playlist,
-                                          std::optional<std::size_t> title, std::stop_token stop);
+                                          std::optional<std::size_t> title, std::stop_token stop,
+                                          const disc::DvdTitleSource* dvd = nullptr);
     using SinkMaker = std::function<std::unique_ptr<ByteSink>(const runs::OutputTarget&)>;
     RunSummary demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
-                             std::stop_token stop, const SinkMaker& makeSink);
+                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr);
     // madeMs: how long the file made lasts; none: the demuxed parts' length.
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder,

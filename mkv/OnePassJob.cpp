@@ -59,12 +59,13 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
     result.Output = output;
     if (!title.Secondary.empty())
         throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
+    const disc::DvdTitleSource* dvd = title.Dvd ? &*title.Dvd : nullptr;
     // The tracks are declared before the first payload: every part's detection run first.
     DemuxedParts detected;
     std::optional<PassOutcome> lastDetection;
     for (const SourcePart& part : title.Parts) {
         ContinueSecondEvo = part.Continues;
-        lastDetection = detectPart(part.Path, title.Playlist, title.Title, Stop.get_token());
+        lastDetection = detectPart(part.Path, title.Playlist, title.Title, Stop.get_token(), dvd);
         if (!lastDetection || stopAsked()) {
             result.Cancelled = true;
             return result;
@@ -97,7 +98,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
             // (the fast check reads only the start of the part).
             std::optional<PassOutcome> detection = title.Parts.size() == 1
                                                        ? std::move(lastDetection)
-                                                       : detectPart(part.Path, title.Playlist, title.Title, Stop.get_token());
+                                                       : detectPart(part.Path, title.Playlist, title.Title, Stop.get_token(), dvd);
             if (!detection || stopAsked()) {
                 result.Cancelled = true;
                 break;
@@ -114,7 +115,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                 if (track == trackOf.end()) return std::make_unique<DiscardingSink>();
                 return std::make_unique<WriterTrackSink>(writer, track->second);
             };
-            demuxed.push_back(demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks));
+            demuxed.push_back(demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd));
             if (stopAsked() || demuxed.back().stopped()) {
                 result.Cancelled = true;
                 break;

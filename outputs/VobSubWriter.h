@@ -4,8 +4,10 @@
 // track's sub-stream number and each unit's time and place in the .sub.
 
 #include "OutputFile.h"
+#include "SubpictureColours.h"
 #include "SubpictureUnit.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,5 +44,7 @@ private:
 // The index's header lines (the first line, size and the 16-colour table), which Matroska keeps
 // as a VobSub track's codec private data.
 std::string vobSubIndexHeader(int width, int height);
+// "palette: rrggbb, ..." for the 16 colours (no line end).
+std::string vobSubPaletteLine(const std::array<Rgba, 16>& colours);
 
 } // namespace korvath

@@ -206,6 +206,20 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     EXPECT_EQ(list.outLines()[0].find("(made by default)"), std::string::npos);
     EXPECT_NE(list.outLines()[1].find("Title 2: \"Feature\""), std::string::npos);
     EXPECT_NE(list.outLines()[1].find("(made by default)"), std::string::npos) << "the longest title";
+    // --json: the shape a DVD's listing has.
+    const CliResult listed = runCli({"mkv", disc.string(), "--list", "--json"});
+    ASSERT_EQ(listed.ExitCode, 0) << listed.Err;
+    const json titles = json::parse(listed.Out)["titles"];
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1]["number"], 2);
+    EXPECT_EQ(titles[1]["name"], "Feature");
+    EXPECT_EQ(titles[1]["default"], true);
+    EXPECT_EQ(titles[0]["default"], false);
+    EXPECT_GT(titles[1]["duration_s"].get<double>(), 3.0);
+    EXPECT_EQ(titles[1]["chapters"].size(), 2u);
+    EXPECT_EQ(titles[1]["audio"].size(), 4u);
+    EXPECT_EQ(titles[1]["subtitles"].size(), 2u);
+    EXPECT_EQ(titles[1]["angles"], 1);
 
     // Named after the title, in the folder given; the options file stays with the parts.
     const CliResult dry = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", folder.path().string(), "--dry-run"});
