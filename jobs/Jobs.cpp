@@ -34,6 +34,7 @@ void Jobs::forgetStreams() {
     }
     Detection.reset();
     DetectionSource.clear();
+    Dvd.reset();
     if (View) View->commandsChanged();
 }
 

@@ -13,6 +13,7 @@
 
 #include "DemuxRun.h"
 #include "DetectRun.h"
+#include "DvdSource.h"
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
@@ -52,6 +53,15 @@ public:
     void setPlaylist(std::string path);
     const std::string& playlist() const { return PlaylistPath; }
     bool readXplEnabled() const { return ReadXplEnabled; }
+
+    // The DVD title the runs of a VOB of a DVD folder read (korvath-cli demux --title N): its
+    // cells in play order, as byte ranges of the title set's VOBs; none: the source file whole.
+    void setDvdTitle(std::optional<int> number) { DvdTitleAsked = number; }
+    // For a VOB source, what its DVD's IFO files say (read at "Read EVO"): the title that plays
+    // it, its palette and languages; null for other sources and before Read EVO.
+    const disc::DvdSource* dvd() const { return Dvd && DetectionSource == SourcePath ? &*Dvd : nullptr; }
+    // The language the DVD's title gives the stream; nullopt without one.
+    std::optional<std::string> streamLanguage(const StreamRecord& record) const;
 
     // "Read EVO": a read pass over the source, then the boxes of the slots found. Each run stops
     // on `stop` when given (korvath-cli's interrupts), else on cancel() (the window's Cancel).
@@ -137,6 +147,13 @@ private:
     // The source's parts: the source, then the second file of a split feature, which a run goes
     // on into when the option and the file say so as it gets there.
     SourceRanges featureParts(const std::string& sourcePath) const;
+    // The DVD title's cells when one was asked for (setDvdTitle), else featureParts.
+    SourceRanges sourceParts(const std::string& sourcePath) const;
+    const disc::DvdTitle* dvdTitleAsked() const;
+    // Reads the source's DVD (a VOB's IFO files), before Read EVO's pass.
+    void readSourceDvd(const std::string& sourcePath);
+    // The colours 2-bit subpictures are converted with, for the source's DVD.
+    TwoBitColours subpictureColours() const;
     std::function<bool(const SourceRange&)> continueIntoSecondPart() const;
     // The ticked boxes with their captions, and every box's caption.
     std::vector<runs::ChosenBox> tickedBoxes() const;
@@ -161,6 +178,8 @@ private:
     // The detection run's pass, for the summary of a demux run of the same source.
     std::optional<PassOutcome> Detection;
     std::string DetectionSource;
+    std::optional<disc::DvdSource> Dvd; // of DetectionSource
+    std::optional<int> DvdTitleAsked;
     RunSummary Summary;
     RunNotes Notes;
     std::vector<WrittenOutput> Incomplete;

@@ -4,6 +4,7 @@
 // track's sub-stream number and each unit's time and place in the .sub.
 
 #include "OutputFile.h"
+#include "SubpictureColours.h"
 #include "SubpictureUnit.h"
 
 #include <cstdint>
@@ -16,8 +17,9 @@ class VobSubWriter {
 public:
     static constexpr std::size_t PackSize = 2048;
 
-    // index: the sub-stream number (0-31), which readers match against the packets' sub-stream id.
-    VobSubWriter(ByteSink& sub, int index) : Sub(sub), Index(index) {}
+    // index: the sub-stream number (0-31), which readers match against the packets' sub-stream id;
+    // clut: the 16 colours the index's palette line gives.
+    VobSubWriter(ByteSink& sub, int index, const DvdClut& clut = DefaultDvdClut) : Sub(sub), Index(index), Clut(clut) {}
 
     // One unit (its bytes as the disc holds them) at pts (90 kHz on the output's time line);
     // image is its decoded form, for the screen size.
@@ -28,6 +30,7 @@ public:
 private:
     ByteSink& Sub;
     int Index;
+    DvdClut Clut;
     std::uint64_t Written = 0;
     struct Entry {
         std::uint32_t Pts;
@@ -41,6 +44,6 @@ private:
 
 // The index's header lines (the first line, size and the 16-colour table), which Matroska keeps
 // as a VobSub track's codec private data.
-std::string vobSubIndexHeader(int width, int height);
+std::string vobSubIndexHeader(int width, int height, const DvdClut& clut = DefaultDvdClut);
 
 } // namespace korvath

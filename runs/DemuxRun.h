@@ -8,6 +8,7 @@
 #include "RunSummary.h"
 #include "SourceRanges.h"
 #include "StreamChoice.h"
+#include "TwoBitColours.h"
 
 #include <exception>
 #include <functional>
@@ -41,6 +42,9 @@ struct DemuxRequest {
     std::string Extensions[StreamGroups.size()];
     LpcmOutput Lpcm = LpcmOutput::Raw;
     SubsOutput Subs = SubsOutput::Raw;
+    // The colours converted 2-bit subpictures take, and the line the log gives them once (a
+    // DVD's palette and the IFO it came from); by default the fixed table, unsaid.
+    TwoBitColours Colours;
     std::stop_token Stop;                 // Cancel
 };
 

@@ -1,0 +1,58 @@
+#include "DvdSource.h"
+
+#include "DvdDisc.h"
+#include "DvdFolder.h"
+#include "EntryNames.h"
+#include "FolderPaths.h"
+
+#include <stdexcept>
+
+namespace korvath::disc {
+
+std::string DvdSource::ifoName() const {
+    const DvdTitle* shown = title();
+    return shown ? titleSetFileName(shown->TitleSet, 0, "IFO") : std::string();
+}
+
+std::string DvdSource::coloursLine() const {
+    if (const DvdTitle* shown = title())
+        return "Subpicture colours: the palette of title " + std::to_string(shown->Number) + " in " + ifoName();
+    return "Subpicture colours: the fixed 16-colour table (no IFO file for " + fileNamePart(Vob) + ")";
+}
+
+std::optional<DvdSource> dvdSourceOf(const std::string& source, std::optional<int> title) {
+    if (!upperCase(fileNamePart(source)).ends_with(".VOB")) return std::nullopt;
+    DvdSource dvd;
+    dvd.Vob = source;
+    std::optional<DvdFolder> folder;
+    try {
+        folder = DvdFolder::locate(source);
+    } catch (const std::runtime_error& error) {
+        // A VOB on its own: no disc to read.
+        if (title) throw std::runtime_error("--title " + std::to_string(*title) + ": " + error.what());
+        return dvd;
+    }
+    try {
+        dvd.Disc = readDvdDisc(source);
+        dvd.Title = title ? chooseDvdTitle(*dvd.Disc, title) : dvd.Disc->DefaultTitle;
+    } catch (const std::runtime_error& error) {
+        if (title) throw;
+        dvd.Disc.reset();
+        dvd.Problem = error.what();
+    }
+    return dvd;
+}
+
+std::optional<std::string> dvdStreamLanguage(const DvdTitle& title, std::uint8_t code, bool pesStreamId) {
+    for (const DvdAudioTrack& track : title.Audio) {
+        const bool mpeg = track.Format == DvdAudioFormat::Mpeg1 || track.Format == DvdAudioFormat::Mpeg2;
+        if (track.StreamCode == code && mpeg == pesStreamId) return track.Language;
+    }
+    if (pesStreamId) return std::nullopt;
+    for (const DvdSubtitleTrack& track : title.Subtitles)
+        for (const std::uint8_t shape : track.ShapeCodes)
+            if (shape == code) return track.Language;
+    return std::nullopt;
+}
+
+} // namespace korvath::disc
