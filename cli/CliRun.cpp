@@ -131,6 +131,8 @@ int runCli(int argc, const char* const* argv) {
         if (!interruptedEarly) {
             if (jobs.summary().Streams.empty())
                 throw std::runtime_error(noProgramStreamNote(request.Source));
+            // The run's notes replace the detection's: what the DVD's IFO files lack is said now.
+            if (const disc::DvdSource* dvd = jobs.dvd(); dvd && writes && !dvd->Problem.empty()) note(dvd->problemNote());
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             last.tookFrom(jobs);

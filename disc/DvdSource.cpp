@@ -20,6 +20,10 @@ std::string DvdSource::coloursLine() const {
     return "Subpicture colours: the fixed 16-colour table (no IFO file for " + fileNamePart(Vob) + ")";
 }
 
+std::string DvdSource::problemNote() const {
+    return Problem.empty() ? std::string() : Problem + ": the streams have no languages, the subpictures the fixed colours";
+}
+
 std::optional<DvdSource> dvdSourceOf(const std::string& source, std::optional<int> title) {
     if (!upperCase(fileNamePart(source)).ends_with(".VOB")) return std::nullopt;
     DvdSource dvd;
@@ -34,11 +38,20 @@ std::optional<DvdSource> dvdSourceOf(const std::string& source, std::optional<in
     }
     try {
         dvd.Disc = readDvdDisc(source);
-        dvd.Title = title ? chooseDvdTitle(*dvd.Disc, title) : dvd.Disc->DefaultTitle;
+        // Not the disc's default: that may be a title of another set when none of the VOB's can be made.
+        dvd.Title = chooseDvdTitle(*dvd.Disc, title);
     } catch (const std::runtime_error& error) {
         if (title) throw;
-        dvd.Disc.reset();
         dvd.Problem = error.what();
+        // A title set whose IFO cannot be read has titles without cells, none of which plays the
+        // VOB: its IFO's problem is the one to name.
+        if (dvd.Disc)
+            for (const DvdTitle& other : dvd.Disc->Titles)
+                if (other.TitleSet == dvd.Disc->NamedTitleSet && !other.Problem.empty()) {
+                    dvd.Problem = other.Problem;
+                    break;
+                }
+        dvd.Disc.reset();
     }
     return dvd;
 }

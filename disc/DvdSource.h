@@ -26,6 +26,9 @@ struct DvdSource {
     // colours: the palette of title 1 in VTS_01_0.IFO", or "Subpicture colours: the fixed 16-colour
     // table (no IFO file for VTS_01_1.VOB)".
     std::string coloursLine() const;
+    // The note that says the IFO files could not be read and what the runs go without; empty
+    // when there is no Problem.
+    std::string problemNote() const;
 };
 
 // nullopt for a source that is no VOB (by its name, in any letter case). A VOB in a folder

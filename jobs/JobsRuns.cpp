@@ -55,8 +55,7 @@ void Jobs::runDetection(std::optional<std::stop_token> stop) {
 
     runs::DetectOutcome outcome = runs::detect(runHost(), {sourceParts(sourcePath), runStop(stop)});
     Notes = std::move(outcome.Notes);
-    if (Dvd && !Dvd->Problem.empty())
-        Notes.push_back(Dvd->Problem + ": the streams have no languages, the subpictures the fixed colours");
+    if (Dvd && !Dvd->Problem.empty()) Notes.push_back(Dvd->problemNote());
     if (outcome.Error) {
         DetectionSource.clear();
         scope.rethrow(outcome.Error);
