@@ -56,6 +56,17 @@ std::optional<DvdSource> dvdSourceOf(const std::string& source, std::optional<in
     return dvd;
 }
 
+std::optional<std::string> titleSetIfoOf(const std::string& vob) {
+    if (!upperCase(fileNamePart(vob)).ends_with(".VOB")) return std::nullopt;
+    try {
+        const DvdFolder folder = DvdFolder::locate(vob);
+        if (folder.namedTitleSet() == 0) return std::nullopt;
+        return folder.file(titleSetFileName(folder.namedTitleSet(), 0, "IFO"));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> dvdStreamLanguage(const DvdTitle& title, std::uint8_t code, bool pesStreamId) {
     for (const DvdAudioTrack& track : title.Audio) {
         const bool mpeg = track.Format == DvdAudioFormat::Mpeg1 || track.Format == DvdAudioFormat::Mpeg2;

@@ -37,6 +37,10 @@ struct DvdSource {
 // title, is a std::runtime_error naming the file.
 std::optional<DvdSource> dvdSourceOf(const std::string& source, std::optional<int> title = std::nullopt);
 
+// The title set's IFO (VTS_nn_0.IFO, as spelt on disc) of a VTS_nn_k.VOB in a VIDEO_TS folder
+// that holds it and VIDEO_TS.IFO; nullopt for any other file. Reads no IFO.
+std::optional<std::string> titleSetIfoOf(const std::string& vob);
+
 // The language the title gives the stream of this code (0x80 + n AC-3, 0x88 + n DTS, 0xA0 + n
 // LPCM, 0x20 + n subpicture, each a sub-stream id of private stream 1; 0xC0 + n MPEG audio, a PES
 // stream id: `pesStreamId`); nullopt for a stream the title names no track for.

@@ -70,6 +70,10 @@ public:
     // `titleNumber`, from 1, when given), its tree, and the boxes of its tracks named. The source
     // itself is not read; the streams a detection found keep their boxes and ticks.
     void runReadXpl(std::optional<std::size_t> titleNumber = std::nullopt);
+    // "Read XPL" of a DVD's IFO file (the playlist field names VIDEO_TS.IFO or a VTS_nn_0.IFO): the
+    // DVD's titles on the page, the one asked for (else the longest of the IFO's title set) in
+    // the tree, its tracks naming the boxes as a playlist's do.
+    void runReadDvd(std::optional<std::size_t> titleNumber = std::nullopt);
     const XplPage& xpl() const { return Xpl; }
     // The title read for the current source, whose chapters "Save chapters..." writes; null when
     // the last Read XPL found none or the source changed since.
@@ -140,6 +144,10 @@ private:
     void setRebuildEnabled(bool enabled);
     void setReadXplEnabled(bool enabled);
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
+    void readPage(std::optional<std::size_t> titleNumber, bool dvd);
+    void readDvdPage(const std::string& ifoPath, std::optional<std::size_t> titleNumber);
+    // The page as it is before any read (a new source's).
+    void clearXplPage();
     void showFoundStreams();
     bool continuesIntoSecondPart(const std::string& sourcePath) const;
     // The stop of the run starting now: `stop`, or a fresh one of cancel()'s.
