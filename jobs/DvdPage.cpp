@@ -83,7 +83,7 @@ XplTitle dvdPageTitle(const disc::DvdTitle& title) {
 }
 
 std::vector<std::string> dvdPageText(const disc::DvdDisc& disc, std::size_t read) {
-    std::vector<std::string> lines{"DVD " + disc.VideoTsFolder};
+    std::vector<std::string> lines{"DVD: " + std::to_string(disc.Titles.size()) + (disc.Titles.size() == 1 ? " title" : " titles")};
     for (std::size_t index = 0; index < disc.Titles.size(); ++index)
         lines.push_back((index == read ? "* " : "  ") + disc::dvdTitleLine(disc.Titles[index]));
     return lines;

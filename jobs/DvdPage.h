@@ -14,7 +14,7 @@ namespace korvath {
 // The title as the page and "Make MKV..." take it; Number is the DVD's title number.
 XplTitle dvdPageTitle(const disc::DvdTitle& title);
 
-// The memo's text: a line per title (dvdTitleLine), the one read marked.
+// The memo's text: the count of titles, then a line per title (dvdTitleLine), the one read marked.
 std::vector<std::string> dvdPageText(const disc::DvdDisc& disc, std::size_t read);
 
 } // namespace korvath

@@ -68,6 +68,7 @@ private Q_SLOTS:
         QCOMPARE(treeText(*Window->tvXPL), tree);
         // The memo lists every title of the disc, the one read marked.
         const QStringList memo = Window->mXPL->toPlainText().split('\n');
+        QCOMPARE(memo[0], QString("DVD: 3 titles"));
         QCOMPARE(memo.size(), 4);
         QVERIFY2(memo[1].startsWith("* Title 1: "), qPrintable(memo[1]));
         QVERIFY2(memo[2].startsWith("  Title 2: "), qPrintable(memo[2]));
