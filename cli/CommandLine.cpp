@@ -316,6 +316,8 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::PositiveNumber)->type_name("N");
     mkv->add_flag("--dry-run", request.DryRun, "Demux and write the mkvmerge options file, then stop");
     mkv->add_flag("--keep-temp", request.KeepTemp, "Keep the work folder (OUT.mkv.work) after a success");
+    mkv->add_flag("--accept-short", request.AcceptShort,
+                  "Let a file more than a second shorter than the title (a cut or damaged source) pass the check");
     mkv->add_option("--lang", languages, "Default tracks by these languages, in order: en,de")
         ->check(CLI::Validator(
             [](const std::string& list) {

@@ -35,6 +35,7 @@ struct Request {
     std::string MkvOutput;                   // mkv -o OUT.mkv
     bool DryRun = false;                     // mkv --dry-run
     bool KeepTemp = false;                   // mkv --keep-temp
+    bool AcceptShort = false;                // mkv --accept-short
     std::vector<std::string> Languages;      // mkv --lang en,de
 };
 

@@ -50,7 +50,7 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     mkv::MkvJob job(log, control, format);
     control.OnInterrupt = [&job] { job.cancel(); };
     mkv::MkvRequest mkvRequest{request.Source, request.Title, request.MkvOutput, request.DryRun, request.KeepTemp,
-                               request.Languages};
+                               request.Languages, request.AcceptShort};
     const auto finish = [bar](int status) {
         if (bar) bar->clear();
         return status;

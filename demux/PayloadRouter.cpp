@@ -121,10 +121,17 @@ bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, 
     notePts(s, s.Sub.Record);
     ByteSink* out = outputOf(s.Sub);
     if (out == nullptr) return false;
-    const bool header = s.PendingPts.has_value();
-    if (header) writeSpRecordHeader(*out, s.PendingPts->value());
-    out->payload(chunk, length, s.Sub.key(), s.Times);
-    return header;
+    const auto record = static_cast<std::size_t>(s.Sub.Record);
+    if (UnitBounds.size() <= record) UnitBounds.resize(record + 1);
+    const std::optional<std::size_t> at = UnitBounds[record].headerAt(chunk, length, s.PendingPts.has_value());
+    if (!at) {
+        out->payload(chunk, length, s.Sub.key(), s.Times);
+        return false;
+    }
+    if (*at > 0) out->payload(chunk, *at, s.Sub.key(), s.Times);
+    writeSpRecordHeader(*out, s.PendingPts->value());
+    out->payload(chunk + *at, length - *at, s.Sub.key(), s.Times);
+    return true;
 }
 
 } // namespace korvath

@@ -1,7 +1,7 @@
 #pragma once
 // Where a payload chunk goes: the frame counter, the first chunk's detail report in the read
 // pass, and in the demux pass the output of a ticked slot (subpictures framed by "SP" record
-// headers).
+// headers where their units begin).
 
 #include "EngineHost.h"
 #include "EngineState.h"
@@ -9,6 +9,7 @@
 #include "OutputSet.h"
 #include "ParserState.h"
 #include "PropertyScanner.h"
+#include "SpUnitBounds.h"
 #include "StreamRegistry.h"
 
 #include <cstddef>
@@ -24,8 +25,8 @@ public:
                   const StreamRegistry& registry, bool readPass);
 
     // One chunk of the current packet's payload, handed to its output with the packet's stream
-    // and time stamps. True when PendingPts went into a subpicture record header: the parser
-    // then clears it.
+    // and time stamps. True when PendingPts went into a subpicture record header (at the first
+    // unit that begins in the packet): the parser then clears it.
     [[nodiscard]] bool deliver(const ParserState& s, const std::uint8_t* chunk, std::size_t length);
 
 private:
@@ -56,6 +57,7 @@ private:
     const StreamRegistry& Registry;
     const bool ReadPass;
     std::vector<PropertyScanner> Scanners; // by record
+    std::vector<SpUnitBounds> UnitBounds;  // by record, for subpicture streams with an output
 };
 
 } // namespace korvath

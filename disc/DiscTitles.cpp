@@ -1,9 +1,11 @@
 #include "DiscTitles.h"
 
+#include "Attributes.h"
 #include "EntryNames.h"
 #include "ChapterFile.h"
 #include "DiscFolders.h"
 #include "FolderPaths.h"
+#include "LoneFeature.h"
 #include "NativeFile.h"
 #include "PlaylistScan.h"
 #include "SourceFile.h"
@@ -35,7 +37,9 @@ std::string folderWithSeparator(const std::string& folder) { return withFolderSe
 
 DiscInput locateDisc(const std::string& input) {
     std::error_code error;
-    const fs::path path(input);
+    fs::path path(input);
+    // "disc/HVDVD_TS/" is the folder "disc/HVDVD_TS".
+    while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
     if (!fs::exists(path, error)) throw std::runtime_error("\"" + input + "\" does not exist");
     DiscInput disc;
     if (fs::is_directory(path, error)) {
@@ -43,7 +47,14 @@ DiscInput locateDisc(const std::string& input) {
         fs::path root = path;
         if (entryNamed(root, VideoFolderName).empty() && !entryNamed(root.parent_path(), PlaylistFolderName).empty()) root = root.parent_path();
         disc.Playlist = playlistIn(root);
-        if (disc.Playlist.empty()) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
+        if (disc.Playlist.empty()) {
+            const std::optional<LoneFeature> feature = loneFeature(path.string());
+            if (!feature) throw std::runtime_error("\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: name a source file");
+            disc.Source = feature->Source;
+            disc.EvoFolder = folderPart(feature->Source);
+            disc.Chosen = "\"" + input + "\" holds no ADV_OBJ/VPLST000.XPL: its feature is " + feature->Why;
+            return disc;
+        }
         const std::string evo = entryNamed(root, VideoFolderName);
         disc.EvoFolder = folderWithSeparator(evo.empty() ? root.string() : evo);
         return disc;
@@ -83,6 +94,34 @@ std::vector<XplTitle> playlistTitles(const XplPage& page) {
 std::optional<std::int64_t> titleLengthMs(const XplTitle& title) {
     const auto rate = timeBaseRate(title.TimeBase);
     return rate ? timeCodeMs(title.Duration, *rate) : std::nullopt;
+}
+
+std::optional<std::int64_t> titlePlaysMs(const XplPage& page, std::size_t index) {
+    const XplTitle title = titleSummary(page, index);
+    if (const auto ms = titleLengthMs(title)) return ms;
+    const auto rate = timeBaseRate(title.TimeBase);
+    if (!rate) return std::nullopt;
+    std::optional<std::int64_t> end;
+    const TitleSpan& span = page.Titles.at(index);
+    for (std::size_t line = span.First; line < span.End; ++line) {
+        const auto timeEnd = attribute(page.Lines.text(line), "titleTimeEnd");
+        const auto ms = timeEnd ? timeCodeMs(*timeEnd, *rate) : std::nullopt;
+        if (ms && (!end || *ms > *end)) end = ms;
+    }
+    return end;
+}
+
+std::string baseAsPlaylistSpells(const XplPage& page, const std::string& base) {
+    // The name as written first: a playlist may hold both spellings.
+    std::optional<std::string> spelled;
+    for (std::size_t line = 0; line < page.Lines.size(); ++line) {
+        const auto src = attribute(page.Lines.text(line), "src");
+        if (!src) continue;
+        const std::string clip = srcBaseName(*src);
+        if (clip == base) return base;
+        if (!spelled && upperAscii(clip) == upperAscii(base)) spelled = clip;
+    }
+    return spelled.value_or(base);
 }
 
 std::size_t chooseTitle(const XplPage& page, std::optional<std::size_t> asked, const std::string& sourceBase) {

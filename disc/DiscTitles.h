@@ -15,10 +15,13 @@ namespace korvath {
 struct DiscInput {
     std::string Playlist;  // VPLST000.XPL; empty: none found
     std::string EvoFolder; // the folder of the title's EVO files, with its separator
-    std::string Source;    // the source named by the user; empty for a folder or a playlist
+    std::string Source;    // the source named by the user (or a folder's feature); empty for a folder or a playlist
+    std::string Chosen;    // a folder without a playlist: which of its files is the feature, and why
 };
 
-// Throws std::runtime_error when the input does not exist, or is a folder without a playlist.
+// A folder may be given with a trailing separator, and its folders and files be named in any
+// letter case. A folder without a playlist gives its feature (see LoneFeature). Throws
+// std::runtime_error when the input does not exist, or is a folder with neither.
 DiscInput locateDisc(const std::string& input);
 
 // The playlist's lines and titles, read without a log. Throws FileError or std::runtime_error
@@ -30,6 +33,15 @@ std::vector<XplTitle> playlistTitles(const XplPage& page);
 
 // A title's length in milliseconds; nullopt when its duration is no time code of its time base.
 std::optional<std::int64_t> titleLengthMs(const XplTitle& title);
+
+// How long title `index` (from 0) plays, in milliseconds: its titleDuration, else where its last
+// clip ends (the latest titleTimeEnd of its elements); nullopt when neither is a time code of the
+// time base. A value of the title, whatever source it is read for.
+std::optional<std::int64_t> titlePlaysMs(const XplPage& page, std::size_t index);
+
+// The source's base name as the playlist's clips spell it: a disc copied with lower-case names
+// ("feature_1") finds the title of "FEATURE_1". The base as given when no clip names it so.
+std::string baseAsPlaylistSpells(const XplPage& page, const std::string& base);
 
 // The index (from 0) of the title the job makes: `asked` (from 1) when given (std::runtime_error
 // when the playlist has no such title), else the first that plays the source's base name,

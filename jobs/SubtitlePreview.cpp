@@ -5,6 +5,7 @@
 #include "SourceFile.h"
 #include "SpRecordReader.h"
 #include "SubpictureConverter.h"
+#include "SubpictureUnitTimes.h"
 
 namespace korvath {
 
@@ -36,9 +37,10 @@ private:
     std::uint32_t onTimeLine(Pts32 pts) const { return onVideoTimeLine(pts, TimeBase); }
     void unit(const SpUnit& unit) override {
         SubpictureDecoded decoded = decodeSubpictureUnit(unit.Data, unit.Size);
-        if (!decoded.Image) return;
-        PreviewSubtitle subtitle{std::move(*decoded.Image), unit.Pts, 0, std::nullopt};
-        const Pts32 pts(unit.Pts);
+        const std::optional<Pts32> timed = Times.next(unit.Pts, decoded.Image ? &*decoded.Image : nullptr);
+        if (!decoded.Image || !timed) return;
+        const Pts32 pts = *timed;
+        PreviewSubtitle subtitle{std::move(*decoded.Image), pts.value(), 0, std::nullopt};
         subtitle.Start = onTimeLine(pts + Ticks(subtitle.Image.StartTicks));
         if (subtitle.Image.StopTicks) subtitle.Stop = onTimeLine(pts + Ticks(*subtitle.Image.StopTicks));
         Found.push_back(std::move(subtitle));
@@ -49,6 +51,7 @@ private:
     std::size_t Count;
     std::optional<Pts32> TimeBase;
     SpRecordReader Reader;
+    SubpictureUnitTimes Times;
 };
 
 } // namespace

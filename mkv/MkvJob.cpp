@@ -6,11 +6,15 @@
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
 #include "OutputNames.h"
+#include "PartTimes.h"
+#include "PlanTexts.h"
 #include "RunInputs.h"
 #include "SourceNames.h"
 #include "StreamJoins.h"
+#include "TitleChapters.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
+#include "TrackSync.h"
 #include "WorkFolder.h"
 
 #include <filesystem>
@@ -21,14 +25,6 @@ namespace korvath::mkv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A title's name as a file name: what a file system refuses becomes "_".
-std::string fileNameFrom(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
-    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-    return out;
-}
 
 // Without a title, the parts are those of a DVD title set (one for any other source), each
 // demuxed as a demux would (an EVO going on into its second part).
@@ -41,12 +37,21 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
 // The Matroska file: as asked (into a folder asked for), else named after the title (or the
 // source) in the current folder.
 std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
-    const std::string named = title.Summary && !fileNameFrom(title.Summary->Name).empty()
-                                  ? fileNameFrom(title.Summary->Name)
-                                  : sourceNameParts(title.Parts.front().Path).EVObase;
+    const std::string titleName = title.Summary ? safeFileName(title.Summary->Name, title.Encoding) : std::string();
+    const std::string named = !titleName.empty() ? titleName : safeFileName(sourceNameParts(title.Parts.front().Path).EVObase);
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
-    if (fs::is_directory(output)) output = withFolderSeparator(output) + named + ".mkv";
+    // A folder, also one to be made ("-o new/"), gets the title's name in it.
+    if (fs::is_directory(output) || output.ends_with('/') || output.ends_with(FolderSeparator))
+        output = withFolderSeparator(output) + named + ".mkv";
     return output;
+}
+
+// The output's folder, made when it is missing (as demux -o makes its folder).
+void makeOutputFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw std::runtime_error("cannot create the output folder \"" + folder + "\": " + error.message());
 }
 
 // Every file the parts read, second parts included.
@@ -106,6 +111,7 @@ MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
 
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const DiscInput disc = locateDisc(request.Input);
+    if (!disc.Chosen.empty()) Log.log(disc.Chosen);
     TitleToMake title;
     title.Playlist = disc.Playlist;
     if (disc.Playlist.empty()) {
@@ -114,7 +120,8 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
         return title;
     }
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() ? std::string() : sourceNameParts(disc.Source).EVObase;
+    if (!page.Lines.empty() && page.Lines.kind(0) == TagKind::Instruction) title.Encoding = declaredEncoding(page.Lines.text(0));
+    const std::string base = disc.Source.empty() ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays (or a playlist without titles beside it) is made from its
     // streams as detected, as a source without a playlist is.
     if (!disc.Source.empty() && !request.Title && !titlePlaying(page.Lines, page.Titles, base)) {
@@ -127,6 +134,7 @@ TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
     const std::size_t index = chooseTitle(page, request.Title, request.Title ? std::string() : base);
     title.Title = index + 1;
     title.Summary = titleSummary(page, index);
+    title.LengthMs = titlePlaysMs(page, index);
     // The title is made whole, whichever of its files was named.
     if (title.Summary->Files.empty()) throw std::runtime_error("title " + std::to_string(index + 1) + " plays no EVO file");
     title.Parts = titleParts(title.Summary->Files, disc.EvoFolder);
@@ -140,7 +148,8 @@ std::vector<XplTitle> MkvJob::titles(const MkvRequest& request, std::size_t& cho
     const DiscInput disc = locateDisc(request.Input);
     if (disc.Playlist.empty()) return {};
     const XplPage page = readPlaylistSilently(disc.Playlist);
-    const std::string base = disc.Source.empty() || request.Title ? std::string() : sourceNameParts(disc.Source).EVObase;
+    const std::string base =
+        disc.Source.empty() || request.Title ? std::string() : baseAsPlaylistSpells(page, sourceNameParts(disc.Source).EVObase);
     // A source no title plays marks none.
     chosen = !base.empty() && !titlePlaying(page.Lines, page.Titles, base) ? page.Titles.size()
                                                                            : chooseTitle(page, request.Title, base);
@@ -229,8 +238,8 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     return demuxed;
 }
 
-MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                        const std::string& workFolder) const {
+MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
+                        const std::string& output, const std::string& workFolder) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
@@ -238,12 +247,23 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const DemuxedParts& parts, co
     addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
-    chooseDefaultTracks(plan.Tracks, request.Languages);
-    if (title) {
-        plan.Title = title->Name;
-        for (const PlaylistChapter& chapter : title->Chapters) plan.Chapters.push_back({chapter.StartMs, chapter.Name});
+    if (title) plan.Title = title->Name;
+    // The chapters of the whole title, on its time line, whichever part was demuxed last.
+    if (toMake.Summary) {
+        PlannedChapters chapters = chaptersBefore(toMake.Summary->Chapters, madeLengthMs(parts.Runs));
+        for (const std::string& note : chapters.Notes) Log.log(note);
+        plan.Chapters = std::move(chapters.Kept);
+        plan.ChaptersPastEnd = std::move(chapters.PastEnd);
         if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
+    std::vector<std::string> moved;
+    moveTracksPastLead(plan, moved);
+    for (const std::string& note : moved) Log.log(note);
+    plan.TitleMs = toMake.LengthMs;
+    // The languages as mkvmerge takes them before the default tracks are chosen by them.
+    for (const std::string& note : textsMkvmergeTakes(plan, toMake.Encoding, MkvmergeLanguages)) Log.log(note);
+    chooseDefaultTracks(plan.Tracks, request.Languages);
+    plan.AcceptShort = request.AcceptShort;
     // mkvmerge writes under a temporary name; the file takes its own only after the check.
     plan.Output = request.DryRun ? output : output + ".partial";
     return plan;
@@ -263,7 +283,11 @@ std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& o
     // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
     if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
     if (!identified.File) return {"mkvmerge -J could not identify the file"};
-    return checkIdentified(*identified.File, plan, plan.Chapters.size());
+    std::vector<std::string> problems = checkIdentified(*identified.File, plan, plan.Chapters.size());
+    const LengthCheck length = checkLength(*identified.File, plan);
+    if (length.Accepted) Log.log(*length.Accepted);
+    problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
+    return problems;
 }
 
 MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
@@ -276,7 +300,8 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         result.Cancelled = true;
         return result;
     }
-    result.Plan = planMux(request, parts, output, workFolder);
+    result.Plan = planMux(request, title, parts, output, workFolder);
+    for (const std::string& note : filesMkvmergeCanName(result.Plan, title.Encoding)) Log.log(note);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";
     writeMkvmergeFiles(result.Plan, result.OptionsFile);
     Log.log("Writing " + result.OptionsFile);
@@ -336,12 +361,20 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         result.Cancelled = true;
         return result;
     }
+    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+    if (stopAsked()) {
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
+    makeOutputFolder(folderPart(output));
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
     const std::string workFolder = workFolderFor(output);
-    makeWorkFolder(workFolder);
+    if (makeWorkFolder(workFolder, workFolderStamp(title.Summary ? title.Summary->Name : fileNamePart(output), filesRead(title))))
+        Log.log("The work folder " + workFolder + " of an earlier run is replaced");
     // From here an error or a Cancel keeps the work folder, and says so; one that nothing was
     // written into yet (an error or a Cancel during the detection run) goes.
     MkvResult result;

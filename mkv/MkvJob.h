@@ -13,11 +13,13 @@
 #include "MuxPlan.h"
 #include "PartStreams.h"
 #include "PlaylistOnce.h"
+#include "PlaylistText.h"
 #include "RunNotes.h"
 #include "RunSummary.h"
 #include "SecondaryTracks.h"
 
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ struct MkvRequest {
     bool DryRun = false;               // write the options file and stop
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
+    bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
 };
 
 struct MkvResult {
@@ -54,7 +57,9 @@ std::vector<std::string> resultNotes(const MkvResult& result);
 struct TitleToMake {
     std::string Playlist;               // empty: none (the streams are named as detected)
     std::optional<std::size_t> Title;   // the chosen title, from 1
-    std::optional<XplTitle> Summary;    // its summary, for the output's name
+    std::optional<XplTitle> Summary;    // its summary (the output's name; its chapters on the title's time line)
+    std::optional<std::int64_t> LengthMs; // how long the title plays; none: not known
+    ByteEncoding Encoding = ByteEncoding::Latin1; // the playlist's bytes that are no UTF-8 are read in this
     std::vector<SourcePart> Parts;
     // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
     std::vector<SecondaryPart> Secondary;
@@ -101,8 +106,8 @@ private:
     // for all parts), and the demux of every stream found or named, stopping on `stop`.
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title, std::stop_token stop);
-    MuxPlan planMux(const MkvRequest& request, const DemuxedParts& parts, const std::string& output,
-                    const std::string& workFolder) const;
+    MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
+                    const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
     std::vector<std::string> check(const MuxPlan& plan, const std::string& output);
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
@@ -126,6 +131,7 @@ private:
     RunSummary Summary;
     std::vector<WrittenOutput> Incomplete;
     std::stop_source Stop; // the job's: cancel() requests it, its runs and mkvmerge stop on it
+    std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
 };
 
 } // namespace korvath::mkv

@@ -7,7 +7,14 @@
 #include "MkvmergeOutput.h"
 #include "OutputFile.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+
+#ifndef _WIN32
+extern char** environ;
+#endif
 
 namespace korvath::mkv {
 
@@ -33,13 +40,52 @@ std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
     return {};
 }
 
+#ifndef _WIN32
+// Whether an environment's locale value names UTF-8 ("C.UTF-8", "de_DE.utf8").
+bool namesUtf8(const char* value) {
+    std::string text = value ? value : "";
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+}
+#endif
+
+// mkvmerge opens its files by names in its locale's character set: under LC_ALL=C it cuts a name
+// at its first byte that is no ASCII, in the options file too. It runs in C.UTF-8 unless our
+// locale is UTF-8 already (then as ours, its messages in the user's language). On Windows it
+// takes names as UTF-16 whatever the locale.
+std::optional<std::vector<std::string>> mkvmergeEnvironment() {
+#ifdef _WIN32
+    return std::nullopt;
+#else
+    const char* all = std::getenv("LC_ALL");
+    const char* ctype = all && *all ? all : std::getenv("LC_CTYPE");
+    const char* effective = ctype && *ctype ? ctype : std::getenv("LANG");
+    if (namesUtf8(effective)) return std::nullopt;
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry)
+        if (!std::string_view(*entry).starts_with("LC_ALL=")) entries.emplace_back(*entry);
+    entries.emplace_back("LC_ALL=C.UTF-8");
+    return entries;
+#endif
+}
+
+ChildResult runMkvmergeChild(std::vector<std::string> argv, const std::function<void(const std::string&)>& onLine,
+                             const std::function<bool()>& stop = {}) {
+    ChildRequest request;
+    request.Argv = std::move(argv);
+    request.OnLine = onLine;
+    request.Stop = stop;
+    request.Environment = mkvmergeEnvironment();
+    return runChild(request);
+}
+
 } // namespace
 
 bool requireMkvmerge(const std::function<bool()>& stop) {
     std::string version;
     ChildResult run;
     try {
-        run = runChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; }, stop);
+        run = runMkvmergeChild({"mkvmerge", "--version"}, [&version](const std::string& line) { version += line + "\n"; }, stop);
     } catch (const std::runtime_error&) {
         throw std::runtime_error(std::string("mkvmerge was not found: ") + Package);
     }
@@ -81,7 +127,7 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
             }
         }
     };
-    const ChildResult run = runChild({"mkvmerge", "--gui-mode", "@" + optionsFile}, onLine, [&control, &stop] {
+    const ChildResult run = runMkvmergeChild({"mkvmerge", "--gui-mode", "@" + fileWord(optionsFile)}, onLine, [&control, &stop] {
         control.processMessages();
         return stop();
     });
@@ -100,9 +146,22 @@ MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownN
     return outcome;
 }
 
+std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>& stop) {
+    std::string text;
+    ChildResult run;
+    try {
+        run = runMkvmergeChild({"mkvmerge", "--list-languages"}, [&text](const std::string& line) { text += line + "\n"; }, stop);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+    std::set<std::string> codes = listedLanguages(text);
+    if (run.ExitCode != 0 || codes.empty()) return std::nullopt;
+    return codes;
+}
+
 Identification identifyFile(const std::string& path, const std::function<bool()>& stop) {
     std::string text;
-    const ChildResult run = runChild({"mkvmerge", "-J", path}, [&text](const std::string& line) { text += line + "\n"; }, stop);
+    const ChildResult run = runMkvmergeChild({"mkvmerge", "-J", fileWord(path)}, [&text](const std::string& line) { text += line + "\n"; }, stop);
     if (run.Interrupted || run.Stopped) return {std::nullopt, true};
     nlohmann::json identified = nlohmann::json::parse(text, nullptr, false);
     if (run.ExitCode != 0 || identified.is_discarded()) return {};

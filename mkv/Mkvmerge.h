@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace korvath::mkv {
@@ -37,6 +38,10 @@ struct MuxOutcome {
 // command, with the host's messages taken first); Cancel is enabled only while mkvmerge runs.
 MuxOutcome runMkvmerge(const std::string& optionsFile, const std::string& shownName, std::uint64_t inputBytes,
                        MessageLog& log, PassControl& control, const Formatter& format, const std::function<bool()>& stop);
+
+// The language codes mkvmerge knows (`mkvmerge --list-languages`); nullopt when it would not say
+// (or was stopped by `stop`).
+std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>& stop = {});
 
 // What "mkvmerge -J" says of a file: nullopt when it could not identify it, or when it was
 // interrupted or stopped by `stop` (Interrupted) before it could.

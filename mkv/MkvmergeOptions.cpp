@@ -1,8 +1,15 @@
 #include "MkvmergeOptions.h"
 
+#include <filesystem>
+
 #include "TrackFlags.h"
 
 namespace korvath::mkv {
+
+std::string fileWord(const std::string& path) {
+    if (std::filesystem::path(path).is_absolute() || path.starts_with("./")) return path;
+    return "./" + path;
+}
 
 namespace {
 
@@ -33,7 +40,7 @@ void addTrack(nlohmann::json& words, const MuxTrack& track) {
     }
     for (const TrackFlagInfo& flag : TrackFlagTable)
         if (flag.GivenWhenOff || flag.Of(track)) addFlag(words, flag.Option, flag.Of(track));
-    words.push_back(track.Path);
+    words.push_back(fileWord(track.Path));
     for (const AppendedPart& part : track.Appended) {
         words.push_back("+");
         // Options between "+" and the file are the appended file's own; --sync adds to where
@@ -42,7 +49,7 @@ void addTrack(nlohmann::json& words, const MuxTrack& track) {
             words.push_back("--sync");
             words.push_back(track0(std::to_string(part.SyncMs)));
         }
-        words.push_back(part.Path);
+        words.push_back(fileWord(part.Path));
     }
 }
 
@@ -51,7 +58,7 @@ void addTrack(nlohmann::json& words, const MuxTrack& track) {
 nlohmann::json mkvmergeOptions(const MuxPlan& plan) {
     nlohmann::json words = nlohmann::json::array();
     words.push_back("--output");
-    words.push_back(plan.Output);
+    words.push_back(fileWord(plan.Output));
     if (!plan.Title.empty()) {
         words.push_back("--title");
         words.push_back(plan.Title);
@@ -68,7 +75,7 @@ nlohmann::json mkvmergeOptions(const MuxPlan& plan) {
     }
     if (!plan.ChaptersFile.empty()) {
         words.push_back("--chapters");
-        words.push_back(plan.ChaptersFile);
+        words.push_back(fileWord(plan.ChaptersFile));
     }
     return words;
 }

@@ -2,8 +2,10 @@
 
 #include "TrackFlags.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace korvath::mkv {
 
@@ -32,6 +34,13 @@ std::string text(const nlohmann::json& properties, const char* key) {
     return it != properties.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// "22.80 s"
+std::string seconds(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
+    return text;
+}
+
 } // namespace
 
 std::optional<int> mkvmergeMajor(std::string_view versionOutput) {
@@ -47,6 +56,32 @@ std::optional<int> guiProgress(std::string_view line) {
     const std::optional<int> percent = leadingNumber(line.substr(Prefix.size()));
     if (!percent || *percent < 0 || *percent > 100) return std::nullopt;
     return percent;
+}
+
+std::set<std::string> listedLanguages(std::string_view listOutput) {
+    std::set<std::string> codes;
+    bool table = false; // past the line of dashes under the heading
+    while (!listOutput.empty()) {
+        const std::size_t end = listOutput.find('\n');
+        std::string_view line = listOutput.substr(0, end);
+        listOutput = end == std::string_view::npos ? std::string_view() : listOutput.substr(end + 1);
+        if (!table) {
+            table = line.starts_with("---");
+            continue;
+        }
+        // "English | eng | eng | en": the name, then the codes.
+        std::size_t bar = line.find('|');
+        while (bar != std::string_view::npos) {
+            line.remove_prefix(bar + 1);
+            bar = line.find('|');
+            std::string code(line.substr(0, bar));
+            std::erase(code, ' ');
+            std::erase(code, '\r');
+            for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!code.empty()) codes.insert(std::move(code));
+        }
+    }
+    return codes;
 }
 
 std::vector<std::string> checkIdentified(const nlohmann::json& identified, const MuxPlan& plan, std::size_t chapters) {
@@ -84,6 +119,32 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
     if (found != chapters)
         problems.push_back("the file has " + std::to_string(found) + " chapters, not " + std::to_string(chapters));
     return problems;
+}
+
+LengthCheck checkLength(const nlohmann::json& identified, const MuxPlan& plan) {
+    LengthCheck check;
+    const nlohmann::json container = identified.value("container", nlohmann::json::object());
+    const nlohmann::json properties = container.value("properties", nlohmann::json::object());
+    const auto duration = properties.find("duration");
+    if (!plan.TitleMs || duration == properties.end() || !duration->is_number()) return check;
+    const double fileMs = duration->get<double>() / 1e6; // nanoseconds
+    const double titleMs = static_cast<double>(*plan.TitleMs);
+    if (titleMs - fileMs <= static_cast<double>(ShortToleranceMs)) return check;
+    const std::string said = "the file lasts " + seconds(fileMs) + ", the title " + seconds(titleMs) + ": " +
+                             seconds(titleMs - fileMs) + " short";
+    if (plan.AcceptShort) {
+        check.Accepted = "Shorter than the title, accepted (--accept-short): " + said;
+        return check;
+    }
+    check.Problems.push_back(said + " (--accept-short takes it)");
+    std::vector<MuxChapter> all = plan.Chapters;
+    all.insert(all.end(), plan.ChaptersPastEnd.begin(), plan.ChaptersPastEnd.end());
+    for (const MuxChapter& chapter : all)
+        if (static_cast<double>(chapter.StartMs) >= fileMs)
+            check.Problems.push_back("the chapter at " + seconds(static_cast<double>(chapter.StartMs)) +
+                                     (chapter.Name.empty() ? std::string() : " (\"" + chapter.Name + "\")") +
+                                     " lies past the file's end");
+    return check;
 }
 
 } // namespace korvath::mkv

@@ -62,6 +62,12 @@ struct MuxPlan {
     std::vector<MuxTrack> Tracks;
     std::vector<MuxChapter> Chapters;
     std::string ChaptersFile; // the chapters' XML file; empty: no chapters
+    // How long the title plays (the playlist's); none: not known. The check compares the file's
+    // length with it.
+    std::optional<std::int64_t> TitleMs;
+    // The title's chapters that begin past the end of the file made: not written, named by the check.
+    std::vector<MuxChapter> ChaptersPastEnd;
+    bool AcceptShort = false; // a file shorter than the title passes the check
 };
 
 } // namespace korvath::mkv

@@ -2,7 +2,10 @@
 
 #include "VideoTiming.h"
 
+#include "Ticks.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace korvath::mkv {
 
@@ -41,6 +44,12 @@ std::vector<double> partStartTicks(const std::vector<RunSummary>& parts) {
         at += partLengthTicks(part);
     }
     return starts;
+}
+
+std::int64_t madeLengthMs(const std::vector<RunSummary>& parts) {
+    double ticks = 0;
+    for (const RunSummary& part : parts) ticks += partLengthTicks(part);
+    return Ticks(std::llround(ticks)).wholeMs();
 }
 
 Ticks ticksAfterVideo(const RunSummary& part, const StreamSummary& stream) {

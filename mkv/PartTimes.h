@@ -25,6 +25,9 @@ double partLengthTicks(const RunSummary& part);
 // The start of every part, in 90 kHz ticks: 0 for the first, then the lengths summed.
 std::vector<double> partStartTicks(const std::vector<RunSummary>& parts);
 
+// How long the file made of the parts lasts, in whole milliseconds: their lengths summed.
+std::int64_t madeLengthMs(const std::vector<RunSummary>& parts);
+
 // The stream's first time stamp against its part's video stream 0 (StreamSummary::startAfter);
 // 0 when either is unknown.
 Ticks ticksAfterVideo(const RunSummary& part, const StreamSummary& stream);

@@ -21,14 +21,20 @@ std::uint64_t neededSpace(const std::vector<std::string>& sources);
 // has less room than `bytes`.
 void checkFreeSpace(const std::string& folder, std::uint64_t bytes);
 
-// Makes the folder (with its parents); one that exists is refused, so a kept work folder of an
-// earlier run is never mixed into this one.
-void makeWorkFolder(const std::string& folder);
+// The stamp file that marks a work folder as Korvath's, and its text: the title it was made for
+// and each source with its size.
+inline constexpr const char* WorkFolderStampName = "korvath-work-folder.txt";
+std::string workFolderStamp(const std::string& title, const std::vector<std::string>& sources);
+
+// Makes the folder (with its parents) and writes its stamp. A folder that exists is never mixed
+// into this run: one with Korvath's stamp (left by a dry run, an error or an interrupt) is
+// removed first and true returned; any other is refused (std::runtime_error).
+bool makeWorkFolder(const std::string& folder, const std::string& stamp);
 
 // Removes the folder and what is in it; false when something stayed.
 bool removeWorkFolder(const std::string& folder);
 
-// Removes the folder when no file was written into it (folders alone do not count): kept
+// Removes the folder when no file was written into it (folders and the stamp do not count): kept
 // empty, it would only stand in the way of the next run. True when it is gone.
 bool removeWorkFolderIfEmpty(const std::string& folder);
 

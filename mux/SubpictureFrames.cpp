@@ -24,16 +24,20 @@ SubpictureFrames::SubpictureFrames(SubpictureLayout layout) : Reader(*this), Pgs
 
 void SubpictureFrames::feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) {
     Out = &out;
-    if (times.Pts) {
-        // As the demux pass writes a subpicture output: a packet with a time stamp starts a record.
+    // As the demux pass writes a subpicture output: a record header where a unit begins.
+    const std::optional<std::size_t> at = Bounds.headerAt(data, size, times.Pts.has_value());
+    if (at) {
         struct Forward final : ByteSink {
             SpRecordReader& To;
             explicit Forward(SpRecordReader& to) : To(to) {}
             void write(const std::uint8_t* d, std::size_t n) override { To.feed(d, n); }
         } forward(Reader);
+        Reader.feed(data, *at);
         writeSpRecordHeader(forward, times.Pts->value());
+        Reader.feed(data + *at, size - *at);
+    } else {
+        Reader.feed(data, size);
     }
-    Reader.feed(data, size);
     Out = nullptr;
 }
 
@@ -58,14 +62,17 @@ void SubpictureFrames::unit(const SpUnit& unit) {
     // A 2-bit unit goes in as it is: its runs are only checked.
     std::string fault = decodeSubpictureRuns(unit.Data, unit.Size, Image, twoBit ? nullptr : &Runs);
     if (fault.empty() && Image.Layout != Layout) fault = "a unit of the other layout";
+    const std::optional<Pts32> timed = Times.next(unit.Pts, fault.empty() ? &Image : nullptr);
+    if (fault.empty() && !timed) fault = "no time stamp";
     if (fault.empty() && Image.Layout == SubpictureLayout::EightBit) {
+        const std::uint32_t pts = timed->value();
         std::optional<std::uint32_t> stop;
-        if (Image.StopTicks) stop = unit.Pts + *Image.StopTicks;
-        fault = Pgs.show(Image, Runs, unit.Pts + Image.StartTicks, stop);
+        if (Image.StopTicks) stop = pts + *Image.StopTicks;
+        fault = Pgs.show(Image, Runs, pts + Image.StartTicks, stop);
     } else if (fault.empty()) {
         MuxFrame block;
         block.Data.assign(unit.Data, unit.Data + unit.Size);
-        block.Times.Pts = Pts32(unit.Pts);
+        block.Times.Pts = *timed;
         if (Image.StopTicks) block.Duration = Ticks(*Image.StopTicks);
         Out->push_back(std::move(block));
     }

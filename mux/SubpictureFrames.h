@@ -3,13 +3,16 @@
 // "SP" records are (SpRecordReader steps by each unit's size). A PGS track takes the 8-bit units
 // as PgsWriter's display sets (one block per set, its segments without their "PG" time header),
 // a VobSub track the 2-bit units as they are. A unit that does not decode, or of the other
-// layout, is skipped and counted.
+// layout, is skipped and counted; so is one before the stream's first time stamp. One without a
+// time stamp of its own follows the unit before it (SubpictureUnitTimes).
 
 #include "FrameSource.h"
 #include "OutputFile.h"
 #include "PgsWriter.h"
 #include "SpRecordReader.h"
+#include "SpUnitBounds.h"
 #include "SubpictureUnit.h"
+#include "SubpictureUnitTimes.h"
 
 namespace korvath::mux {
 
@@ -30,7 +33,9 @@ private:
     // PgsWriter's output, cut into display sets.
     void write(const std::uint8_t* data, std::size_t n) override;
 
+    SpUnitBounds Bounds;
     SpRecordReader Reader;
+    SubpictureUnitTimes Times;
     PgsWriter Pgs;
     SubpictureLayout Layout;
     SubpictureImage Image; // reused

@@ -57,7 +57,7 @@ void SpRecordReader::skipToMarker(const std::uint8_t* p, std::size_t available, 
     if (SkipBytes > 0 && why != SkipWhy) reportSkip(); // each reason said of its own bytes
     if (SkipBytes == 0) {
         SkipFrom = Offset;
-        SkipPts = Pts;
+        SkipPts = Pts.value_or(Pts32{}).value();
         SkipWhy = why;
     }
     const std::uint8_t* next = p + 1;
@@ -78,7 +78,7 @@ void SpRecordReader::process() {
         if (!InUnit) {
             if (isMarker(p)) {
                 if (available < SpRecordHeaderSize) return;
-                Pts = le32(p + 2);
+                Pts = Pts32(le32(p + 2));
                 consume(SpRecordHeaderSize);
                 InUnit = true;
                 continue;
@@ -87,7 +87,7 @@ void SpRecordReader::process() {
                 skipToMarker(p, available, SkipWhy);
                 continue;
             }
-            Pts = 0; // a unit without a header of its own
+            Pts.reset(); // a unit without a header of its own
             InUnit = true;
         }
         const std::optional<SubpictureUnitSize> size = subpictureUnitSize(p, available);
@@ -127,7 +127,7 @@ void SpRecordReader::finish() {
     giveBackRoom();
     reportSkip();
     const std::size_t left = Buffer.size() - Start;
-    if (left > 0) Handler.skipped(Offset, left, InUnit ? Pts : 0, "the last unit is cut short");
+    if (left > 0) Handler.skipped(Offset, left, InUnit ? Pts.value_or(Pts32{}).value() : 0, "the last unit is cut short");
     consume(left);
     Buffer.clear();
     Start = 0;

@@ -2,18 +2,21 @@
 // Reads a stream of "SP" records back into subpicture units, fed in pieces of any size. Records
 // have no length field: a reader steps from unit to unit by each unit's own size, so marker bytes
 // inside pixel data are never taken for a header. A unit that follows another without a header of
-// its own came from a packet whose PTS was 0 (the demux writes no header for it): its time stamp
-// is 0.
+// its own began in a packet without a PTS for it (SpUnitBounds): it has no time stamp here, and
+// SubpictureUnitTimes gives it one.
+
+#include "Ticks.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace korvath {
 
 struct SpUnit {
-    std::uint32_t Pts = 0;
+    std::optional<Pts32> Pts; // none: the unit had no record header
     const std::uint8_t* Data = nullptr; // the whole unit
     std::size_t Size = 0;
     std::uint64_t Offset = 0; // of the unit in the record stream
@@ -52,7 +55,7 @@ private:
     std::size_t Start = 0;     // first unread byte of Buffer
     std::uint64_t Offset = 0;  // stream offset of Buffer[Start]
     bool InUnit = false;       // a header has been read, its unit not yet
-    std::uint32_t Pts = 0;
+    std::optional<Pts32> Pts;
     std::uint64_t SkipFrom = 0;
     std::uint64_t SkipBytes = 0;
     std::uint32_t SkipPts = 0;

@@ -27,6 +27,7 @@ void SubpictureConverter::write(const std::uint8_t* data, std::size_t n) { Reade
 void SubpictureConverter::close() {
     if (Closed) return;
     Reader.finish();
+    for (const std::string& line : Times.notes(Target.Label)) Log.log(line);
     finishFiles();
     Closed = true;
 }
@@ -75,8 +76,9 @@ void SubpictureConverter::unit(const SpUnit& unit) {
     const std::optional<SubpictureUnitSize> kind = subpictureUnitSize(unit.Data, unit.Size);
     const bool checkOnly = Target.Form == SubtitleForm::Convert && kind && kind->Layout == SubpictureLayout::TwoBit;
     std::string fault = decodeSubpictureRuns(unit.Data, unit.Size, Image, checkOnly ? nullptr : &Runs);
-    if (fault.empty()) {
-        const Pts32 pts(unit.Pts);
+    const std::optional<Pts32> timed = Times.next(unit.Pts, fault.empty() ? &Image : nullptr);
+    if (fault.empty() && timed) {
+        const Pts32 pts = *timed;
         const std::uint32_t start = onTimeLine(pts + Ticks(Image.StartTicks));
         std::optional<std::uint32_t> stop;
         if (Image.StopTicks) stop = onTimeLine(pts + Ticks(*Image.StopTicks));
@@ -104,10 +106,11 @@ void SubpictureConverter::unit(const SpUnit& unit) {
     giveBackLargeScratch(Runs.Lines);
     if (Pgs) Pgs->trimScratch();
     if (!fault.empty()) {
-        Log.log(Target.Label + ": the unit at PTS = " + hexDigits(unit.Pts, 8) + " is skipped: " + fault);
+        Log.log(Target.Label + ": the unit at PTS = " + hexDigits(timed.value_or(Pts32{}).value(), 8) +
+                " is skipped: " + fault);
         return;
     }
-    ++Written;
+    if (timed) ++Written;
 }
 
 } // namespace korvath

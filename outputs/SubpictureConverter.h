@@ -4,12 +4,15 @@
 // not), decodes it, and hands it to the writer of its layout: 8-bit units to a PGS .sup, 2-bit
 // units to a VobSub .idx/.sub pair (or, in the picture form, each subtitle to a PNG file plus a
 // timing list). Files are made when the first unit of their kind arrives, and named after the
-// stem. Times are put on the video's time line: time base = video stream 0's first PTS.
+// stem. Times are put on the video's time line: time base = video stream 0's first PTS. A unit
+// without a time stamp of its own follows the unit before it (SubpictureUnitTimes); the count is
+// logged once at the end.
 
 #include "EngineHost.h"
 #include "OutputFile.h"
 #include "SpRecordReader.h"
 #include "SubpictureUnit.h"
+#include "SubpictureUnitTimes.h"
 #include "Ticks.h"
 #include "TwoBitColours.h"
 
@@ -65,6 +68,7 @@ private:
     SubtitleTarget Target;
     MessageLog& Log;
     SpRecordReader Reader;
+    SubpictureUnitTimes Times;
     std::unique_ptr<OutputFile> PgsFile, SubFile, IdxFile;
     std::unique_ptr<PgsWriter> Pgs;
     std::unique_ptr<VobSubWriter> VobSub;

@@ -8,6 +8,7 @@
 #include "ProcessIds.h"
 #include "Pulldown.h"
 #include "RunTool.h"
+#include "SpuBuilder.h"
 #include "StandInMkvmerge.h"
 #include "TempFolder.h"
 
@@ -247,10 +248,10 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     // Said as the demux command says an interrupt; "Cancel" is the window's word.
     EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
     EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
-    // A second run refuses to mix its parts into the kept folder.
+    // A second run never mixes its parts into the kept folder: Korvath's own is replaced.
     const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
-    EXPECT_EQ(again.ExitCode, 1);
-    EXPECT_NE(again.Err.find("exists"), std::string::npos) << again.Err;
+    EXPECT_EQ(again.ExitCode, 0) << again.Err;
+    EXPECT_NE(again.Out.find("feature.mkv.work of an earlier run is replaced"), std::string::npos) << again.Out;
 }
 
 // mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
@@ -286,7 +287,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         const fs::path out = folder.file(std::string(c.What) + ".mkv");
         {
             std::ofstream script(tools / "mkvmerge");
-            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n-J) " << c.Identify
+            script << "#!/bin/sh\ncase \"$1\" in\n--version) echo \"mkvmerge v74.0.0 ('stand-in') 64-bit\" ;;\n--list-languages) ;;\n-J) " << c.Identify
                    << " ;;\n*) shift; " << c.Mux << " ;;\nesac\n";
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
@@ -682,6 +683,59 @@ TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
                   c.StreamId == 0xE2)
             << cli.Out;
     }
+}
+
+// Packets of a file's stream as ffprobe counts them (format: as ffmpeg reads the file).
+int packetCount(const fs::path& file, int stream, const char* format = nullptr) {
+    std::vector<std::string> probe{"ffprobe", "-v", "error"};
+    if (format) probe.insert(probe.end(), {"-f", format});
+    probe.insert(probe.end(), {"-select_streams", std::to_string(stream), "-count_packets", "-show_entries",
+                               "stream=nb_read_packets", "-of", "csv=p=0", file.string()});
+    const ToolRun probed = runTool(probe);
+    EXPECT_TRUE(probed.ok()) << probed.Errors;
+    return probed.ok() ? std::stoi(probed.Output) : -1;
+}
+
+// A VOB whose AC-3 starts 5 ms before its video: every track is moved 5 ms later, not the audio
+// 5 ms earlier (mkvmerge would drop what falls before 0), so the AC-3 track keeps all its frames
+// and starts at 0; the others keep their places against the video.
+TEST(MkvCli, AudioThatStartsBeforeTheVideoKeepsItsFirstFrames) {
+    if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
+    const EncodedStreams& streams = encodedStreams();
+    constexpr int leadMs = 5, dtsMs = 80, subtitleMs = 500;
+    EvoLayout layout;
+    const std::uint64_t video = layout.StartPts + leadMs * TicksPerMs;
+    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds, .Delay = leadMs * TicksPerMs});
+    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+    layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
+                            .Delay = (leadMs + dtsMs) * TicksPerMs});
+    layout.Subpictures.push_back(
+        {.SubStreamId = 0x20, .Units = {{video + subtitleMs * TicksPerMs, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
+    TempFolder folder;
+    writeFile(folder.file("EARLY.VOB"), packEvo(layout));
+    writeFile(folder.file("copy.ac3"), streams.Ac3);
+
+    const fs::path out = folder.file("early.mkv");
+    const CliResult cli = runCli({"mkv", folder.file("EARLY.VOB").string(), "-o", out.string()});
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    EXPECT_NE(cli.Out.find("AC-3 2.0 starts 5 ms before the video: every track is moved 5 ms later"), std::string::npos)
+        << cli.Out;
+    const double frameMs = 1000.0 / EncodedStreams::FrameRate;
+    const json mkv = identify(out);
+    struct Expected {
+        const char* Codec;
+        double FirstMs;
+        double ToleranceMs;
+    } expected[] = {{"MPEG-1/2", leadMs, 1}, {"AC-3", 0, 1}, {"DTS", leadMs + dtsMs, 1}, {"VobSub", leadMs + subtitleMs, frameMs}};
+    ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const json& track = mkv["tracks"][i];
+        SCOPED_TRACE(track.dump());
+        EXPECT_EQ(track["codec"], expected[i].Codec);
+        EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
+    }
+    EXPECT_EQ(packetCount(out, 1), packetCount(folder.file("copy.ac3"), 0, "ac3"));
+    expectDecodable(out, mkv["tracks"]);
 }
 
 } // namespace

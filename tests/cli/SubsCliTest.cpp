@@ -3,11 +3,13 @@
 #include "EvoFixture.h"
 #include "FileBytes.h"
 #include "HdSpuBuilder.h"
+#include "RunTool.h"
 #include "SpuBuilder.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace korvath::test {
@@ -125,6 +127,66 @@ TEST(SubsCommand, DemuxConvertsTheTickedSubpictures) {
     EXPECT_TRUE(fs::exists(folder.file("raw/F.Subpicture.02.sup")));
     EXPECT_NE(text(folder.file("convert/F.Subpicture.02.idx")).find("index: 2\ntimestamp: 00:00:00:100,"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.file("png/F.Subpicture.02.0001.png")));
+}
+
+// Subpicture units as a VOB may carry them: one in two packets that each have a PTS, one in a
+// packet without a PTS after it, and a stream whose first unit has none; an HD DVD stream the
+// same way. The .idx and .sup times as ffprobe reads them: the split unit whole at its first
+// PTS, the unit without one when the unit before it stops, nothing at 0.
+TEST(SubsCommand, DemuxTimesUnitsWithoutAPtsOfTheirOwn) {
+    if (!toolAvailable("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    TempFolder folder;
+    EvoFixture fixture;
+    constexpr std::uint64_t video = 0x10000, second = 90000;
+    fixture.vc1(0x55, 4, video);
+    const Bytes a = buildSubpictureUnit(SpuBitmap::pattern(16, 4));
+    const Bytes b = buildSubpictureUnit(SpuBitmap::pattern(40, 10)); // shows 88 x 1024 ticks
+    const Bytes bHead(b.begin(), b.begin() + 40), bRest(b.begin() + 40, b.end());
+    const Bytes hd = buildHdSubpictureUnit({4, 2, std::vector<std::uint8_t>(8, 9)}); // shows 88 x 1024 ticks
+    const Bytes hdHead(hd.begin(), hd.begin() + 4), hdRest(hd.begin() + 4, hd.end());
+    PsBuilder subs;
+    subs.packHeader()
+        .subpicture(0x23, a) // before the stream's first time stamp
+        .subpicture(0x22, a, Pts{video + second})
+        .subpicture(0x22, bHead, Pts{video + 2 * second})
+        .subpicture(0x22, bRest, Pts{video + 2 * second + 45000})
+        .subpicture(0x22, a)
+        .subpicture(0x23, a, Pts{video + second})
+        .fillPack()
+        .packHeader()
+        .subpicture(0x61, hdHead, Pts{video + second}) // its size field split over two packets
+        .subpicture(0x61, hdRest, Pts{video + second + 45000})
+        .fillPack()
+        .packHeader()
+        .subpicture(0x61, hd) // no PTS: after the unit before
+        .fillPack();
+    writeFile(folder.file("V.EVO"), join({fixture.bytes(), subs.take()}));
+
+    const CliResult run =
+        runCli({"demux", "V.EVO", "-o", "out", "--streams", "sub01,sub02,sub03", "--subs", "convert"}, folder.path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> notes = {
+        "Ext.Subpicture.01: 1 unit without a time stamp of its own, shown when the unit before ends",
+        "Subpicture.02: 1 unit without a time stamp of its own, shown when the unit before ends",
+        "Subpicture.03: 1 unit before the stream's first time stamp, left out (no time to show it at)"};
+    for (const std::string& note : notes) EXPECT_NE(run.Out.find(note + "\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("is skipped"), std::string::npos) << run.Out;
+
+    const auto times = [&](const std::string& idx) {
+        const ToolRun probe = runTool({"ffprobe", "-v", "error", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+                                       folder.file("out/" + idx).string()});
+        EXPECT_TRUE(probe.ok()) << probe.Errors;
+        return probe.Output;
+    };
+    EXPECT_EQ(times("V.Subpicture.02.idx"), "1.000000\n2.000000\n3.001000\n");
+    EXPECT_EQ(times("V.Subpicture.03.idx"), "1.000000\n");
+    // PGS: each display set's segments at its start, the clearing set at its stop.
+    std::string sets = times("V.Ext.Subpicture.01.sup");
+    std::istringstream lines(sets);
+    std::vector<std::string> distinct;
+    for (std::string line; std::getline(lines, line);)
+        if (distinct.empty() || distinct.back() != line) distinct.push_back(line);
+    EXPECT_EQ(distinct, (std::vector<std::string>{"1.000000", "2.001244", "3.002489"})) << sets;
 }
 
 } // namespace

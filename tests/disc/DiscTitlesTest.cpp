@@ -42,6 +42,9 @@ TEST(DiscTitles, TheDiscFolderThePlaylistOrASource) {
         {disc / "ADV_OBJ" / "VPLST000.XPL", disc / "ADV_OBJ" / "VPLST000.XPL", disc / "HVDVD_TS" / "", false},
         {disc / "HVDVD_TS" / "FEATURE_1.EVO", disc / "ADV_OBJ" / "VPLST000.XPL", disc / "HVDVD_TS" / "", true},
         {lower, lower / "adv_obj" / "vplst000.xpl", lower / "hvdvd_ts" / "", false},
+        {disc / "HVDVD_TS" / "", disc / "ADV_OBJ" / "VPLST000.XPL", disc / "HVDVD_TS" / "", false},
+        {lower / "hvdvd_ts" / "", lower / "adv_obj" / "vplst000.xpl", lower / "hvdvd_ts" / "", false},
+        {lower / "hvdvd_ts" / "feature_1.evo", lower / "adv_obj" / "vplst000.xpl", lower / "hvdvd_ts" / "", true},
     };
     for (const Case& c : cases) {
         const DiscInput found = locateDisc(c.Input.string());
@@ -52,8 +55,41 @@ TEST(DiscTitles, TheDiscFolderThePlaylistOrASource) {
     const fs::path lone = folder.file("lone/MOVIE.EVO");
     write(lone);
     EXPECT_EQ(locateDisc(lone.string()).Playlist, "");
-    EXPECT_THROW(locateDisc(folder.file("lone").string()), std::runtime_error); // a folder without a playlist
+    fs::create_directories(folder.file("empty"));
+    EXPECT_THROW(locateDisc(folder.file("empty").string()), std::runtime_error); // neither a playlist nor a feature
     EXPECT_THROW(locateDisc(folder.file("missing").string()), std::runtime_error);
+}
+
+// A folder without a playlist: its feature, said in the log. A split feature before a larger
+// lone EVO; the largest EVO; a DVD's longest title set; in HVDVD_TS or VIDEO_TS of any letter
+// case, or the folder itself, given with or without a trailing separator.
+TEST(DiscTitles, AFolderWithoutAPlaylistGivesItsFeature) {
+    TempFolder folder;
+    const std::string big(300, 'x'), small(100, 'x');
+    struct Case {
+        std::vector<std::pair<std::string, const std::string*>> Files;
+        std::string Input; // under the case's folder
+        std::string Source;
+        std::string Why;
+    } cases[] = {
+        {{{"HVDVD_TS/FEATURE_1.EVO", &small}, {"HVDVD_TS/FEATURE_2.EVO", &small}, {"HVDVD_TS/EXTRAS.EVO", &big}}, "",
+         "HVDVD_TS/FEATURE_1.EVO", "FEATURE_1.EVO with FEATURE_2.EVO, the feature split over two files"},
+        {{{"hvdvd_ts/feature_1.evo", &small}, {"hvdvd_ts/feature_2.evo", &small}}, "hvdvd_ts/", "hvdvd_ts/feature_1.evo",
+         "feature_1.evo with feature_2.evo"},
+        {{{"HVDVD_TS/FEATURE_1.EVO", &small}, {"HVDVD_TS/MAIN.EVO", &big}}, "HVDVD_TS", "HVDVD_TS/MAIN.EVO",
+         "MAIN.EVO, the largest EVO file"},
+        {{{"VIDEO_TS/VTS_01_1.VOB", &big}, {"VIDEO_TS/VTS_02_1.VOB", &big}, {"VIDEO_TS/VTS_02_2.VOB", &small}}, "",
+         "VIDEO_TS/VTS_02_1.VOB", "the title set of VTS_02_1.VOB (2 files), the longest"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const fs::path root = folder.file("case" + std::to_string(i));
+        for (const auto& [name, text] : c.Files) write(root / name, *text);
+        const DiscInput found = locateDisc((root / c.Input).string());
+        EXPECT_EQ(found.Playlist, "") << i;
+        EXPECT_EQ(found.Source, (root / c.Source).string()) << i;
+        EXPECT_NE(found.Chosen.find("holds no ADV_OBJ/VPLST000.XPL: its feature is " + c.Why), std::string::npos) << found.Chosen;
+    }
 }
 
 TEST(DiscTitles, TheTitleAskedForThenTheSourcesThenTheLongest) {

@@ -2,8 +2,10 @@
 
 #include "PassRunner.h"
 #include "PsBuilder.h"
+#include "SpuBuilder.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace korvath::test {
 namespace {
@@ -66,25 +68,70 @@ TEST(SubStreamIds, EveryIdHasItsKindSlotLineAndPayload) {
     }
 }
 
+// Units as a disc carries them: the first 30 bytes of a DVD unit and its rest, then another.
+struct TwoUnits {
+    Bytes A = buildSubpictureUnit(SpuBitmap::pattern(20, 6));
+    Bytes B = buildSubpictureUnit(SpuBitmap::pattern(12, 4));
+    Bytes head() const { return Bytes(A.begin(), A.begin() + 30); }
+    Bytes rest() const { return Bytes(A.begin() + 30, A.end()); }
+};
+
 TEST(Subpictures, RecordHeaderBeforeEachUnitOnly) {
-    const Bytes first = payloadOf(30, 1), second = payloadOf(20, 2), third = payloadOf(10, 3);
+    const TwoUnits u;
     PsBuilder b;
-    b.subpicture(0x20, first, Pts{0x123});
-    b.subpicture(0x20, second); // the rest of the unit, no PTS of its own
-    b.subpicture(0x20, third, Pts{0x1A2B3C4D});
+    b.subpicture(0x20, u.head(), Pts{0x123});
+    b.subpicture(0x20, u.rest()); // the rest of the unit, no PTS of its own
+    b.subpicture(0x20, u.B, Pts{0x1A2B3C4D});
     const PassResult result = runPass(PassMode::Demux, b.bytes());
-    EXPECT_EQ(result.Sub[0], join({spHeader(0x123), first, second, spHeader(0x1A2B3C4D), third}));
+    EXPECT_EQ(result.Sub[0], join({spHeader(0x123), u.A, spHeader(0x1A2B3C4D), u.B}));
     EXPECT_EQ(Bytes(result.Sub[0].begin(), result.Sub[0].begin() + 10),
               (Bytes{0x53, 0x50, 0x23, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
 // A time stamp of 0 is a time stamp: the unit it starts gets its record header.
 TEST(Subpictures, UnitAtPtsZeroHasItsRecordHeader) {
-    const Bytes first = payloadOf(30, 1), second = payloadOf(20, 2);
+    const TwoUnits u;
     PsBuilder b;
-    b.subpicture(0x20, first, Pts{0});
-    b.subpicture(0x20, second, Pts{0x100000000}); // 0 in the low 32 bits too
-    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Sub[0], join({spHeader(0), first, spHeader(0), second}));
+    b.subpicture(0x20, u.A, Pts{0});
+    b.subpicture(0x20, u.B, Pts{0x100000000}); // 0 in the low 32 bits too
+    EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Sub[0], join({spHeader(0), u.A, spHeader(0), u.B}));
+}
+
+// A packet's PTS goes to the first unit that begins in it, found by the units' own sizes: a
+// unit stays whole whatever its packets carry, and one that begins without a PTS of its own gets
+// no header (the reader gives it the time after the unit before).
+TEST(Subpictures, RecordHeaderWhereAUnitBegins) {
+    const TwoUnits u;
+    const Bytes tail = join({u.rest(), u.B});
+    const Bytes damaged = {0x00, 0x01, 0x55, 0x66}; // a size of 1: no unit, boundaries unknown
+    const Bytes noUnit = {0x01, 0x00, 0x20, 0x00};  // 256 bytes, its control sequence at 8192
+    struct Packet {
+        Bytes Data;
+        std::optional<std::uint32_t> Time;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Packet> Packets;
+        Bytes Records;
+    } cases[] = {
+        {"a unit in two packets that each carry a PTS", {{u.head(), 0x1000}, {u.rest(), 0x1800}, {u.B, 0x2000}},
+         join({spHeader(0x1000), u.A, spHeader(0x2000), u.B})},
+        {"a unit in a packet without a PTS", {{u.A, 0x1000}, {u.B, {}}}, join({spHeader(0x1000), u.A, u.B})},
+        {"a packet that ends one unit and begins the next", {{u.head(), 0x1000}, {tail, 0x3000}},
+         join({spHeader(0x1000), u.A, spHeader(0x3000), u.B})},
+        {"a packet that ends one unit and begins the next, without a PTS", {{u.head(), 0x1000}, {tail, {}}},
+         join({spHeader(0x1000), u.A, u.B})},
+        {"a size that cannot be: the next packet with a PTS begins a unit",
+         {{damaged, 0x1000}, {u.A, {}}, {u.B, 0x2000}}, join({spHeader(0x1000), damaged, u.A, spHeader(0x2000), u.B})},
+        {"a control sequence outside the unit: the same", {{noUnit, 0x1000}, {u.A, {}}, {u.B, 0x2000}},
+         join({spHeader(0x1000), noUnit, u.A, spHeader(0x2000), u.B})},
+    };
+    for (const Case& c : cases) {
+        PsBuilder b;
+        for (const Packet& p : c.Packets)
+            b.subpicture(0x20, p.Data, p.Time ? TimeStamp{Pts{*p.Time}} : TimeStamp{NoPts{}});
+        EXPECT_EQ(runPass(PassMode::Demux, b.bytes()).Sub[0], c.Records) << c.Name;
+    }
 }
 
 // Another packet's PTS must never reach a subpicture record or an audio report.

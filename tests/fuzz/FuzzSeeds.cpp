@@ -239,6 +239,23 @@ void subpictureSeeds(const fs::path& folder) {
     seeds.add("8-bit-unit", hdUnit, 0xFF);
 }
 
+// The Matroska job's options file: texts a disc may hold, each ended by a 0 (the title first),
+// after a byte that chooses the output's folder and the encoding of bytes that are no UTF-8.
+void mkvOptionsSeeds(const fs::path& folder) {
+    SeedWriter seeds(folder);
+    const auto texts = [](std::initializer_list<std::string> list) {
+        Bytes bytes;
+        for (const std::string& text : list) {
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            bytes.push_back(0);
+        }
+        return bytes;
+    };
+    seeds.add("syntax", texts({"@at", "+plus", "=eq", "@", "--output"}), 1);
+    seeds.add("no-utf-8", texts({"Caf\xE9", "Fran\xE7" "ais", "\x80\x9F\xFF", "\xC3"}), 3);
+    seeds.add("names", texts({std::string(300, 'x'), "a/b\\c", "tab\there", "../..", " . "}), 0);
+}
+
 // The DVD reader: the IFO files of a disc dvdauthor builds (make-dvd.sh), each title set's beside
 // the video manager, and one with an angle block.
 void dvdSeeds(const fs::path& folder) {
@@ -273,6 +290,7 @@ constexpr SeedSet SeedSets[] = {
     {"rebuild", rebuildSeeds},
     {"xpl", playlistSeeds},
     {"subpicture", subpictureSeeds},
+    {"mkvoptions", mkvOptionsSeeds},
     {"dvd", dvdSeeds},
 };
 

@@ -8,6 +8,7 @@
 #include "RunTool.h"
 #include "TempFolder.h"
 #include "TestHost.h"
+#include "WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,34 @@ TEST(MkvJobOutputs, AnOutputOverAFileTheJobReadsIsRefused) {
         EXPECT_EQ(test::readFile(c.Read), before);
         EXPECT_FALSE(fs::exists(output + ".work"));
     }
+}
+
+// A work folder is Korvath's only with its stamp, a real file in a real folder: such a folder is
+// replaced; one without it, a folder that is a link and a stamp that is a link are refused and
+// left as they are.
+TEST(MkvJobOutputs, OnlyAWorkFolderKorvathStampedIsReplaced) {
+    test::TempFolder folder;
+    const std::string stamp = workFolderStamp("Feature", {});
+    const fs::path ours = folder.file("ours.mkv.work");
+    ASSERT_FALSE(makeWorkFolder(ours.string(), stamp));
+    test::writeFile(ours / "part1.mpv", test::Bytes{1});
+    EXPECT_TRUE(makeWorkFolder(ours.string(), stamp)) << "replaced";
+    EXPECT_FALSE(fs::exists(ours / "part1.mpv"));
+    EXPECT_TRUE(fs::is_regular_file(ours / WorkFolderStampName));
+
+    const fs::path other = folder.file("other");
+    fs::create_directories(other);
+    test::writeFile(other / WorkFolderStampName, test::Bytes{'x'}); // not Korvath's text
+    const fs::path linked = folder.file("linked.mkv.work");
+    fs::create_directory_symlink(ours, linked);
+    const fs::path stampLinked = folder.file("stamp-linked.mkv.work");
+    fs::create_directories(stampLinked);
+    fs::create_symlink(ours / WorkFolderStampName, stampLinked / WorkFolderStampName);
+    for (const fs::path& refused : {other, linked, stampLinked}) {
+        EXPECT_THROW(makeWorkFolder(refused.string(), stamp), std::runtime_error) << refused;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(refused))) << refused;
+    }
+    EXPECT_TRUE(fs::exists(ours / WorkFolderStampName)) << "nothing removed through a link";
 }
 
 } // namespace

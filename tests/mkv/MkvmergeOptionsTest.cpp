@@ -36,13 +36,13 @@ TEST(MkvmergeOptions, EachTrackGetsItsOptionsBeforeItsFile) {
     plan.Tracks = {video, audio, subs};
     plan.ChaptersFile = "chapters.xml";
     const json expected = {
-        "--output", "out.mkv.partial", "--title", "Café 日本",
-        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "v.mpv",
+        "--output", "./out.mkv.partial", "--title", "Café 日本",
+        "--default-duration", "0:24000/1001p", "--default-track", "0:1", "./v.mpv",
         "--language", "0:de", "--track-name", "0:Deutsch – für Kommentar", "--sync", "0:-40", "--default-track", "0:0",
-        "--commentary-flag", "0:1", "a.mpa",
+        "--commentary-flag", "0:1", "./a.mpa",
         "--language", "0:en", "--default-track", "0:0", "--forced-track", "0:1", "--hearing-impaired-flag", "0:1",
-        "--original-flag", "0:1", "s.sup",
-        "--chapters", "chapters.xml"};
+        "--original-flag", "0:1", "./s.sup",
+        "--chapters", "./chapters.xml"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
 }
 
@@ -54,10 +54,27 @@ TEST(MkvmergeOptions, LaterPartsAreAppendedTrackByTrack) {
     MuxTrack audio = track(TrackKind::Audio, "1/a.mpa");
     audio.Appended = {{"2/a.mpa"}, {"4/a.mpa", 1600}};
     plan.Tracks = {video, audio};
-    const json expected = {"--output", "o.mkv", "--default-track", "0:0", "1/v.mpv", "+", "2/v.mpv", "+", "3/v.mpv",
-                           "--default-track", "0:0", "1/a.mpa", "+", "2/a.mpa", "+", "--sync", "0:1600", "4/a.mpa",
+    const json expected = {"--output", "./o.mkv", "--default-track", "0:0", "./1/v.mpv", "+", "./2/v.mpv", "+", "./3/v.mpv",
+                           "--default-track", "0:0", "./1/a.mpa", "+", "./2/a.mpa", "+", "--sync", "0:1600", "./4/a.mpa",
                            "--append-mode", "track"};
     EXPECT_EQ(mkvmergeOptions(plan), expected);
+}
+
+// No file name is read as mkvmerge's own syntax: "+" appends, "=" ends the options of a file and
+// "@" reads an options file, each at the start of a word.
+TEST(MkvmergeOptions, FileNamesAreAbsoluteOrFromTheCurrentFolder) {
+    struct Case {
+        const char* Path;
+        const char* Word;
+    } cases[] = {
+        {"+plus.mkv", "./+plus.mkv"},
+        {"=eq.mkv", "./=eq.mkv"},
+        {"@at.mkv.partial", "./@at.mkv.partial"},
+        {"@at.mkv.work/options.json", "./@at.mkv.work/options.json"},
+        {"./already.mkv", "./already.mkv"},
+        {"/abs/@at.mkv", "/abs/@at.mkv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fileWord(c.Path), c.Word) << c.Path;
 }
 
 TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
@@ -79,6 +96,52 @@ TEST(TrackSync, WholeMillisecondsAgainstTheVideosFirstTimeStamp) {
         EXPECT_EQ(!roundingNote("DD", sync).empty(), c.Noted) << c.Pts;
     }
     EXPECT_EQ(roundingNote("English", trackSync(Pts32(90045) - Pts32(90000))), "English: its delay of 0.500 ms is rounded to 1 ms");
+}
+
+// A track before the video moves every track later by its lead instead of going before 0 (where
+// mkvmerge drops its frames), the chapters with the video; the leading tracks must read back from
+// where they now start. Nothing moves when no track leads.
+TEST(TrackSync, ATrackBeforeTheVideoMovesEveryTrackAndTheChaptersLater) {
+    const auto planWith = [](std::vector<std::int64_t> syncs) {
+        MuxPlan plan;
+        for (std::size_t i = 0; i < syncs.size(); ++i) {
+            MuxTrack t = track(i == 0 ? TrackKind::Video : TrackKind::Audio, "t" + std::to_string(i));
+            t.Name = "track" + std::to_string(i);
+            t.SyncMs = syncs[i];
+            plan.Tracks.push_back(t);
+        }
+        plan.Chapters = {{0, "One"}, {60000, "Two"}};
+        plan.ChaptersPastEnd = {{90000, "Three"}};
+        return plan;
+    };
+    MuxPlan plan = planWith({0, -5, -22, 80, 1800});
+    plan.Tracks[4].StartMs = 1800.4; // begins in a later part
+    std::vector<std::string> notes;
+    EXPECT_EQ(moveTracksPastLead(plan, notes), 22);
+    EXPECT_EQ(notes, std::vector<std::string>{"track2 starts 22 ms before the video: every track is moved 22 ms later, the "
+                                              "chapters with the video, so none loses its first frames"});
+    std::vector<std::int64_t> syncs;
+    std::vector<std::optional<double>> starts;
+    for (const MuxTrack& t : plan.Tracks) {
+        syncs.push_back(t.SyncMs);
+        starts.push_back(t.StartMs);
+    }
+    EXPECT_EQ(syncs, (std::vector<std::int64_t>{22, 17, 0, 102, 1822}));
+    EXPECT_EQ(starts, (std::vector<std::optional<double>>{std::nullopt, 17.0, 0.0, std::nullopt, 1822.4}));
+    EXPECT_EQ(plan.Chapters[0].StartMs, 22);
+    EXPECT_EQ(plan.Chapters[1].StartMs, 60022);
+    EXPECT_EQ(plan.ChaptersPastEnd[0].StartMs, 90022);
+    // The options file: a positive --sync on the video and on each track; none negative.
+    const json words = mkvmergeOptions(plan);
+    EXPECT_EQ(words.dump().find("\"0:-"), std::string::npos) << words.dump();
+    EXPECT_NE(words.dump().find("\"--track-name\",\"0:track0\",\"--sync\",\"0:22\""), std::string::npos) << words.dump();
+
+    MuxPlan inPlace = planWith({0, 0, 40});
+    notes.clear();
+    EXPECT_EQ(moveTracksPastLead(inPlace, notes), 0);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(inPlace.Tracks[0].SyncMs, 0);
+    EXPECT_EQ(inPlace.Chapters[1].StartMs, 60000);
 }
 
 TEST(TrackFlags, DescriptionsSayWhatTheTrackIsFor) {

@@ -70,5 +70,49 @@ TEST(MkvmergeOutput, TheCheckNamesEachDifference) {
     for (const Case& c : cases) EXPECT_EQ(checkIdentified(c.File, plan, c.Chapters), c.Problems) << c.What;
 }
 
+// The file's length against the title's: a second short is within what mkvmerge's frame timing
+// and the playlist's frames leave; more fails, naming both lengths and each chapter past the
+// end (the planned ones and those passed over); --accept-short takes it with a line instead.
+TEST(MkvmergeOutput, AFileShorterThanItsTitleFails) {
+    const auto identified = [](std::optional<double> seconds) {
+        json file = {{"container", {{"properties", json::object()}}}};
+        if (seconds) file["container"]["properties"]["duration"] = *seconds * 1e9;
+        return file;
+    };
+    struct Case {
+        std::optional<double> FileSeconds;
+        std::optional<std::int64_t> TitleMs;
+        bool Accept;
+        std::vector<std::string> Problems;
+        bool Accepted;
+    } cases[] = {
+        {4.8, 4800, false, {}, false},
+        {3.81, 4800, false, {}, false}, // 0.99 s short
+        {5.5, 4800, false, {}, false},  // longer: not this check's business
+        {3.24, 4800, false,
+         {"the file lasts 3.24 s, the title 4.80 s: 1.56 s short (--accept-short takes it)",
+          "the chapter at 3.48 s lies past the file's end", "the chapter at 4.00 s (\"End\") lies past the file's end"},
+         false},
+        {3.24, 4800, true, {}, true},
+        {std::nullopt, 4800, false, {}, false}, // no length said: nothing to compare
+        {3.24, std::nullopt, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        MuxPlan plan;
+        plan.TitleMs = c.TitleMs;
+        plan.AcceptShort = c.Accept;
+        plan.Chapters = {{0, ""}, {3480, ""}};
+        plan.ChaptersPastEnd = {{4000, "End"}};
+        const LengthCheck check = checkLength(identified(c.FileSeconds), plan);
+        EXPECT_EQ(check.Problems, c.Problems) << c.FileSeconds.value_or(-1);
+        EXPECT_EQ(check.Accepted.has_value(), c.Accepted);
+    }
+    MuxPlan plan;
+    plan.TitleMs = 4800;
+    plan.AcceptShort = true;
+    EXPECT_EQ(checkLength(identified(3.24), plan).Accepted,
+              "Shorter than the title, accepted (--accept-short): the file lasts 3.24 s, the title 4.80 s: 1.56 s short");
+}
+
 } // namespace
 } // namespace korvath::mkv

@@ -57,7 +57,7 @@ private:
         switch (c.Type) {
         case Cursor::Kind::Video: {
             const VideoTrack& t = Layout.Video[c.Track];
-            return spread(Layout.StartPts, c.Offset, t.Data.size(), t.Seconds);
+            return spread(Layout.StartPts + t.Delay, c.Offset, t.Data.size(), t.Seconds);
         }
         case Cursor::Kind::Audio: {
             const AudioTrack& t = Layout.Audio[c.Track];

@@ -19,6 +19,7 @@ struct VideoTrack {
     std::optional<std::uint8_t> StreamIdExtension;  // 0x55 / 0x56 for HD DVD VC-1
     Bytes Data;
     double Seconds = 1.0;
+    std::uint64_t Delay = 0; // its first PTS after the layout's start, in 90 kHz ticks
 };
 
 struct AudioTrack {

@@ -4,6 +4,8 @@
 #include "HdSpuBuilder.h"
 #include "SpuBuilder.h"
 
+#include <cstdio>
+
 namespace korvath::test {
 
 namespace {
@@ -106,6 +108,65 @@ fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
     const EncodedStreams& streams = encodedStreams();
     writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, highSlots));
     writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000, highSlots));
+    return disc;
+}
+
+namespace {
+
+// "HH:MM:SS:FF" at 25 frames a second.
+std::string timeCode25(int frames) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60, frames % 25);
+    return text;
+}
+
+std::string hdTitlePlaylist(const HdTitleDisc& form) {
+    const int partFrames = static_cast<int>(HdTitlePartSeconds * 25);
+    std::string clips;
+    for (std::size_t i = 0; i < form.Files.size(); ++i) {
+        // A playlist names its files in upper case, however the disc was copied.
+        std::string base = form.Files[i].substr(0, form.Files[i].rfind('.'));
+        for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        const int begin = static_cast<int>(i) * partFrames;
+        clips += "\t\t\t<PrimaryAudioVideoClip src=\"file:///dvddisc/HVDVD_TS/" + base + ".MAP\" titleTimeBegin=\"" +
+                 timeCode25(begin) + "\" titleTimeEnd=\"" + timeCode25(begin + partFrames) + "\">\n";
+        if (i == 0)
+            clips += "\t\t\t\t<Video mediaAttr=\"1\" track=\"1\"/>\n\t\t\t\t<Audio mediaAttr=\"1\" track=\"1\" description=\"" +
+                     form.Description + "\" streamNumber=\"1\"/>\n";
+        clips += "\t\t\t</PrimaryAudioVideoClip>\n";
+    }
+    std::string chapters;
+    for (const std::string& chapter : form.Chapters) chapters += "\t\t\t\t<Chapter titleTimeBegin=\"" + chapter + "\"/>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Playlist xmlns=\"http://www.dvdforum.org/2005/HDDVDVideo/Playlist\" majorVersion=\"1\" minorVersion=\"0\">\n"
+           "\t<MediaAttributeList>\n\t\t<VideoAttributeItem codec=\"H.264\" index=\"1\"/>\n"
+           "\t\t<AudioAttributeItem codec=\"DD+\" index=\"1\" channels=\"2\"/>\n\t</MediaAttributeList>\n"
+           "\t<TitleSet timeBase=\"25fps\">\n\t\t<Title displayName=\"" +
+           form.Name + "\" titleDuration=\"" + timeCode25(static_cast<int>(form.Files.size()) * partFrames) + "\">\n" + clips +
+           "\t\t\t<ChapterList>\n" + chapters + "\t\t\t</ChapterList>\n"
+           "\t\t\t<TrackNavigationList>\n\t\t\t\t<AudioTrack track=\"1\" langcode=\"" + form.Langcode +
+           "\"/>\n\t\t\t</TrackNavigationList>\n\t\t</Title>\n\t</TitleSet>\n</Playlist>\n";
+}
+
+} // namespace
+
+fs::path writeHdTitleDisc(const fs::path& disc, const HdTitleDisc& form) {
+    fs::create_directories(disc / form.VideoFolder);
+    if (!form.PlaylistName.empty()) {
+        fs::create_directories(disc / form.PlaylistFolder);
+        const std::string playlist = hdTitlePlaylist(form);
+        writeFile(disc / form.PlaylistFolder / form.PlaylistName, Bytes(playlist.begin(), playlist.end()));
+    }
+    const EncodedStreams& streams = encodedStreams();
+    for (std::size_t i = 0; i < form.Files.size(); ++i) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + i * static_cast<std::uint64_t>(HdTitlePartSeconds * 90000);
+        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
+        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
+        Bytes bytes = packEvo(layout);
+        if (form.Cut && form.Cut->first == i) bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * form.Cut->second) / 2048 * 2048);
+        writeFile(disc / form.VideoFolder / form.Files[i], bytes);
+    }
     return disc;
 }
 

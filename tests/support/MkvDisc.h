@@ -8,6 +8,9 @@
 #include "EncodedStreams.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace korvath::test {
 
@@ -22,6 +25,26 @@ struct MkvDiscDelays {
 // With `highSlots`, the feature also holds subpictures in slots 31 (8-bit, met first) and 16
 // (2-bit); the playlist names the one of slot 31 ("Deutsch SDH", German), not that of slot 16.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
+
+// A disc of one title whose EVO files each hold 1.6 s of H.264 and E-AC-3, their time stamps
+// running on from one file into the next, with every text and name of the disc as given: the
+// folder and file names in any letter case, the title's name, the audio track's description and
+// langcode, the chapters. Cut: the file of that index keeps only that share of its bytes.
+struct HdTitleDisc {
+    std::vector<std::string> Files{"FEATURE_1.EVO", "FEATURE_2.EVO", "OTHER.EVO"};
+    std::string VideoFolder = "HVDVD_TS";
+    std::string PlaylistFolder = "ADV_OBJ";
+    std::string PlaylistName = "VPLST000.XPL"; // empty: no playlist
+    std::string Name = "Feature";
+    std::string Description = "English";
+    std::string Langcode = "en:01";
+    std::vector<std::string> Chapters{"00:00:00:00"}; // titleTimeBegin at 25fps
+    std::optional<std::pair<std::size_t, double>> Cut;
+};
+inline constexpr double HdTitlePartSeconds = 1.6;
+
+// Writes the disc into `disc`; returns it.
+std::filesystem::path writeHdTitleDisc(const std::filesystem::path& disc, const HdTitleDisc& form);
 
 // The feature's secondary clips: COMMENT.EVO (MPEG-2 picture in picture and an AC-3 commentary,
 // AudioMs after the EVO's first time stamp) from BeginMs on the title's time line, and GONE.EVO,

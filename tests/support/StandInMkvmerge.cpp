@@ -41,6 +41,7 @@ StandInMkvmerge::StandInMkvmerge(const fs::path& folder, const StandInAnswers& a
                   "}\n"
                   "case \"$1\" in\n"
                   "--version) " << answers.Version << " ;;\n"
+                  "--list-languages) ;;\n"
                   "-J) " << answers.Identify << " ;;\n"
                   "*) " << answers.Mux << " ;;\n"
                   "esac\n";
