@@ -9,6 +9,7 @@ struct TrackFlags {
     bool HearingImpaired = false;
     bool Forced = false;
     bool Original = false;
+    bool VisuallyImpaired = false;
     bool operator==(const TrackFlags&) const = default;
 };
 

@@ -273,6 +273,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
              "Subpicture outputs: raw (\"SP\" records), convert (PGS .sup for 8-bit streams, VobSub .idx/.sub for "
              "2-bit streams) or png (a picture per subtitle and a .txt timing list)")
         ->check(CLI::IsMember({"raw", "convert", "png"}))->type_name("FORM")->default_str("raw");
+    demux->add_flag("--cut-at-gaps", request.Options.CutAtGaps,
+                    "Where a stream's time line jumps (a gap or an overlap, as the join warning judges it), go on "
+                    "in a piece of its own: NAME.pieceN.EXT, each piece's first PTS in --json");
     addJson(*demux, request, RunJson);
 
     addSource(*rebuild, request);
@@ -307,13 +310,25 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     addSource(*packets, request);
 
     std::string languages;
-    mkv->add_option("INPUT", request.Source, "The disc folder, its VPLST000.XPL, or an EVO or VOB file")->required();
+    mkv->add_option("INPUT", request.Source,
+                    "The disc folder, its VPLST000.XPL, an EVO file; a DVD's folder, VIDEO_TS, an IFO or a VOB of it")
+        ->required();
     mkv->add_option("-o,--output", request.MkvOutput,
                     "The Matroska file (default: the title's name, or the source's, .mkv in the current folder)");
-    mkv->add_flag("--list", request.ListTitles, "List the playlist's titles (the one made by default is marked) and stop");
-    mkv->add_option("--title", request.Title, "Make the playlist's title N (as --list numbers them); default: the longest, "
-                                              "or the one that plays SOURCE")
+    mkv->add_flag("--list", request.ListTitles,
+                  "List the playlist's or the DVD's titles (the one made by default is marked; --json for JSON) and stop");
+    CLI::Option* title = mkv->add_option("--title", request.Title,
+                                         "Make the playlist's or the DVD's title N (as --list numbers them); default: the "
+                                         "longest, or the longest that plays SOURCE")
+                             ->check(CLI::PositiveNumber)->type_name("N");
+    mkv->add_option("--angle", request.Angle, "Make angle N of a DVD's multi-angle title (default 1)")
         ->check(CLI::PositiveNumber)->type_name("N");
+    CLI::Option* all = mkv->add_flag("--all", request.AllTitles,
+                                     "Make every title of at least --min-length seconds into a file of its own in the -o "
+                                     "folder (named after the disc folder and the title number)");
+    all->excludes(title);
+    mkv->add_option("--min-length", request.MinLengthSeconds, "With --all: the shortest title made, in seconds (default 120)")
+        ->check(CLI::NonNegativeNumber)->type_name("S");
     mkv->add_flag("--dry-run", request.DryRun, "Demux and write the mkvmerge options file, then stop");
     mkv->add_flag("--keep-temp", request.KeepTemp, "Keep the work folder (OUT.mkv.work) after a success");
     mkv->add_flag("--accept-short", request.AcceptShort,

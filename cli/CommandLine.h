@@ -37,6 +37,9 @@ struct Request {
     bool KeepTemp = false;                   // mkv --keep-temp
     bool AcceptShort = false;                // mkv --accept-short
     std::vector<std::string> Languages;      // mkv --lang en,de
+    int Angle = 1;                           // mkv --angle N: a DVD title's angle
+    bool AllTitles = false;                  // mkv --all: a file per title of at least MinLength
+    double MinLengthSeconds = 120;           // mkv --min-length S
 };
 
 // The request, or the exit status when the program ends here: 0 after --help or --version

@@ -78,10 +78,25 @@ void addOutputBytes(nlohmann::ordered_json& streams, const RunSummary& summary) 
         if (written && written->Converted) {
             files = nlohmann::ordered_json::array();
             for (const WrittenOutput& file : written->Files) files.push_back(file.Path);
+        } else if (written && !written->Pieces.empty()) {
+            files = nlohmann::ordered_json::array();
+            for (const OutputPiece& piece : written->Pieces) files.push_back(piece.Path);
         } else if (written) {
             files = nlohmann::ordered_json::array({written->Path});
         }
         streams[i]["files"] = files;
+        // demux --cut-at-gaps: each piece with its bytes, its first PTS and the jump it began at.
+        nlohmann::ordered_json pieces = nullptr;
+        if (written && !written->Pieces.empty()) {
+            pieces = nlohmann::ordered_json::array();
+            for (const OutputPiece& piece : written->Pieces)
+                pieces.push_back({{"path", piece.Path},
+                                  {"bytes", piece.Bytes},
+                                  {"first_pts", piece.FirstPts ? nlohmann::ordered_json(piece.FirstPts->value()) : nullptr},
+                                  {"gap_ms", piece.Jump.wholeMs()},
+                                  {"at_join", piece.AtJoin}});
+        }
+        streams[i]["pieces"] = pieces;
     }
 }
 

@@ -86,6 +86,7 @@ runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
     request.Lpcm = Options.lpcmOutput();
     request.Subs = Options.subsOutput();
     request.Colours = subpictureColours();
+    request.CutAtGaps = Options.cutAtGaps();
     request.Stop = std::move(stop);
     return request;
 }

@@ -20,6 +20,8 @@ public:
     virtual bool continueSecondEvo() const = 0;   // cbContinue
     virtual LpcmOutput lpcmOutput() const { return LpcmOutput::Raw; }
     virtual SubsOutput subsOutput() const { return SubsOutput::Raw; }
+    // Outputs cut where a stream's time line jumps (demux --cut-at-gaps).
+    virtual bool cutAtGaps() const { return false; }
 
     // The extension of a group's outputs: videoExt, audioExt or subExt.
     std::string extension(StreamGroup group) const;
@@ -37,6 +39,7 @@ struct DefaultRunOptions final : RunOptions {
     bool Details = true;
     LpcmOutput Lpcm = LpcmOutput::Raw;
     SubsOutput Subs = SubsOutput::Raw;
+    bool CutAtGaps = false;
 
     std::string videoExt() const override { return VideoExt; }
     std::string audioExt() const override { return AudioExt; }
@@ -45,6 +48,7 @@ struct DefaultRunOptions final : RunOptions {
     bool continueSecondEvo() const override { return ContinueSecondEvo; }
     LpcmOutput lpcmOutput() const override { return Lpcm; }
     SubsOutput subsOutput() const override { return Subs; }
+    bool cutAtGaps() const override { return CutAtGaps; }
     bool fastCheck() const override { return FastCheck; }
     bool countFrames() const override { return CountFrames; }
     bool details() const override { return Details; }

@@ -1,6 +1,9 @@
 #include "MkvJob.h"
 
 #include "DetectRun.h"
+#include "DvdDisc.h"
+#include "DvdFolder.h"
+#include "EntryNames.h"
 #include "FileError.h"
 #include "FolderPaths.h"
 #include "MkvmergeOutput.h"
@@ -15,9 +18,11 @@
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
 #include "TrackSync.h"
+#include "VobSubPalette.h"
 #include "WorkFolder.h"
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 namespace korvath::mkv {
@@ -38,7 +43,8 @@ std::vector<SourcePart> demuxedAsFound(const std::string& source) {
 // source) in the current folder.
 std::string outputFor(const MkvRequest& request, const TitleToMake& title) {
     const std::string titleName = title.Summary ? safeFileName(title.Summary->Name, title.Encoding) : std::string();
-    const std::string named = !titleName.empty() ? titleName : safeFileName(sourceNameParts(title.Parts.front().Path).EVObase);
+    const std::string playlistNamed = !titleName.empty() ? titleName : safeFileName(sourceNameParts(title.Parts.front().Path).EVObase);
+    const std::string named = title.Dvd ? safeFileName(title.Dvd->FileBase) : playlistNamed;
     std::string output = request.Output.empty() ? named + ".mkv" : request.Output;
     // A folder, also one to be made ("-o new/"), gets the title's name in it.
     if (fs::is_directory(output) || output.ends_with('/') || output.ends_with(FolderSeparator))
@@ -57,6 +63,7 @@ void makeOutputFolder(const std::string& folder) {
 // Every file the parts read, second parts included.
 std::vector<std::string> filesRead(const TitleToMake& title) {
     std::vector<std::string> sources;
+    if (title.Dvd) return title.Dvd->Files;
     for (const SourcePart& part : title.Parts) {
         sources.push_back(part.Path);
         if (part.Continues && namesFirstOfPair(fileNamePart(part.Path)) && fileExists(secondPartPath(part.Path)))
@@ -109,7 +116,45 @@ std::vector<std::string> resultNotes(const MkvResult& result) {
 MkvJob::MkvJob(MessageLog& log, PassControl& control, const Formatter& format)
     : Log(log), Control(control), Format(format), Eng(log, control, Streams, Options, format) {}
 
+bool MkvJob::madeAsDvd(const std::string& input) {
+    try {
+        disc::DvdFolder::locate(input);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    std::error_code error;
+    // A folder with an HD DVD playlist is made as one.
+    if (fs::is_directory(input, error)) {
+        try {
+            return locateDisc(input).Playlist.empty();
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+    }
+    // A VOB is made as found where this build reads no IFO files; an IFO is refused there.
+    return disc::dvdReadingBuiltIn() || upperCase(fileNamePart(input)).ends_with(".IFO");
+}
+
+std::optional<int> MkvJob::dvdTitleAsked(std::optional<std::size_t> title) {
+    if (!title) return std::nullopt;
+    return static_cast<int>(std::min<std::size_t>(*title, std::numeric_limits<int>::max()));
+}
+
+TitleToMake MkvJob::dvdTitleToMake(const MkvRequest& request) const {
+    const disc::DvdDisc dvd = disc::readDvdDisc(request.Input);
+    const std::size_t index = disc::chooseDvdTitle(dvd, dvdTitleAsked(request.Title));
+    TitleToMake title;
+    title.Dvd = disc::dvdTitleSource(dvd, index, request.Angle);
+    title.Title = index + 1;
+    title.Summary = title.Dvd->Title;
+    title.LengthMs = title.Dvd->Duration.wholeMs(); // the IFO's playback time, for the length check
+    title.Parts = {{title.Dvd->Ranges.front().Path, true}};
+    return title;
+}
+
 TitleToMake MkvJob::titleToMake(const MkvRequest& request) const {
+    if (madeAsDvd(request.Input)) return dvdTitleToMake(request);
+    if (request.Angle != 1) throw std::runtime_error("--angle is for a DVD's titles; \"" + request.Input + "\" is no DVD");
     const DiscInput disc = locateDisc(request.Input);
     if (!disc.Chosen.empty()) Log.log(disc.Chosen);
     TitleToMake title;
@@ -164,11 +209,12 @@ bool MkvJob::stopAsked() {
 }
 
 RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                            std::optional<std::size_t> title, std::stop_token stop) {
+                            std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd) {
     const runs::RunHost host{Log, Control, Format, Eng};
     Streams = {};
     Eng.forgetSlots(); // another source: its slots are its own
-    runs::DetectOutcome detected = runs::detect(host, {{SourceRange::wholeFile(source)}, stop});
+    const SourceRanges read = dvd ? dvd->Ranges : SourceRanges{SourceRange::wholeFile(source)};
+    runs::DetectOutcome detected = runs::detect(host, {read, stop});
     Notes = std::move(detected.Notes);
     if (detected.Error) std::rethrow_exception(detected.Error);
     Summary = std::move(detected.Summary);
@@ -179,28 +225,36 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         if (!Playlist) Playlist.emplace(playlist);
         PartTitle = Playlist->readFor(sourceNameParts(source).EVObase, title, Log, Control);
     }
+    if (dvd) {
+        Notes.clear();
+        PartTitle = dvd->Title;
+        for (const std::string& note : dvd->Notes) Log.log(note);
+    }
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
-    Streams = PartStreams(Eng.state(), PartTitle && !playlist.empty() ? &PartTitle->Tracks : nullptr);
+    Streams = PartStreams(Eng.state(), PartTitle && (dvd || !playlist.empty()) ? &PartTitle->Tracks : nullptr);
     if (!Streams.any()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
 
     runs::DemuxRequest request;
-    request.Source = {SourceRange::wholeFile(source)};
-    if (namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
+    request.Source = read;
+    if (!dvd && namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
     request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
-    request.Inputs = {source};
+    request.Inputs = dvd ? dvd->Files : std::vector<std::string>{source};
     if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
     request.Captions = Streams.captions();
     request.Detection = &*detected.Pass;
     request.OutputFolder = folder;
     request.OutputBase = outputBase(folder, sourceNameParts(source).EVObase,
-                                    ContinueSecondEvo && request.Source.size() > 1 &&
+                                    !dvd && ContinueSecondEvo && request.Source.size() > 1 &&
                                         fileExists(request.Source.back().Path));
     // The default extensions; LPCM as WAV and subpictures converted, as mkvmerge takes them.
     for (const StreamGroupInfo& group : StreamGroups)
         request.Extensions[static_cast<std::size_t>(group.Group)] = group.DefaultExtension;
     request.Lpcm = LpcmOutput::Wav;
     request.Subs = SubsOutput::Convert;
+    // A stream whose time line jumps is placed at its own time stamps after the jump.
+    request.CutAtGaps = true;
+    request.TrimOverlaps = true; // mkvmerge would show both over an overlap
     request.Stop = std::move(stop);
     runs::DemuxOutcome demuxed = runs::demux(host, request);
     Notes = std::move(demuxed.Notes);
@@ -216,7 +270,8 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
     for (std::size_t i = 0; i < title.Parts.size(); ++i) {
         const std::string folder = title.Parts.size() == 1 ? workFolder : withFolderSeparator(workFolder) + "part" + std::to_string(i + 1);
         ContinueSecondEvo = title.Parts[i].Continues;
-        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token()));
+        demuxed.Runs.push_back(demuxPart(title.Parts[i].Path, folder, title.Playlist, title.Title, Stop.get_token(),
+                                         title.Dvd ? &*title.Dvd : nullptr));
         if (stopAsked() || demuxed.Runs.back().stopped()) {
             demuxed.Cancelled = true;
             return demuxed;
@@ -300,6 +355,12 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
         result.Cancelled = true;
         return result;
     }
+    std::size_t indexes = 0;
+    if (title.Dvd)
+        for (const RunSummary& run : parts.Runs) indexes += paletteIntoIndexes(run, title.Dvd->Palette);
+    if (indexes > 0)
+        Log.log("The subtitles take the palette of title " + std::to_string(title.Dvd->Number) + " from " +
+                fileNamePart(title.Dvd->Files.back()));
     result.Plan = planMux(request, title, parts, output, workFolder);
     for (const std::string& note : filesMkvmergeCanName(result.Plan, title.Encoding)) Log.log(note);
     result.OptionsFile = withFolderSeparator(workFolder) + "options.json";

@@ -2,12 +2,14 @@
 // The Matroska job: a disc folder, its playlist or one source to a finished .mkv. The title's
 // parts are demuxed into a work folder beside the output (LPCM as WAV, subpictures converted),
 // the streams each written output carries become tracks (names, languages, flags and chapters
-// from the playlist, else from what each stream is; --sync from the first time stamps; the audio
+// from the playlist, else from what each stream is; --sync from the first time stamps, and for
+// each piece of a stream after a jump of its time line, from its jump; the audio
 // of a title's secondary clips as commentary tracks), mkvmerge writes the file under a
 // temporary name from an options file, and the file takes its name only after mkvmerge -J has
 // shown every track and the chapters. The window and the command line run this same job.
 
 #include "DiscTitles.h"
+#include "DvdTitleSource.h"
 #include "Engine.h"
 #include "Mkvmerge.h"
 #include "MuxPlan.h"
@@ -28,7 +30,8 @@ namespace korvath::mkv {
 
 struct MkvRequest {
     std::string Input;                 // a disc folder, VPLST000.XPL or a source
-    std::optional<std::size_t> Title;  // the playlist's title N (from 1)
+    std::optional<std::size_t> Title;  // the playlist's (or the DVD's) title N (from 1)
+    int Angle = 1;                     // a DVD title's angle (from 1)
     std::string Output;                // empty: named after the title (or the source) in the current folder
     bool DryRun = false;               // write the options file and stop
     bool KeepTemp = false;             // keep the work folder after a success
@@ -63,6 +66,8 @@ struct TitleToMake {
     std::vector<SourcePart> Parts;
     // The title's secondary clips whose EVO is on the disc, each demuxed on its own.
     std::vector<SecondaryPart> Secondary;
+    // A DVD's title: its cells are the one part, its IFO names the tracks and chapters.
+    std::optional<disc::DvdTitleSource> Dvd;
 };
 
 // The demux runs of a title's parts, in order, and the playlist's title as the Read XPL run
@@ -81,6 +86,12 @@ public:
     // The input's playlist titles, for --list; empty when there is no playlist. `chosen` is set to
     // the index the job would take.
     std::vector<XplTitle> titles(const MkvRequest& request, std::size_t& chosen) const;
+
+    // Whether the job makes the input as a DVD (a DVD file or folder, not an HD DVD's), so its
+    // titles come from readDvdDisc.
+    static bool madeAsDvd(const std::string& input);
+    // The DVD title asked for, as chooseDvdTitle takes it.
+    static std::optional<int> dvdTitleAsked(std::optional<std::size_t> title);
 
     // Runs the job. Errors leave as exceptions; a Cancel returns with Cancelled set. Either way
     // the work folder is kept (and named) when it holds anything, and removed when it is empty.
@@ -104,8 +115,10 @@ private:
     DemuxedParts demuxParts(const TitleToMake& title, const std::string& workFolder);
     // Read EVO of the part, the title's names for its streams (Read XPL, the playlist read once
     // for all parts), and the demux of every stream found or named, stopping on `stop`.
+    // A DVD title's part reads its cells, its streams named by the IFO.
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                         std::optional<std::size_t> title, std::stop_token stop);
+                         std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd = nullptr);
+    TitleToMake dvdTitleToMake(const MkvRequest& request) const;
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder) const;
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);

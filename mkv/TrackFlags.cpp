@@ -40,6 +40,7 @@ TrackFlags flagsFromDescription(std::string_view description) {
             flags.HearingImpaired = true;
         if (word == "forced") flags.Forced = true;
         if (word == "original") flags.Original = true;
+        if ((word == "visually" || word == "visual") && next == "impaired") flags.VisuallyImpaired = true;
     }
     return flags;
 }

@@ -26,9 +26,10 @@ inline constexpr TrackFlagInfo TrackFlagTable[] = {
     {[](const MuxTrack& t) { return t.Flags.HearingImpaired; }, "--hearing-impaired-flag", "hearing_impaired", "flag_hearing_impaired", false},
     {[](const MuxTrack& t) { return t.Flags.Commentary; }, "--commentary-flag", "commentary", "flag_commentary", false},
     {[](const MuxTrack& t) { return t.Flags.Original; }, "--original-flag", "original", "flag_original", false},
+    {[](const MuxTrack& t) { return t.Flags.VisuallyImpaired; }, "--visual-impaired-flag", "visually_impaired", "flag_visual_impaired", false},
 };
 
-// "Commentary", "English SDH", "Forced", "Original" ...: read from words of the description, in
+// "Commentary", "English SDH", "Forced", "Original", "visually impaired" ...: read from words of the description, in
 // any letter case.
 TrackFlags flagsFromDescription(std::string_view description);
 

@@ -101,6 +101,30 @@ void syncToPart(MuxTrack& track, const StreamSummary& stream, const std::vector<
     notes.push_back(stream.label() + " begins in " + partNamed(parts, part) + ": a track of its own from " + clockAt(at));
 }
 
+// The later pieces of an output written in pieces, each appended by its jump: the file has the
+// gap, or the overlap taken out, and no drift after it. mkvmerge keeps what a negative --sync of
+// an appended file moves back, showing both pieces' frames over the overlap: the demux left out
+// the later piece's packets there (OutputPiece::Trimmed), so it goes on from where it is kept.
+void appendPieces(std::vector<AppendedPart>& appended, const StreamSummary& stream, const RunSummary& part, double partStart,
+                  std::vector<std::string>& notes) {
+    const WrittenOutput* written = stream.Output ? part.output(*stream.Output) : nullptr;
+    if (!written || written->Pieces.size() < 2) return;
+    const StreamSummary* video = writtenVideo0(part);
+    for (std::size_t i = 1; i < written->Pieces.size(); ++i) {
+        const OutputPiece& piece = written->Pieces[i];
+        if (piece.Bytes == 0) continue;
+        const std::int64_t ms = piece.Jump.wholeMs();
+        appended.push_back({piece.Path, (piece.Jump + piece.Trimmed).wholeMs()});
+        std::string line = stream.label() + ": " + std::to_string(ms < 0 ? -ms : ms) + " ms " + (ms < 0 ? "overlap" : "gap") +
+                           (piece.AtJoin ? " at the join " : " ") + (ms < 0 ? "trimmed" : "kept");
+        if (video && video->Record.FirstPts && piece.FirstPts) {
+            const Ticks after = (*piece.FirstPts - *video->Record.FirstPts) - piece.VideoShift;
+            line += "; the track goes on at " + clockAt(partStart + static_cast<double>(after.count()));
+        }
+        notes.push_back(std::move(line));
+    }
+}
+
 } // namespace
 
 std::string muxableFile(const StreamSummary& stream, const RunSummary& run) {
@@ -144,6 +168,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                                     " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream).count()));
                 }
                 known->Track.Appended.push_back(std::move(appended));
+                appendPieces(known->Track.Appended, *stream, run, starts[part], notes);
                 continue;
             }
             if (path.empty()) {
@@ -153,6 +178,7 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
             MuxTrack track = trackOf(*stream, title, path, notes);
             if (part == 0) syncToVideo(track, *stream, run, notes);
             else syncToPart(track, *stream, parts, part, starts[part], notes);
+            appendPieces(track.Appended, *stream, run, starts[part], notes);
             planned.push_back({std::move(track), stream});
         }
     }

@@ -22,7 +22,8 @@ std::string muxableFile(const StreamSummary& stream, const RunSummary& run);
 // stamps give the delay against that part's video); its outputs in later parts (the same kind,
 // slot and code) are appended to it. A track that begins in a later part is synced to where that
 // part begins (PartTimes), and a part appended after parts the stream is missing from is moved on
-// by their length, each with a line in `notes`. `notes` also gets a line for each output of the
+// by their length, each with a line in `notes`. An output the demux wrote in pieces (where the
+// stream's time line jumped) has each later piece appended with --sync of its jump, said in `notes`. `notes` also gets a line for each output of the
 // first part left out and each delay rounded by half a millisecond.
 std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes);
 

@@ -92,9 +92,13 @@ void VobSubWriter::add(const std::uint8_t* unit, std::size_t size, std::uint32_t
 std::string vobSubIndexHeader(int width, int height, const DvdClut& clut) {
     std::string text = "# VobSub index file, v7 (do not modify this line!)\n";
     text += "size: " + std::to_string(width) + "x" + std::to_string(height) + "\n";
-    text += "palette: ";
-    for (std::size_t i = 0; i < clut.size(); ++i) text += (i ? ", " : "") + hexColour(clut[i]);
-    return text + "\n";
+    return text + vobSubPaletteLine(clut) + "\n";
+}
+
+std::string vobSubPaletteLine(const std::array<Rgba, 16>& colours) {
+    std::string line = "palette: ";
+    for (std::size_t i = 0; i < colours.size(); ++i) line += (i ? ", " : "") + hexColour(colours[i]);
+    return line;
 }
 
 std::string VobSubWriter::indexText() const {

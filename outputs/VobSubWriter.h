@@ -7,6 +7,7 @@
 #include "SubpictureColours.h"
 #include "SubpictureUnit.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,5 +46,7 @@ private:
 // The index's header lines (the first line, size and the 16-colour table), which Matroska keeps
 // as a VobSub track's codec private data.
 std::string vobSubIndexHeader(int width, int height, const DvdClut& clut = DefaultDvdClut);
+// "palette: rrggbb, ..." for the 16 colours (no line end).
+std::string vobSubPaletteLine(const std::array<Rgba, 16>& colours);
 
 } // namespace korvath

@@ -6,12 +6,14 @@
 #include "LpcmWavFile.h"
 #include "OutputFolder.h"
 #include "OutputNames.h"
+#include "PieceSink.h"
 #include "RunEnding.h"
 #include "RunInputs.h"
 #include "SlotNames.h"
 #include "StreamJoins.h"
 #include "SubpictureConverter.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <type_traits>
@@ -47,15 +49,29 @@ public:
     // anything is created, as a second create of an open output fails.
     template <typename Output = OutputFile, typename... Arguments>
     ByteSink& create(const std::string& path, Arguments&&... arguments) {
-        for (const Created& earlier : Outputs)
-            if (earlier.Path == path) throw FileError(FileError::Action::Create, path, "already an output of this run");
-        Inputs.refuseAsOutput(path);
+        claim(path);
         auto file = std::make_unique<Output>(std::forward<Arguments>(arguments)...);
         auto counter = std::make_unique<CountingSink>(*file);
         const SubpictureConverter* converter = nullptr;
+        const PieceSink* pieces = nullptr;
         if constexpr (std::is_same_v<Output, SubpictureConverter>) converter = file.get();
-        Outputs.push_back({path, std::move(file), std::move(counter), converter});
+        if constexpr (std::is_same_v<Output, PieceSink>) pieces = file.get();
+        Outputs.push_back({path, std::move(file), std::move(counter), converter, pieces});
         return *Outputs.back().Counter;
+    }
+    // A path about to be created: refused when an output or a piece of this run has it, or a
+    // source does.
+    void claim(const std::string& path) {
+        const auto taken = [&](const std::string& earlier) { return earlier == path; };
+        if (std::any_of(Outputs.begin(), Outputs.end(), [&](const Created& earlier) { return taken(earlier.Path); }) ||
+            std::any_of(Pieces.begin(), Pieces.end(), taken))
+            throw FileError(FileError::Action::Create, path, "already an output of this run");
+        Inputs.refuseAsOutput(path);
+    }
+    // A later piece of an output: claimed, and never claimed again.
+    void claimPiece(const std::string& path) {
+        claim(path);
+        Pieces.push_back(path);
     }
 
     // Every output created so far and the bytes the passes gave it; for a converted one, the
@@ -76,6 +92,7 @@ public:
             output.Counter.reset();
             output.File.reset();
             output.Converter = nullptr;
+            output.Pieces = nullptr;
         }
         for (WrittenOutput& output : left) {
             if (!output.Converted) output = leftOnDisk(output.Path, output.Bytes);
@@ -98,6 +115,7 @@ private:
         std::vector<WrittenOutput> out;
         for (const Created& output : Outputs) {
             WrittenOutput written{output.Path, output.Counter->bytes()};
+            if (output.Pieces) written.Pieces = output.Pieces->pieces();
             if (output.Converter) {
                 written.Converted = true;
                 for (const std::string& file : output.Converter->files()) written.Files.push_back({file, 0});
@@ -114,8 +132,10 @@ private:
         std::unique_ptr<ByteSink> File;
         std::unique_ptr<CountingSink> Counter;
         const SubpictureConverter* Converter; // null for an output written as it is given
+        const PieceSink* Pieces;              // null for an output written whole
     };
     std::vector<Created> Outputs; // in the order of their creation
+    std::vector<std::string> Pieces; // the later pieces' paths
     RunInputs Inputs;
 };
 
@@ -145,6 +165,13 @@ std::vector<const StreamRecord*> slotSharers(const PassOutcome* detection, Strea
 }
 
 constexpr const char* WavExtension = "wav";
+
+// "a gap of 460 ms at the join", "an overlap of 120 ms"
+std::string jumpText(const TimeLineJump& jump) {
+    const std::int64_t ms = jump.Placed.wholeMs();
+    return std::string(ms < 0 ? "an overlap" : "a gap") + " of " + std::to_string(ms < 0 ? -ms : ms) + " ms" +
+           (jump.AtJoin ? " at the join" : "");
+}
 
 // Converted subtitles go on the time line of video stream 0, as a muxer puts the video.
 std::optional<Pts32> videoTimeBase(const PassOutcome* detection) {
@@ -183,6 +210,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
         makeOutputFolder(request.OutputFolder, outcome.Notes);
         OutputSet outputs;
         OutputPaths paths;
+        RunTimeLine timeLine; // the streams' shared view of where the passes are
         const std::string& base = request.OutputBase;
         // The output of one stream of a chosen box, under the given caption; the stream is null
         // for the slot's owner.
@@ -199,8 +227,28 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
                                       box, videoTimeBase(detection), &colours};
                 out = &files.create<SubpictureConverter>(name, std::move(target), host.Log);
             } else {
-                name = outputName(base, caption, wav ? WavExtension : request.Extensions[static_cast<std::size_t>(group)]);
-                out = wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name);
+                const std::string extension = wav ? WavExtension : request.Extensions[static_cast<std::size_t>(group)];
+                name = outputName(base, caption, extension);
+                const auto open = [wav](const std::string& path) -> std::unique_ptr<ByteSink> {
+                    if (wav) return std::make_unique<LpcmWavFile>(path);
+                    return std::make_unique<OutputFile>(path);
+                };
+                if (request.CutAtGaps) {
+                    // Piece N from where the time line jumped, named as a box "CAPTION.pieceN" would be.
+                    PieceSink::Opener piece = [&, open, caption, extension](std::size_t n, const TimeLineJump& jump) {
+                        std::string path = outputName(base, caption + ".piece" + std::to_string(n), extension);
+                        files.claimPiece(path);
+                        auto file = open(path);
+                        host.Log.log("Creating " + path + " (" + jumpText(jump) + ")");
+                        return std::pair(std::move(path), std::move(file));
+                    };
+                    files.claim(name);
+                    const bool video0 = group == StreamGroup::Video && box == 0 && !sharer;
+                    out = &files.create<PieceSink>(name, name, open(name), std::move(piece), timeLine, video0,
+                                                      request.TrimOverlaps);
+                } else {
+                    out = wav ? &files.create<LpcmWavFile>(name, name) : &files.create(name, name);
+                }
                 host.Log.log("Creating " + name);
             }
             if (sharer) {
@@ -247,6 +295,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
                 host.Log.log("Continue on " + fileNamePart(range.Path));
             }
             passFiles.push_back(fileNamePart(range.Path));
+            timeLine.Pass = i;
             outcome.Passes.push_back(host.Eng.demux(PassMode::Demux, files.source(), outputs, request.Stop));
         }
         files.closeAll();

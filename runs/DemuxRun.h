@@ -45,6 +45,11 @@ struct DemuxRequest {
     // The colours converted 2-bit subpictures take, and the line the log gives them once (a
     // DVD's palette and the IFO it came from); by default the fixed table, unsaid.
     TwoBitColours Colours;
+    // Each stream but video stream 0 and the subpictures written in pieces where its time line
+    // jumps (PieceSink): piece N from 2 is named as a box "CAPTION.pieceN" would be.
+    bool CutAtGaps = false;
+    // With CutAtGaps: a piece after an overlap leaves out its packets before the piece before ends.
+    bool TrimOverlaps = false;
     std::stop_token Stop;                 // Cancel
 };
 

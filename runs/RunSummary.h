@@ -69,6 +69,22 @@ struct StreamSummary {
     std::optional<Ticks> startAfter(const StreamSummary* video) const;
 };
 
+// A piece of an output written in pieces (demux --cut-at-gaps, the Matroska job): a file of
+// its own from where the stream's time line jumped, with the bytes it was given and its first
+// time stamp. The first piece is the output's own file and jumped by nothing.
+struct OutputPiece {
+    std::string Path;
+    std::uint64_t Bytes = 0;
+    std::optional<Pts32> FirstPts;
+    Ticks Jump;        // from where the piece before would go on: positive a gap, negative an overlap
+    Ticks VideoShift;  // how far video stream 0's time line had jumped by then (a fresh start)
+    bool AtJoin = false; // the jump came where a later file of the run began
+    // An overlap taken out: the piece's packets whose time stamps fall before the piece before
+    // ends were left out, this much of it; it goes on from Jump + Trimmed.
+    Ticks Trimmed;
+    std::uint64_t TrimmedBytes = 0;
+};
+
 // A file the run created, and the bytes it was given.
 struct WrittenOutput {
     std::string Path;
@@ -78,6 +94,8 @@ struct WrittenOutput {
     // with their sizes on disk, none while no unit has been converted.
     bool Converted = false;
     std::vector<WrittenOutput> Files{};
+    // An output written in pieces: every piece, the first too; empty for one written whole.
+    std::vector<OutputPiece> Pieces{};
 };
 
 // An output as an error left it: its path and the bytes on disk (those given to it when the

@@ -206,6 +206,20 @@ TEST(MkvCli, ListDryRunAndTheTitleOfASource) {
     EXPECT_EQ(list.outLines()[0].find("(made by default)"), std::string::npos);
     EXPECT_NE(list.outLines()[1].find("Title 2: \"Feature\""), std::string::npos);
     EXPECT_NE(list.outLines()[1].find("(made by default)"), std::string::npos) << "the longest title";
+    // --json: the shape a DVD's listing has.
+    const CliResult listed = runCli({"mkv", disc.string(), "--list", "--json"});
+    ASSERT_EQ(listed.ExitCode, 0) << listed.Err;
+    const json titles = json::parse(listed.Out)["titles"];
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[1]["number"], 2);
+    EXPECT_EQ(titles[1]["name"], "Feature");
+    EXPECT_EQ(titles[1]["default"], true);
+    EXPECT_EQ(titles[0]["default"], false);
+    EXPECT_GT(titles[1]["duration_s"].get<double>(), 3.0);
+    EXPECT_EQ(titles[1]["chapters"].size(), 2u);
+    EXPECT_EQ(titles[1]["audio"].size(), 4u);
+    EXPECT_EQ(titles[1]["subtitles"].size(), 2u);
+    EXPECT_EQ(titles[1]["angles"], 1);
 
     // Named after the title, in the folder given; the options file stays with the parts.
     const CliResult dry = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", folder.path().string(), "--dry-run"});
@@ -478,19 +492,6 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     expectDecodable(out, mkv["tracks"]);
 }
 
-// The packets' times of a track, in seconds, in the order of time.
-std::vector<double> packetTimes(const fs::path& mkv, int track) {
-    const ToolRun probed = runTool({"ffprobe", "-v", "error", "-select_streams", std::to_string(track), "-show_entries",
-                                    "packet=pts_time", "-of", "csv=p=0", mkv.string()});
-    EXPECT_TRUE(probed.ok()) << probed.Errors;
-    std::vector<double> times;
-    std::istringstream lines(probed.Output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) times.push_back(std::stod(line));
-    std::sort(times.begin(), times.end());
-    return times;
-}
-
 // A title that plays more than its primary clips: a secondary clip whose EVO is on the disc gives
 // its audio as a commentary track (named and placed by the playlist, its own time stamps counted
 // from its EVO's first), its video left out; a secondary clip the disc lacks and an
@@ -523,7 +524,7 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
     EXPECT_EQ(commentary["properties"]["default_track"], false);
     EXPECT_EQ(mkv["tracks"][6]["type"], "subtitles") << "after the audio tracks";
     const SecondaryClipTimes times;
-    const std::vector<double> packets = packetTimes(out, 5);
+    const std::vector<double> packets = packetTimes(out.string(), 5);
     ASSERT_FALSE(packets.empty());
     EXPECT_NEAR(packets.front() * 1000, times.BeginMs + times.AudioMs, 1000.0 / EncodedStreams::FrameRate);
 
@@ -588,13 +589,13 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
         EXPECT_EQ(track["codec"], expected[i].Codec);
         EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
         EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
-        const std::vector<double> packets = packetTimes(out, static_cast<int>(i));
+        const std::vector<double> packets = packetTimes(out.string(), static_cast<int>(i));
         ASSERT_FALSE(packets.empty());
         EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
     }
     // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
     // it lies in part 2.
-    const std::vector<double> dts = packetTimes(out, 2);
+    const std::vector<double> dts = packetTimes(out.string(), 2);
     const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
     ASSERT_NE(resumed, dts.end());
     EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
@@ -670,7 +671,7 @@ TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
 
         const json mkv = identify(out);
         ASSERT_EQ(mkv["tracks"].size(), 3u) << mkv.dump();
-        const std::vector<double> video = packetTimes(out, 0), later = packetTimes(out, 2);
+        const std::vector<double> video = packetTimes(out.string(), 0), later = packetTimes(out.string(), 2);
         ASSERT_EQ(video.size(), 2u * Frames);
         ASSERT_FALSE(later.empty());
         // The last picture begins one film frame before the end of both parts (at 30000/1001 a

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace korvath::test {
 namespace {
@@ -111,6 +112,20 @@ TEST_F(WindowsCliTest, CtrlCEndsTheRunAfterDoneWithStatus130) {
 // mkvmerge is looked for in the PATH's folders only: an mkvmerge.exe in the current folder,
 // beside the disc, is not started; one on the PATH is (here the tests' echo program, which says
 // no version), and both errors tell where MKVToolNix for Windows comes from.
+// This build reads no IFO files: a DVD folder's titles are refused saying so, nothing made.
+TEST_F(WindowsCliTest, MkvOfADvdSaysItReadsNoIfo) {
+    const fs::path videoTs = Folder.file("disc") / "VIDEO_TS";
+    fs::create_directories(videoTs);
+    std::ofstream(videoTs / "VIDEO_TS.IFO").put('\0');
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"mkv", utf8(Folder.file("disc")), "--list"},
+                                                 std::vector<std::string>{"mkv", utf8(videoTs), "--all", "-o", utf8(Out)}}) {
+        const CliResult result = runCli(args);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Err.find("this build reads no IFO files"), std::string::npos) << result.Err;
+        EXPECT_TRUE(fs::is_empty(Out));
+    }
+}
+
 TEST_F(WindowsCliTest, MkvStartsMkvmergeFromThePathOnly) {
     const fs::path source = Folder.file("FEATURE_1.EVO");
     featurePart().write(source);

@@ -182,12 +182,7 @@ TEST(DvdDisc, ACellAcrossTwoVobFilesIsTwoRanges) {
 TEST(DvdDisc, AnAngleBlockReadThroughLibdvdread) {
     const TempFolder folder("korvath-dvd-angles");
     const fs::path videoTs = copyDvdFixture(folder);
-    patchIfo(videoTs, "VIDEO_TS", [](Bytes& ifo) { ifo.at(titleEntryOffset(ifo, 1) + 1) = 2; });
-    patchIfo(videoTs, "VTS_01_0", [](Bytes& ifo) {
-        // The block byte: mode in the top two bits (1 first, 3 last), type 1 (angles) below.
-        ifo.at(cellOffset(ifo, 1, 2)) = static_cast<std::uint8_t>(0x40 | 0x10 | (ifo.at(cellOffset(ifo, 1, 2)) & 0x0F));
-        ifo.at(cellOffset(ifo, 1, 3)) = static_cast<std::uint8_t>(0xC0 | 0x10 | (ifo.at(cellOffset(ifo, 1, 3)) & 0x0F));
-    });
+    makeAngleBlockOfTitle1(videoTs);
     const DvdDisc disc = readDvdDisc(videoTs.string());
     const DvdTitle& title = disc.Titles[0];
     ASSERT_EQ(title.Problem, "");

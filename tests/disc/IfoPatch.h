@@ -26,6 +26,9 @@ std::size_t titleEntryOffset(const Bytes& ifo, int title);
 // Changes NAME.IFO and NAME.BUP of the folder alike (libdvdread reads the BUP when it refuses the IFO).
 void patchIfo(const std::filesystem::path& videoTs, const std::string& name, const std::function<void(Bytes&)>& patch);
 
+// dvdauthor makes no angles: title 1's cells 2 and 3 become an angle block of two.
+void makeAngleBlockOfTitle1(const std::filesystem::path& videoTs);
+
 void putBigEndian32(Bytes& bytes, std::size_t at, std::uint32_t value);
 
 } // namespace korvath::test

@@ -16,7 +16,9 @@ cd "$work"
 ffmpeg=(ffmpeg -v error -nostdin -y)
 
 # A picture on a clear background: a blue box with a yellow one inside (the text's outline and fill).
-"${ffmpeg[@]}" -f lavfi -i "color=c=0x00000000:s=200x40,format=rgba,drawbox=x=10:y=10:w=180:h=20:color=0x0000FFFF:t=fill,drawbox=x=14:y=14:w=172:h=12:color=0xFFFF00FF:t=fill" \
+# geq sets the alpha too (drawbox keeps the clear background's, which left spumux one colour).
+box="between(X,10,189)*between(Y,10,29)" fill="between(X,14,185)*between(Y,14,25)"
+"${ffmpeg[@]}" -f lavfi -i "color=c=black:s=200x40,format=rgba,geq=r='255*$fill':g='255*$fill':b='255*$box*(1-$fill)':a='255*$box'" \
   -frames:v 1 subtitle.png
 printf '%s\n' 000000 FFFF00 0000FF FFFFFF FF0000 00FF00 808080 101010 \
   202020 303030 404040 505050 606060 707070 909090 A0A0A0 > palette.rgb

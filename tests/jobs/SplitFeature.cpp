@@ -10,7 +10,7 @@ namespace korvath::test {
 namespace {
 
 // One file: its packets in the order of their decoding times.
-EvoFixture featurePart(std::uint64_t start, std::int64_t shiftTicks) {
+EvoFixture featurePart(std::uint64_t start, std::int64_t shiftTicks, std::int64_t midJumpTicks) {
     constexpr int AudioPackets = static_cast<int>(SplitFeatureFrames * FrameTicks / AudioPacketTicks);
     static_assert(AudioPackets * AudioPacketTicks == SplitFeatureFrames * FrameTicks);
     struct Packet {
@@ -25,7 +25,8 @@ EvoFixture featurePart(std::uint64_t start, std::int64_t shiftTicks) {
             packets.push_back({start + static_cast<std::uint64_t>(group) * FrameTicks, start + static_cast<std::uint64_t>(shown) * FrameTicks, 0});
     for (int i = 0; i < AudioPackets; ++i) {
         const std::uint64_t pts = start + static_cast<std::uint64_t>(i) * AudioPacketTicks;
-        packets.push_back({pts, static_cast<std::uint64_t>(static_cast<std::int64_t>(pts) + shiftTicks), 0x80});
+        const std::int64_t moved = shiftTicks + (i >= SplitFeatureMidJumpPacket ? midJumpTicks : 0);
+        packets.push_back({pts, static_cast<std::uint64_t>(static_cast<std::int64_t>(pts) + moved), 0x80});
         packets.push_back({pts, pts, 0x81});
     }
     std::stable_sort(packets.begin(), packets.end(), [](const Packet& a, const Packet& b) { return a.Time < b.Time; });
@@ -39,11 +40,12 @@ EvoFixture featurePart(std::uint64_t start, std::int64_t shiftTicks) {
 
 } // namespace
 
-void writeSplitFeature(const std::filesystem::path& folder, std::int64_t shiftTicks, std::int64_t restartTicks) {
+void writeSplitFeature(const std::filesystem::path& folder, std::int64_t shiftTicks, std::int64_t restartTicks,
+                       std::int64_t midJumpTicks) {
     std::filesystem::create_directories(folder);
-    featurePart(SplitFeatureStart, 0).write(folder / "FEATURE_1.EVO");
+    featurePart(SplitFeatureStart, 0, midJumpTicks).write(folder / "FEATURE_1.EVO");
     const auto second = static_cast<std::int64_t>(SplitFeatureStart + SplitFeatureFrames * FrameTicks) + restartTicks;
-    featurePart(static_cast<std::uint64_t>(second), shiftTicks).write(folder / "FEATURE_2.EVO");
+    featurePart(static_cast<std::uint64_t>(second), shiftTicks, 0).write(folder / "FEATURE_2.EVO");
 }
 
 } // namespace korvath::test

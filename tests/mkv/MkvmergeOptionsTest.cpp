@@ -162,6 +162,8 @@ TEST(TrackFlags, DescriptionsSayWhatTheTrackIsFor) {
         {"Accidental", {}},        // "cc" inside a word is no closed caption
         {"Uncompressed", {}},
         {"SDH forced", {.HearingImpaired = true, .Forced = true}},
+        {"English, visually impaired (AC-3 2.0)", {.VisuallyImpaired = true}}, // a DVD's name for its kind
+        {"Visual", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(flagsFromDescription(c.Description), c.Flags) << c.Description;
 }

@@ -40,7 +40,8 @@ TEST(TrackFlagTable, EachRowsOptionSetsTheKeyMkvmergeReports) {
         track.Flags = {.Commentary = flag == "flag_commentary",
                        .HearingImpaired = flag == "flag_hearing_impaired",
                        .Forced = flag == "forced_track",
-                       .Original = flag == "flag_original"};
+                       .Original = flag == "flag_original",
+                       .VisuallyImpaired = flag == "flag_visual_impaired"};
         if (!flag.empty()) ASSERT_TRUE(TrackFlagTable[row].Of(track)) << "the row reads the flag it names";
         MuxPlan plan{.Output = folder.file("out" + std::to_string(row) + ".mkv").string(), .Tracks = {track}};
         std::vector<std::string> argv{"mkvmerge"};

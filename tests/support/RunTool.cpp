@@ -2,6 +2,8 @@
 
 #include "ChildProcess.h"
 
+#include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace korvath::test {
@@ -23,6 +25,18 @@ bool toolAvailable(const std::string& name, const std::string& versionOption) {
     } catch (const std::runtime_error&) {
         return false;
     }
+}
+
+std::vector<double> packetTimes(const std::string& file, int stream) {
+    const ToolRun probed = runTool({"ffprobe", "-v", "error", "-select_streams", std::to_string(stream), "-show_entries",
+                                    "packet=pts_time", "-of", "csv=p=0", file});
+    if (!probed.ok()) throw std::runtime_error("ffprobe: " + probed.Errors);
+    std::vector<double> times;
+    std::istringstream lines(probed.Output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(std::stod(line));
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 } // namespace korvath::test

@@ -22,4 +22,8 @@ ToolRun runTool(const std::vector<std::string>& argv);
 // and x264 take --version).
 bool toolAvailable(const std::string& name, const std::string& versionOption = "-version");
 
+// The packets' times of a file's stream (ffprobe -show_packets), in seconds, in the order of
+// time. Throws std::runtime_error with ffprobe's message when it fails.
+std::vector<double> packetTimes(const std::string& file, int stream);
+
 } // namespace korvath::test
