@@ -14,6 +14,7 @@
 #include "DemuxRun.h"
 #include "DetectRun.h"
 #include "DvdSource.h"
+#include "DvdTitleSource.h"
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
@@ -158,6 +159,8 @@ private:
     // The DVD title's cells when one was asked for (setDvdTitle), else featureParts.
     SourceRanges sourceParts(const std::string& sourcePath) const;
     const disc::DvdTitle* dvdTitleAsked() const;
+    // What the runs read of that title: its cells as byte ranges, and its files (VOBs, IFOs).
+    std::optional<disc::DvdTitleSource> dvdTitleSourceAsked() const;
     // Reads the source's DVD (a VOB's IFO files), before Read EVO's pass.
     void readSourceDvd(const std::string& sourcePath);
     // The colours 2-bit subpictures are converted with, for the source's DVD.

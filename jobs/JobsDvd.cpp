@@ -2,7 +2,7 @@
 // for), the palette of its subpictures and the languages of its streams.
 #include "Jobs.h"
 
-#include "DvdChains.h"
+#include "DvdTitleSource.h"
 
 #include <stdexcept>
 
@@ -20,13 +20,15 @@ const disc::DvdTitle* Jobs::dvdTitleAsked() const {
     return DvdTitleAsked && dvd ? dvd->title() : nullptr;
 }
 
+std::optional<disc::DvdTitleSource> Jobs::dvdTitleSourceAsked() const {
+    const disc::DvdSource* dvd = this->dvd();
+    if (!DvdTitleAsked || !dvd || !dvd->Disc) return std::nullopt;
+    return disc::dvdTitleSource(*dvd->Disc, dvd->Title);
+}
+
 SourceRanges Jobs::sourceParts(const std::string& sourcePath) const {
-    const disc::DvdTitle* title = dvdTitleAsked();
-    if (!title) return featureParts(sourcePath);
-    SourceRanges ranges;
-    for (const disc::DvdCell& cell : disc::cellsOfAngle(*title))
-        ranges.insert(ranges.end(), cell.Ranges.begin(), cell.Ranges.end());
-    return ranges;
+    const std::optional<disc::DvdTitleSource> title = dvdTitleSourceAsked();
+    return title ? title->Ranges : featureParts(sourcePath);
 }
 
 TwoBitColours Jobs::subpictureColours() const {

@@ -74,6 +74,9 @@ runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
     if (!title) request.ContinueInto = continueIntoSecondPart();
     request.Inputs = {sourcePath};
     if (!PlaylistPath.empty()) request.Inputs.push_back(PlaylistPath); // the disc's playlist is no output either
+    // A DVD title's VOBs and IFO files are no outputs either.
+    if (title)
+        if (const auto source = dvdTitleSourceAsked()) request.Inputs.insert(request.Inputs.end(), source->Files.begin(), source->Files.end());
     request.Boxes = tickedBoxes();
     request.Captions = captions();
     request.Detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
