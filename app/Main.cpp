@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -160,12 +161,26 @@ void TfMain::bCheckClick() {
 
 void TfMain::bDemuxClick() {
     runJob([this] { Run->runDemux(); });
+    showWhereOutputsWent();
+}
+
+void TfMain::showWhereOutputsWent() {
+    showStatusPage();
+    mMessage->moveCursor(QTextCursor::End);
+    mMessage->ensureCursorVisible();
 }
 
 // The run opens the file the playlist field names.
 void TfMain::bReadXPLClick() {
     Run->setPlaylist(pathText(eXPLfile->text()));
-    runJob([this] { Run->runReadXpl(); });
+    runJob([this] { readPage(std::nullopt); });
+}
+
+void TfMain::readPage(std::optional<std::size_t> titleNumber) {
+    if (QString::fromStdString(Run->playlist()).endsWith(".IFO", Qt::CaseInsensitive))
+        Run->runReadDvd(titleNumber);
+    else
+        Run->runReadXpl(titleNumber);
 }
 
 void TfMain::bRebuildClick() {
@@ -192,8 +207,8 @@ bool TfMain::stopPass() {
 // The button that started the job is disabled for its run: holding the focus on the window
 // meanwhile keeps Qt from passing it on to the next field (which would select that field's
 // text); afterwards the focus goes back where it was.
-void TfMain::runJob(const std::function<void()>& job, bool withRunNotes) {
-    if (JobRunning) return;
+bool TfMain::runJob(const std::function<void()>& job, bool withRunNotes) {
+    if (JobRunning) return false;
     JobRunning = true;
     const QPointer<QWidget> focused = focusWidget();
     setFocus(Qt::OtherFocusReason);
@@ -213,6 +228,7 @@ void TfMain::runJob(const std::function<void()>& job, bool withRunNotes) {
     if (!error.isEmpty()) log(notePrefix + error.toStdString());
     if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
     if (!error.isEmpty()) showError(error);
+    return error.isEmpty();
 }
 
 void TfMain::showError(const QString& text) {

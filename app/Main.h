@@ -178,6 +178,8 @@ private:
     // The tree's context menu: "Save chapters..." and an entry per title of the playlist.
     void XplTreeMenu(const QPoint& at);
     void ReadXplTitle(std::size_t number);
+    // Read XPL of the playlist field's file: a playlist, or a DVD's IFO file read in its place.
+    void readPage(std::optional<std::size_t> titleNumber);
     void Resetcbs();
 
     // Settings (MainSettings.cpp).
@@ -191,7 +193,11 @@ private:
 
     // Runs a job with the other commands held off; its error ends it in a message box. The notes
     // of the window's runs follow it unless the job is not one of them (the Matroska job says its own).
-    void runJob(const std::function<void()>& job, bool withRunNotes = true);
+    // Returns whether the job ended without an error.
+    bool runJob(const std::function<void()>& job, bool withRunNotes = true);
+    // After a Demux or Make MKV: the Status page in front, its log at its end, where the lines
+    // that name the outputs ("Creating ...", the Matroska job's last note) stand.
+    void showWhereOutputsWent();
     void showError(const QString& text);
     void refreshCommands();
     void chooseWith(QFileDialog* dialog, DialogMemory& memory);

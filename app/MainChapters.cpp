@@ -39,7 +39,7 @@ void TfMain::SaveChaptersClick() {
 
 void TfMain::ReadXplTitle(std::size_t number) {
     Run->setPlaylist(pathText(eXPLfile->text()));
-    runJob([this, number] { Run->runReadXpl(number); });
+    runJob([this, number] { readPage(number); });
 }
 
 void TfMain::XplTreeMenu(const QPoint& at) {
@@ -48,8 +48,8 @@ void TfMain::XplTreeMenu(const QPoint& at) {
     menu.addAction(aMakeMkv);
     const XplPage& page = Run->xpl();
     const XplTitle* shown = Run->chaptersTitle();
-    if (!page.Titles.empty()) menu.addSeparator();
-    for (std::size_t index = 0; index < std::min(page.Titles.size(), TitlesInMenu); ++index) {
+    if (page.titleCount() > 0) menu.addSeparator();
+    for (std::size_t index = 0; index < std::min(page.titleCount(), TitlesInMenu); ++index) {
         const XplTitle title = titleSummary(page, index);
         QAction* entry = menu.addAction(QString("Read title %1: %2").arg(index + 1).arg(QString::fromStdString(title.Name).replace('&', "&&")));
         entry->setCheckable(true);

@@ -178,7 +178,7 @@ void TfMain::createForm() {
     odEVOfile->setOptions(QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
 
     odXPL = new QFileDialog(this);
-    odXPL->setNameFilter("XPL (VPLST000.XPL vplst000.xpl)");
+    odXPL->setNameFilters({"XPL (VPLST000.XPL vplst000.xpl)", "DVD IFO (*.IFO *.ifo)"});
     odXPL->setDefaultSuffix("xpl");
     odXPL->setFileMode(QFileDialog::AnyFile);
     odXPL->setOptions(QFileDialog::DontUseNativeDialog);

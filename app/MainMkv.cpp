@@ -59,6 +59,7 @@ void TfMain::MakeMkvClick() {
         }
         for (const std::string& note : notes) log("korvath: " + note);
     }, false);
+    showWhereOutputsWent();
 }
 
 } // namespace korvath::app

@@ -1,6 +1,7 @@
 #include "Selection.h"
 
 #include "DiscFolders.h"
+#include "DvdSource.h"
 #include "FolderPaths.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ DropKind dropKind(const std::string& path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (extension == ".EVO" || extension == ".VOB") return DropKind::Source;
-    if (extension == ".XPL") return DropKind::Playlist;
+    if (extension == ".XPL" || extension == ".IFO") return DropKind::Playlist;
     return DropKind::Ignored;
 }
 
@@ -33,6 +34,13 @@ void Selection::sourceChanged(const std::string& sourceField) {
         XPLname = PlaylistName;
         PlaylistDialog.FileName = XPLname;
         PlaylistField = XPLdir + XPLname;
+    } else if (const std::optional<std::string> ifo = disc::titleSetIfoOf(sourceField)) {
+        // A DVD's VOB: its title set's IFO stands where a playlist would.
+        XPLdir = EVOdir;
+        PlaylistDialog.Folder = XPLdir;
+        XPLname = fileNamePart(*ifo);
+        PlaylistDialog.FileName = XPLname;
+        PlaylistField = *ifo;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The source and playlist fields and what follows from them: the folders the two file dialogs
 // open in, by the disc's layout (DiscFolders.h). Choosing a source in a disc folder fills in the
-// disc's playlist; choosing a playlist in a disc folder points the source dialog at the disc's
+// disc's playlist (for a VOB in a VIDEO_TS folder, its title set's IFO); choosing a playlist in a disc folder points the source dialog at the disc's
 // video objects.
 
 #include "DiscFolders.h"
@@ -18,7 +18,8 @@ struct DialogMemory {
 
 enum class DropKind { Source, Playlist, Ignored };
 
-// By the dropped file's extension, in any case: .EVO and .VOB are sources, .XPL a playlist.
+// By the dropped file's extension, in any case: .EVO and .VOB are sources, .XPL a playlist and
+// .IFO a DVD's tables, read in its place.
 DropKind dropKind(const std::string& path);
 
 class Selection {

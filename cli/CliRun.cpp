@@ -121,6 +121,9 @@ int runCli(int argc, const char* const* argv) {
             return 0;
         }
         const bool writes = request.Cmd == Command::Demux || request.Cmd == Command::Rebuild;
+        // demux --title N without a playlist: the title N of the DVD the source is a VOB of.
+        if (request.Cmd == Command::Demux && request.Playlist.empty() && request.Title)
+            jobs.setDvdTitle(static_cast<int>(*request.Title));
         if (writes) checkOutputFolder(request.Options.OutputFolder);
         jobs.runDetection(stop.get_token());
         // An interrupt during detection ends the program after its "Done.".
@@ -128,6 +131,8 @@ int runCli(int argc, const char* const* argv) {
         if (!interruptedEarly) {
             if (jobs.summary().Streams.empty())
                 throw std::runtime_error(noProgramStreamNote(request.Source));
+            // The run's notes replace the detection's: what the DVD's IFO files lack is said now.
+            if (const disc::DvdSource* dvd = jobs.dvd(); dvd && writes && !dvd->Problem.empty()) note(dvd->problemNote());
             // As "Read XPL" after "Read EVO" in the window: the playlist names and ticks the boxes.
             if (!request.Playlist.empty()) runXplCommand(jobs, request);
             last.tookFrom(jobs);
@@ -159,7 +164,8 @@ int runCli(int argc, const char* const* argv) {
         // Paths and captions are bytes, not always UTF-8 (a Latin-1 file name): what is not
         // valid UTF-8 is shown as U+FFFD rather than failing the report after the run.
         if (request.Json)
-            std::cout << jsonReport(summary, complete).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            std::cout << jsonReport(summary, complete, [&jobs](const StreamRecord& record) { return jobs.streamLanguage(record); })
+                             .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                       << std::endl;
     } catch (const std::exception& error) {
         if (bar) bar->clear();

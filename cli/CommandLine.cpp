@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "EntryNames.h"
+#include "FolderPaths.h"
 #include "NearestName.h"
 #include "TrackLanguage.h"
 
@@ -124,7 +126,9 @@ void addPlaylistOptions(CLI::App& command, Request& request) {
     CLI::Option* xpl = command.add_option(
         "--xpl", request.Playlist,
         "After detection, name the boxes from this playlist (VPLST000.XPL), as Read XPL does; --streams then narrows them");
-    addTitleOption(command, request)->needs(xpl);
+    CLI::Option* title = addTitleOption(command, request);
+    // demux --title N of a DVD's VOB: the DVD's title N.
+    if (command.get_name() != "demux") title->needs(xpl);
 }
 
 std::vector<std::string> commandNames(const CLI::App& app) {
@@ -381,6 +385,9 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     if (!languages.empty()) request.Languages = mkv::languagePreference(languages);
     if (xpl->count("--chapters") > 0) request.ChaptersFile = chapters;
     if (xpl->parsed() && request.Source.empty() && !request.ListTitles) return usageError("--source is required");
+    // demux --title N takes a DVD's title N for a VOB, a playlist's with --xpl.
+    if (demux->parsed() && request.Title && request.Playlist.empty() && !upperCase(fileNamePart(request.Source)).ends_with(".VOB"))
+        return usageError("--title requires --xpl");
     for (const CLI::App* command : {demux, rebuild})
         if (command->parsed() && command->count("--streams") > 0) request.Streams = parseStreamList(streams);
     return request;

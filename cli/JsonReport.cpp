@@ -164,7 +164,7 @@ nlohmann::ordered_json joinsJson(const RunSummary& run, const StreamSummary& str
 
 } // namespace
 
-nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
+nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete, const StreamLanguageOf& languageOf) {
     const StreamSummary* video = summary.videoSlot0();
     nlohmann::ordered_json streams = nlohmann::ordered_json::array();
     for (const StreamSummary& stream : summary.Streams) {
@@ -177,6 +177,7 @@ nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete) {
             {"slot", stream.Record.Slot},
             {"code", stream.Record.Code},
             {"caption", orNull(stream.Caption)},
+            {"language", languageOf ? orNull(languageOf(stream.Record)) : nlohmann::ordered_json(nullptr)},
             {"output", orNull(stream.Output)},
             {"first_pts", stream.Record.FirstPts ? nlohmann::ordered_json(stream.Record.FirstPts->value()) : nullptr},
             {"frames", orNull(stream.Frames)},

@@ -7,11 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace korvath::cli {
 
-// complete: the command did all it was asked, nothing was cut short by an interruption.
-nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete);
+// The language a stream has on its disc (a DVD's IFO says it); nullopt: none known.
+using StreamLanguageOf = std::function<std::optional<std::string>(const StreamRecord&)>;
+
+// complete: the command did all it was asked, nothing was cut short by an interruption;
+// languageOf: each stream's "language" (null without it, or where it names none).
+nlohmann::ordered_json jsonReport(const RunSummary& summary, bool complete, const StreamLanguageOf& languageOf = {});
 
 } // namespace korvath::cli

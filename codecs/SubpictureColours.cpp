@@ -45,11 +45,11 @@ const std::array<Rgba, 16> DefaultDvdClut = {{
     {0, 255, 255, 255}, {255, 0, 255, 255}, {160, 160, 160, 255}, {16, 16, 16, 255},
 }};
 
-std::array<Rgba, 256> rgbaPalette(const SubpictureImage& image) {
+std::array<Rgba, 256> rgbaPalette(const SubpictureImage& image, const DvdClut& clut) {
     std::array<Rgba, 256> palette{};
     if (image.Layout == SubpictureLayout::TwoBit) {
         for (std::size_t i = 0; i < 4; ++i) {
-            palette[i] = DefaultDvdClut[image.Clut[i] & 0xF];
+            palette[i] = clut[image.Clut[i] & 0xF];
             palette[i].A = static_cast<std::uint8_t>(image.Contrast[i] * 0x11);
         }
         return palette;

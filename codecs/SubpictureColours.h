@@ -29,8 +29,11 @@ YCbCr yCbCrOf(const Rgba& colour, ColourMatrix matrix);
 
 // The 16 colours assumed for a 2-bit unit's table (RGB): black, white, greys and the primaries.
 extern const std::array<Rgba, 16> DefaultDvdClut;
+// The table a 2-bit unit's entries name: a DVD's palette from its IFO, else DefaultDvdClut.
+using DvdClut = std::array<Rgba, 16>;
 
-// The image's palette as RGBA, one entry per pixel value (4 or 256 used).
-std::array<Rgba, 256> rgbaPalette(const SubpictureImage& image);
+// The image's palette as RGBA, one entry per pixel value (4 or 256 used); a 2-bit unit's
+// entries are looked up in clut.
+std::array<Rgba, 256> rgbaPalette(const SubpictureImage& image, const DvdClut& clut = DefaultDvdClut);
 
 } // namespace korvath

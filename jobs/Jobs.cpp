@@ -16,6 +16,7 @@ void Jobs::setSource(std::string path) {
     SourcePath = std::move(path);
     Names = sourceNameParts(SourcePath);
     forgetStreams();
+    clearXplPage(); // the disc before's titles would be taken for this source's
     setReadEvoEnabled(!SourcePath.empty());
 }
 
@@ -34,6 +35,7 @@ void Jobs::forgetStreams() {
     }
     Detection.reset();
     DetectionSource.clear();
+    Dvd.reset();
     if (View) View->commandsChanged();
 }
 

@@ -13,6 +13,8 @@
 
 #include "DemuxRun.h"
 #include "DetectRun.h"
+#include "DvdSource.h"
+#include "DvdTitleSource.h"
 #include "Engine.h"
 #include "Formatter.h"
 #include "JobsView.h"
@@ -53,6 +55,15 @@ public:
     const std::string& playlist() const { return PlaylistPath; }
     bool readXplEnabled() const { return ReadXplEnabled; }
 
+    // The DVD title the runs of a VOB of a DVD folder read (korvath-cli demux --title N): its
+    // cells in play order, as byte ranges of the title set's VOBs; none: the source file whole.
+    void setDvdTitle(std::optional<int> number) { DvdTitleAsked = number; }
+    // For a VOB source, what its DVD's IFO files say (read at "Read EVO"): the title that plays
+    // it, its palette and languages; null for other sources and before Read EVO.
+    const disc::DvdSource* dvd() const { return Dvd && DetectionSource == SourcePath ? &*Dvd : nullptr; }
+    // The language the DVD's title gives the stream; nullopt without one.
+    std::optional<std::string> streamLanguage(const StreamRecord& record) const;
+
     // "Read EVO": a read pass over the source, then the boxes of the slots found. Each run stops
     // on `stop` when given (korvath-cli's interrupts), else on cancel() (the window's Cancel).
     void runDetection(std::optional<std::stop_token> stop = std::nullopt);
@@ -60,6 +71,10 @@ public:
     // `titleNumber`, from 1, when given), its tree, and the boxes of its tracks named. The source
     // itself is not read; the streams a detection found keep their boxes and ticks.
     void runReadXpl(std::optional<std::size_t> titleNumber = std::nullopt);
+    // "Read XPL" of a DVD's IFO file (the playlist field names VIDEO_TS.IFO or a VTS_nn_0.IFO): the
+    // DVD's titles on the page, the one asked for (else the longest of the IFO's title set) in
+    // the tree, its tracks naming the boxes as a playlist's do.
+    void runReadDvd(std::optional<std::size_t> titleNumber = std::nullopt);
     const XplPage& xpl() const { return Xpl; }
     // The title read for the current source, whose chapters "Save chapters..." writes; null when
     // the last Read XPL found none or the source changed since.
@@ -130,6 +145,10 @@ private:
     void setRebuildEnabled(bool enabled);
     void setReadXplEnabled(bool enabled);
     void namePlaylistTracks(const std::vector<PlaylistTrack>& tracks);
+    void readPage(std::optional<std::size_t> titleNumber, bool dvd);
+    void readDvdPage(const std::string& ifoPath, std::optional<std::size_t> titleNumber);
+    // The page as it is before any read (a new source's).
+    void clearXplPage();
     void showFoundStreams();
     bool continuesIntoSecondPart(const std::string& sourcePath) const;
     // The stop of the run starting now: `stop`, or a fresh one of cancel()'s.
@@ -137,6 +156,15 @@ private:
     // The source's parts: the source, then the second file of a split feature, which a run goes
     // on into when the option and the file say so as it gets there.
     SourceRanges featureParts(const std::string& sourcePath) const;
+    // The DVD title's cells when one was asked for (setDvdTitle), else featureParts.
+    SourceRanges sourceParts(const std::string& sourcePath) const;
+    const disc::DvdTitle* dvdTitleAsked() const;
+    // What the runs read of that title: its cells as byte ranges, and its files (VOBs, IFOs).
+    std::optional<disc::DvdTitleSource> dvdTitleSourceAsked() const;
+    // Reads the source's DVD (a VOB's IFO files), before Read EVO's pass.
+    void readSourceDvd(const std::string& sourcePath);
+    // The colours 2-bit subpictures are converted with, for the source's DVD.
+    TwoBitColours subpictureColours() const;
     std::function<bool(const SourceRange&)> continueIntoSecondPart() const;
     // The ticked boxes with their captions, and every box's caption.
     std::vector<runs::ChosenBox> tickedBoxes() const;
@@ -161,6 +189,8 @@ private:
     // The detection run's pass, for the summary of a demux run of the same source.
     std::optional<PassOutcome> Detection;
     std::string DetectionSource;
+    std::optional<disc::DvdSource> Dvd; // of DetectionSource
+    std::optional<int> DvdTitleAsked;
     RunSummary Summary;
     RunNotes Notes;
     std::vector<WrittenOutput> Incomplete;

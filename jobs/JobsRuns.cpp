@@ -49,12 +49,18 @@ void Jobs::runDetection(std::optional<std::stop_token> stop) {
     Panel.resetBoxes();
     if (View) View->showStatusPage();
     Detection.reset();
+    DetectionSource.clear();
+    readSourceDvd(sourcePath);
+    DetectionSource = sourcePath; // the DVD's, and once the pass has ended, the detection's
 
-    runs::DetectOutcome outcome = runs::detect(runHost(), {{SourceRange::wholeFile(sourcePath)}, runStop(stop)});
+    runs::DetectOutcome outcome = runs::detect(runHost(), {sourceParts(sourcePath), runStop(stop)});
     Notes = std::move(outcome.Notes);
-    if (outcome.Error) scope.rethrow(outcome.Error);
+    if (Dvd && !Dvd->Problem.empty()) Notes.push_back(Dvd->problemNote());
+    if (outcome.Error) {
+        DetectionSource.clear();
+        scope.rethrow(outcome.Error);
+    }
     Detection = std::move(outcome.Pass);
-    DetectionSource = sourcePath;
     showFoundStreams();
     Summary = std::move(outcome.Summary);
 }
@@ -62,20 +68,27 @@ void Jobs::runDetection(std::optional<std::stop_token> stop) {
 runs::DemuxRequest Jobs::demuxRequest(std::stop_token stop) const {
     const std::string& sourcePath = SourcePath;
     runs::DemuxRequest request;
-    request.Source = featureParts(sourcePath);
-    request.ContinueInto = continueIntoSecondPart();
+    request.Source = sourceParts(sourcePath);
+    const disc::DvdTitle* title = dvdTitleAsked();
+    // A DVD title's cells are the title: each is read, in whichever file it lies.
+    if (!title) request.ContinueInto = continueIntoSecondPart();
     request.Inputs = {sourcePath};
     if (!PlaylistPath.empty()) request.Inputs.push_back(PlaylistPath); // the disc's playlist is no output either
+    // A DVD title's VOBs and IFO files are no outputs either.
+    if (title)
+        if (const auto source = dvdTitleSourceAsked()) request.Inputs.insert(request.Inputs.end(), source->Files.begin(), source->Files.end());
     request.Boxes = tickedBoxes();
     request.Captions = captions();
     request.Detection = Detection && DetectionSource == sourcePath ? &*Detection : nullptr;
     request.Choice = &Choice;
     request.OutputFolder = Options.outputFolder();
-    request.OutputBase = outputBase(request.OutputFolder, Names.EVObase, continuesIntoSecondPart(sourcePath));
+    request.OutputBase = title ? outputBase(request.OutputFolder, Names.EVObase + ".title" + std::to_string(title->Number), false)
+                               : outputBase(request.OutputFolder, Names.EVObase, continuesIntoSecondPart(sourcePath));
     for (const StreamGroupInfo& group : StreamGroups)
         request.Extensions[static_cast<std::size_t>(group.Group)] = Options.extension(group.Group);
     request.Lpcm = Options.lpcmOutput();
     request.Subs = Options.subsOutput();
+    request.Colours = subpictureColours();
     request.CutAtGaps = Options.cutAtGaps();
     request.Stop = std::move(stop);
     return request;

@@ -1,6 +1,8 @@
 // The playlist read ("Read XPL").
 #include "Jobs.h"
 
+#include "DvdDisc.h"
+#include "DvdPage.h"
 #include "PlaylistScan.h"
 #include "SlotNames.h"
 
@@ -59,7 +61,36 @@ void Jobs::namePlaylistTracks(const std::vector<PlaylistTrack>& tracks) {
     }
 }
 
-void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
+void Jobs::clearXplPage() {
+    MediaAttributes tables = std::move(Xpl.Tables); // kept from one run to the next
+    Xpl = XplPage();
+    Xpl.Tables = std::move(tables);
+    if (View) View->xplChanged();
+}
+
+// The title asked for, else the longest of the IFO's title set (of the disc for VIDEO_TS.IFO).
+void Jobs::readDvdPage(const std::string& ifoPath, std::optional<std::size_t> titleNumber) {
+    Log.log("Open " + fileNamePart(ifoPath));
+    const disc::DvdDisc dvd = disc::readDvdDisc(ifoPath);
+    const std::size_t index = titleNumber ? disc::chooseDvdTitle(dvd, static_cast<int>(*titleNumber)) : dvd.DefaultTitle;
+    MediaAttributes tables = std::move(Xpl.Tables);
+    Xpl = XplPage();
+    Xpl.Tables = std::move(tables);
+    for (const disc::DvdTitle& title : dvd.Titles) Xpl.DiscTitles.push_back(dvdPageTitle(title));
+    Xpl.DiscText = dvdPageText(dvd, index);
+    Xpl.TitleFound = true;
+    Xpl.Title = Xpl.DiscTitles[index];
+    Xpl.TitleSource = SourcePath;
+    Xpl.EvoBase = Names.EVObase;
+    Xpl.Tree = Xpl.Title->Tree;
+    for (const PlaylistTrack& track : Xpl.Title->Tracks) Log.log(track.Caption + " found!");
+}
+
+void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) { readPage(titleNumber, false); }
+
+void Jobs::runReadDvd(std::optional<std::size_t> titleNumber) { readPage(titleNumber, true); }
+
+void Jobs::readPage(std::optional<std::size_t> titleNumber, bool dvd) {
     const RunScope scope(*this);
     const std::string playlistPath = PlaylistPath;
     const std::string evoBase = Names.EVObase;
@@ -68,6 +99,11 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
     if (View) View->showXplPage();
 
     try {
+        if (dvd) {
+            readDvdPage(playlistPath, titleNumber);
+        } else {
+        Xpl.DiscTitles.clear();
+        Xpl.DiscText.clear();
         PlaylistScan scan = readPlaylist(playlistPath, Xpl.Tables, Log);
         Xpl.Lines = std::move(scan.Lines);
         Xpl.Titles = findTitles(Xpl.Lines);
@@ -85,6 +121,7 @@ void Jobs::runReadXpl(std::optional<std::size_t> titleNumber) {
                                   evoBase, Log);
             Xpl.TitleSource = SourcePath;
             Xpl.Tree = std::move(Xpl.Title->Tree); // shown once, on the page
+        }
         }
         namePlaylistTracks(Xpl.Title ? Xpl.Title->Tracks : std::vector<PlaylistTrack>{});
     } catch (...) {

@@ -82,8 +82,11 @@ void SubpictureConverter::unit(const SpUnit& unit) {
         const std::uint32_t start = onTimeLine(pts + Ticks(Image.StartTicks));
         std::optional<std::uint32_t> stop;
         if (Image.StopTicks) stop = onTimeLine(pts + Ticks(*Image.StopTicks));
+        const bool twoBit = Image.Layout == SubpictureLayout::TwoBit;
+        if (twoBit && Target.Colours) Target.Colours->sayOnce(Log);
+        const DvdClut& clut = Target.Colours ? Target.Colours->clut() : DefaultDvdClut;
         if (Target.Form == SubtitleForm::Png) {
-            if (!Pictures) Pictures = std::make_unique<SubtitlePictures>(Target.Stem, Log);
+            if (!Pictures) Pictures = std::make_unique<SubtitlePictures>(Target.Stem, Log, clut);
             drawSubpictureRuns(Runs, Image);
             fault = Pictures->add(Image, start, stop);
         } else if (Image.Layout == SubpictureLayout::EightBit) {
@@ -92,7 +95,7 @@ void SubpictureConverter::unit(const SpUnit& unit) {
         } else {
             if (!VobSub) {
                 create(IdxFile, "idx");
-                VobSub = std::make_unique<VobSubWriter>(create(SubFile, "sub"), Target.SubStream);
+                VobSub = std::make_unique<VobSubWriter>(create(SubFile, "sub"), Target.SubStream, clut);
             }
             VobSub->add(unit.Data, unit.Size, onTimeLine(pts), Image);
         }

@@ -14,6 +14,7 @@
 #include "SubpictureUnit.h"
 #include "SubpictureUnitTimes.h"
 #include "Ticks.h"
+#include "TwoBitColours.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,7 @@ struct SubtitleTarget {
     SubtitleForm Form = SubtitleForm::Convert;
     int SubStream = 0;    // the sub-stream number (0-31)
     std::optional<Pts32> TimeBase; // none: the time stamps as they are
+    TwoBitColours* Colours = nullptr; // the run's, shared by its streams; null: the fixed table, unsaid
 };
 
 // pts on the time line that starts at timeBase (none: as it is); a time before the base is 0.

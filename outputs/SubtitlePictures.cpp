@@ -11,8 +11,8 @@
 
 namespace korvath {
 
-std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image) {
-    const std::array<Rgba, 256> palette = rgbaPalette(image);
+std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image, const DvdClut& clut) {
+    const std::array<Rgba, 256> palette = rgbaPalette(image, clut);
     std::vector<std::uint8_t> out;
     out.reserve(image.Pixels.size() * 4);
     for (const std::uint8_t p : image.Pixels) {
@@ -22,9 +22,9 @@ std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image) {
     return out;
 }
 
-std::vector<std::uint8_t> pngOf(const SubpictureImage& image) {
+std::vector<std::uint8_t> pngOf(const SubpictureImage& image, const DvdClut& clut) {
 #ifdef KORVATH_HAVE_PNG
-    const std::vector<std::uint8_t> pixels = rgbaPixels(image);
+    const std::vector<std::uint8_t> pixels = rgbaPixels(image, clut);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.Width);
@@ -38,6 +38,7 @@ std::vector<std::uint8_t> pngOf(const SubpictureImage& image) {
     return out;
 #else
     (void)image;
+    (void)clut;
     return {};
 #endif
 }
@@ -52,7 +53,7 @@ std::string subtitleTime(std::uint32_t ticks) {
 }
 
 std::string SubtitlePictures::add(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop) {
-    const std::vector<std::uint8_t> png = pngOf(image);
+    const std::vector<std::uint8_t> png = pngOf(image, Clut);
     if (png.empty()) return "this build has no PNG writer";
     char number[16];
     std::snprintf(number, sizeof number, "%04d", ++Count);

@@ -5,6 +5,7 @@
 
 #include "EngineHost.h"
 #include "OutputFile.h"
+#include "SubpictureColours.h"
 #include "SubpictureUnit.h"
 
 #include <cstdint>
@@ -17,7 +18,9 @@ namespace korvath {
 
 class SubtitlePictures {
 public:
-    SubtitlePictures(std::string stem, MessageLog& log) : Stem(std::move(stem)), Log(log) {}
+    // clut: the colours of 2-bit units.
+    SubtitlePictures(std::string stem, MessageLog& log, const DvdClut& clut = DefaultDvdClut)
+        : Stem(std::move(stem)), Log(log), Clut(clut) {}
 
     // Writes one picture; returns why it could not (empty on success).
     [[nodiscard]] std::string add(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop);
@@ -29,14 +32,15 @@ public:
 private:
     std::string Stem;
     MessageLog& Log;
+    DvdClut Clut;
     std::unique_ptr<OutputFile> List;
     int Count = 0;
 };
 
 // The image as a PNG file's bytes (8-bit RGBA); empty when this build has no PNG writer.
-std::vector<std::uint8_t> pngOf(const SubpictureImage& image);
+std::vector<std::uint8_t> pngOf(const SubpictureImage& image, const DvdClut& clut = DefaultDvdClut);
 // Its pixels as RGBA, row by row.
-std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image);
+std::vector<std::uint8_t> rgbaPixels(const SubpictureImage& image, const DvdClut& clut = DefaultDvdClut);
 // A time on the 90 kHz clock as HH:MM:SS.mmm.
 std::string subtitleTime(std::uint32_t ticks);
 

@@ -89,10 +89,10 @@ void VobSubWriter::add(const std::uint8_t* unit, std::size_t size, std::uint32_t
     }
 }
 
-std::string vobSubIndexHeader(int width, int height) {
+std::string vobSubIndexHeader(int width, int height, const DvdClut& clut) {
     std::string text = "# VobSub index file, v7 (do not modify this line!)\n";
     text += "size: " + std::to_string(width) + "x" + std::to_string(height) + "\n";
-    return text + vobSubPaletteLine(DefaultDvdClut) + "\n";
+    return text + vobSubPaletteLine(clut) + "\n";
 }
 
 std::string vobSubPaletteLine(const std::array<Rgba, 16>& colours) {
@@ -108,7 +108,7 @@ std::string VobSubWriter::indexText() const {
             plane = p;
             break;
         }
-    std::string text = vobSubIndexHeader(plane.Width, plane.Height) + "\n";
+    std::string text = vobSubIndexHeader(plane.Width, plane.Height, Clut) + "\n";
     // The stream carries no language: "--" reads as undetermined.
     text += "id: --, index: " + std::to_string(Index) + "\n";
     for (const Entry& entry : Entries) {

@@ -18,8 +18,9 @@ class VobSubWriter {
 public:
     static constexpr std::size_t PackSize = 2048;
 
-    // index: the sub-stream number (0-31), which readers match against the packets' sub-stream id.
-    VobSubWriter(ByteSink& sub, int index) : Sub(sub), Index(index) {}
+    // index: the sub-stream number (0-31), which readers match against the packets' sub-stream id;
+    // clut: the 16 colours the index's palette line gives.
+    VobSubWriter(ByteSink& sub, int index, const DvdClut& clut = DefaultDvdClut) : Sub(sub), Index(index), Clut(clut) {}
 
     // One unit (its bytes as the disc holds them) at pts (90 kHz on the output's time line);
     // image is its decoded form, for the screen size.
@@ -30,6 +31,7 @@ public:
 private:
     ByteSink& Sub;
     int Index;
+    DvdClut Clut;
     std::uint64_t Written = 0;
     struct Entry {
         std::uint32_t Pts;
@@ -43,7 +45,7 @@ private:
 
 // The index's header lines (the first line, size and the 16-colour table), which Matroska keeps
 // as a VobSub track's codec private data.
-std::string vobSubIndexHeader(int width, int height);
+std::string vobSubIndexHeader(int width, int height, const DvdClut& clut = DefaultDvdClut);
 // "palette: rrggbb, ..." for the 16 colours (no line end).
 std::string vobSubPaletteLine(const std::array<Rgba, 16>& colours);
 

@@ -31,8 +31,16 @@ struct XplPage {
     std::string PlaylistTitle; // what the Playlist tag and the title set said in the last run
     std::string TimeBase;
     std::string EvoBase;       // the source's base name in the last run
+    // A DVD read from its IFO files in place of a playlist: every title as the menu lists it,
+    // and the memo's text; empty after a playlist.
+    std::vector<XplTitle> DiscTitles;
+    std::vector<std::string> DiscText;
 
-    std::vector<std::string> memoLines() const { return Lines.shownLines(MemoFirst, MemoEnd); }
+    std::vector<std::string> memoLines() const {
+        return DiscText.empty() ? Lines.shownLines(MemoFirst, MemoEnd) : DiscText;
+    }
+    // The titles the page's menu lists: the playlist's or the DVD's.
+    std::size_t titleCount() const { return DiscTitles.empty() ? Titles.size() : DiscTitles.size(); }
 };
 
 // Title `index` (from 0) of the page's playlist read as the last run would read it, without a

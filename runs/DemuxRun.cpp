@@ -198,6 +198,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
     DemuxOutcome outcome;
     const SourceRanges passRanges = korvath::passRanges(request.Source);
     const std::string sourcePath = passRanges.front().Path;
+    TwoBitColours colours = request.Colours; // said once in this run; outlives the converters
     RunFiles files;
     try {
         host.Log.log("Opening file " + fileNamePart(sourcePath));
@@ -233,7 +234,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
                 name = base + "." + caption;
                 SubtitleTarget target{name, caption,
                                       request.Subs == SubsOutput::Png ? SubtitleForm::Png : SubtitleForm::Convert,
-                                      box, videoTimeBase(detection)};
+                                      box, videoTimeBase(detection), &colours};
                 out = &files.create<SubpictureConverter>(name, std::move(target), host.Log);
             } else {
                 const std::string extension = wav ? WavExtension : request.Extensions[static_cast<std::size_t>(group)];

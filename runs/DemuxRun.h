@@ -8,6 +8,7 @@
 #include "RunSummary.h"
 #include "SourceRanges.h"
 #include "StreamChoice.h"
+#include "TwoBitColours.h"
 
 #include <exception>
 #include <functional>
@@ -51,6 +52,9 @@ struct DemuxRequest {
     std::string Extensions[StreamGroups.size()];
     LpcmOutput Lpcm = LpcmOutput::Raw;
     SubsOutput Subs = SubsOutput::Raw;
+    // The colours converted 2-bit subpictures take, and the line the log gives them once (a
+    // DVD's palette and the IFO it came from); by default the fixed table, unsaid.
+    TwoBitColours Colours;
     // Each stream but video stream 0 and the subpictures written in pieces where its time line
     // jumps (PieceSink): piece N from 2 is named as a box "CAPTION.pieceN" would be.
     bool CutAtGaps = false;
