@@ -10,6 +10,7 @@ namespace korvath {
 struct TreeBranch {
     std::string Caption;
     std::vector<std::string> Items;
+    bool operator==(const TreeBranch&) const = default;
 };
 
 using PlaylistTree = std::vector<TreeBranch>;

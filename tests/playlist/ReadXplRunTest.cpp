@@ -111,8 +111,8 @@ TEST_F(ReadXplRun, PublishedPlaylistWithItsFeatureSource) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 58);
 }
 
-// The source is not named: the memo holds the whole playlist, the tree shows what it showed,
-// no box is named and every slot table entry is -1.
+// The source is not named: the memo holds the whole playlist, the tree shows no title, no box
+// is named and every slot table entry is -1.
 TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
     RunHarness harness("/disc/HVDVD_TS/PEVOB_1.EVO");
     harness.Run.setPlaylist(SampleXpl);
@@ -130,11 +130,12 @@ TEST_F(ReadXplRun, SourceThePlaylistDoesNotName) {
     EXPECT_EQ(memo.size(), 83u);
     EXPECT_EQ(memo.front(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     EXPECT_EQ(memo.back(), "</Playlist>");
-    // The tree keeps what it showed, but no title is read for this source: nothing to save.
+    // No title is read for this source: nothing to save, and the tree no longer shows the
+    // feature's tracks (the new source cleared the page), only its empty groups.
     EXPECT_FALSE(page.Title);
     EXPECT_EQ(harness.Run.chaptersTitle(), nullptr);
-    EXPECT_EQ(page.Tree.size(), featureTree.size());
-    EXPECT_EQ(page.Tree[2].Items, featureTree[2].Items);
+    EXPECT_FALSE(featureTree[2].Items.empty());
+    EXPECT_EQ(page.Tree, designTree());
     for (StreamGroup group : {Video, Audio, Subpicture})
         for (int box = 0; box < StreamPanel::boxCount(group); ++box) {
             EXPECT_FALSE(harness.Run.Panel.box(group, box).Enabled);
