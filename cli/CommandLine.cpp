@@ -333,6 +333,12 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     mkv->add_flag("--keep-temp", request.KeepTemp, "Keep the work folder (OUT.mkv.work) after a success");
     mkv->add_flag("--accept-short", request.AcceptShort,
                   "Let a file more than a second shorter than the title (a cut or damaged source) pass the check");
+    mkv->add_option_function<std::string>(
+           "--muxer", [&request](const std::string& muxer) { request.OnePass = muxer == "onepass"; },
+           "Who writes the file: mkvmerge from the demuxed streams (default), or onepass: Korvath's own writer "
+           "straight from the disc, no work folder")
+        ->check(CLI::IsMember({"mkvmerge", "onepass"}))
+        ->type_name("mkvmerge|onepass");
     mkv->add_option("--lang", languages, "Default tracks by these languages, in order: en,de")
         ->check(CLI::Validator(
             [](const std::string& list) {

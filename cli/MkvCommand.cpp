@@ -164,7 +164,8 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     mkv::MkvJob job(log, control, format);
     control.OnInterrupt = [&job] { job.cancel(); };
     mkv::MkvRequest mkvRequest{request.Source, request.Title, request.Angle, request.MkvOutput, request.DryRun, request.KeepTemp,
-                               request.Languages, request.AcceptShort};
+                               request.Languages, request.AcceptShort,
+                               request.OnePass ? mkv::Muxer::OnePass : mkv::Muxer::Mkvmerge};
     const auto finish = [bar](int status) {
         if (bar) bar->clear();
         return status;

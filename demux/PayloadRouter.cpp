@@ -119,6 +119,13 @@ void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, s
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     notePts(s, s.Sub.Record);
+    // A packet with a time stamp starts a unit: its first bytes say its layout (the read pass
+    // has taken PendingPts by now).
+    if (s.Sub.Record >= 0 && s.Times.Pts) {
+        StreamRecord& record = State.Streams[static_cast<std::size_t>(s.Sub.Record)];
+        if (!record.SubLayout)
+            if (const std::optional<SubpictureUnitSize> unit = subpictureUnitSize(chunk, length)) record.SubLayout = unit->Layout;
+    }
     ByteSink* out = outputOf(s.Sub);
     if (out == nullptr) return false;
     const auto record = static_cast<std::size_t>(s.Sub.Record);

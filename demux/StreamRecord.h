@@ -6,6 +6,7 @@
 #include "LpcmHeader.h"
 #include "StreamCodes.h"
 #include "StreamProperties.h"
+#include "SubpictureUnit.h"
 #include "Ticks.h"
 #include "Vc1Report.h"
 
@@ -36,6 +37,8 @@ struct StreamRecord {
     std::optional<Vc1Details> Vc1;
     std::optional<DolbyHeader> Dolby;
     std::optional<LpcmDetails> Lpcm;
+    // Subpictures: the layout of the first unit whose start was met (2-bit DVD, 8-bit HD DVD).
+    std::optional<SubpictureLayout> SubLayout;
     // From the stream's own headers, searched in its first chunks.
     StreamProperties Properties;
 

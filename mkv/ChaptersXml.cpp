@@ -34,6 +34,16 @@ std::string numbered(std::size_t number) {
 
 } // namespace
 
+std::string chapterName(const std::vector<MuxChapter>& chapters, std::size_t index) {
+    return chapters[index].Name.empty() ? numbered(index + 1) : chapters[index].Name;
+}
+
+std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
+    for (const MuxTrack& track : tracks)
+        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
+    return {};
+}
+
 std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::string& languageTag) {
     const std::string tag = languageTag.empty() ? "und" : languageTag;
     const std::string legacy = languageTag.empty() ? "und" : legacyLanguage(languageTag);
@@ -44,7 +54,7 @@ std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::stri
         xml += "    <ChapterAtom>\n";
         xml += "      <ChapterTimeStart>" + chapterClock(chapter.StartMs) + "</ChapterTimeStart>\n";
         xml += "      <ChapterDisplay>\n";
-        xml += "        <ChapterString>" + escaped(chapter.Name.empty() ? numbered(i + 1) : chapter.Name) +
+        xml += "        <ChapterString>" + escaped(chapterName(chapters, i)) +
                "</ChapterString>\n";
         xml += "        <ChapterLanguage>" + legacy + "</ChapterLanguage>\n";
         xml += "        <ChapLanguageIETF>" + tag + "</ChapLanguageIETF>\n";

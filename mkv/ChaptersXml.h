@@ -15,4 +15,10 @@ namespace korvath::mkv {
 // "Chapter NN", as players show them.
 std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::string& languageTag);
 
+// The name chapter `index` (from 0) is written with.
+std::string chapterName(const std::vector<MuxChapter>& chapters, std::size_t index);
+
+// The playlist gives chapter names no language: they are taken to be in the default audio's.
+std::string chapterLanguage(const std::vector<MuxTrack>& tracks);
+
 } // namespace korvath::mkv

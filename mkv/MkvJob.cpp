@@ -4,8 +4,10 @@
 #include "DvdDisc.h"
 #include "DvdFolder.h"
 #include "EntryNames.h"
+#include "FfprobeIdentify.h"
 #include "FileError.h"
 #include "FolderPaths.h"
+#include "FrameCountCheck.h"
 #include "MkvmergeOutput.h"
 #include "NativeFile.h"
 #include "OutputNames.h"
@@ -208,17 +210,26 @@ bool MkvJob::stopAsked() {
     return Stop.stop_requested();
 }
 
-RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
-                            std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd) {
+namespace {
+
+// What a part's runs read: a DVD title's cells, else the part's file.
+SourceRanges partRanges(const std::string& source, const disc::DvdTitleSource* dvd) {
+    return dvd ? dvd->Ranges : SourceRanges{SourceRange::wholeFile(source)};
+}
+
+} // namespace
+
+std::optional<PassOutcome> MkvJob::detectPart(const std::string& source, const std::string& playlist,
+                                              std::optional<std::size_t> title, std::stop_token stop,
+                                              const disc::DvdTitleSource* dvd) {
     const runs::RunHost host{Log, Control, Format, Eng};
     Streams = {};
     Eng.forgetSlots(); // another source: its slots are its own
-    const SourceRanges read = dvd ? dvd->Ranges : SourceRanges{SourceRange::wholeFile(source)};
-    runs::DetectOutcome detected = runs::detect(host, {read, stop});
+    runs::DetectOutcome detected = runs::detect(host, {partRanges(source, dvd), stop});
     Notes = std::move(detected.Notes);
     if (detected.Error) std::rethrow_exception(detected.Error);
     Summary = std::move(detected.Summary);
-    if (stop.stop_requested()) return Summary;
+    if (stop.stop_requested()) return std::nullopt;
     if (Summary.Streams.empty()) throw std::runtime_error("no program stream found in \"" + source + "\"");
     if (!playlist.empty()) {
         Notes.clear();
@@ -233,16 +244,21 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
     // Every stream found becomes a track, also a subpicture in a slot the window has no box for.
     Streams = PartStreams(Eng.state(), PartTitle && (dvd || !playlist.empty()) ? &PartTitle->Tracks : nullptr);
     if (!Streams.any()) throw std::runtime_error("\"" + source + "\" holds no stream to demux");
+    return std::move(detected.Pass);
+}
 
+RunSummary MkvJob::demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
+                                 std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd) {
+    const runs::RunHost host{Log, Control, Format, Eng};
     runs::DemuxRequest request;
-    request.Source = read;
+    request.Source = partRanges(source, dvd);
     if (!dvd && namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
     request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
     request.Inputs = dvd ? dvd->Files : std::vector<std::string>{source};
     if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
     request.Captions = Streams.captions();
-    request.Detection = &*detected.Pass;
+    request.Detection = &detection;
     request.OutputFolder = folder;
     request.OutputBase = outputBase(folder, sourceNameParts(source).EVObase,
                                     !dvd && ContinueSecondEvo && request.Source.size() > 1 &&
@@ -252,16 +268,25 @@ RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folde
         request.Extensions[static_cast<std::size_t>(group.Group)] = group.DefaultExtension;
     request.Lpcm = LpcmOutput::Wav;
     request.Subs = SubsOutput::Convert;
-    // A stream whose time line jumps is placed at its own time stamps after the jump.
-    request.CutAtGaps = true;
-    request.TrimOverlaps = true; // mkvmerge would show both over an overlap
+    // A stream whose time line jumps is placed at its own time stamps after the jump (the
+    // one-pass writer places every frame at its own time stamps already).
+    request.CutAtGaps = !makeSink;
+    request.TrimOverlaps = !makeSink; // mkvmerge would show both over an overlap
     request.Stop = std::move(stop);
+    request.MakeSink = makeSink;
     runs::DemuxOutcome demuxed = runs::demux(host, request);
     Notes = std::move(demuxed.Notes);
     Incomplete = std::move(demuxed.Incomplete);
     if (demuxed.Error) std::rethrow_exception(demuxed.Error);
     Summary = std::move(demuxed.Summary);
     return Summary;
+}
+
+RunSummary MkvJob::demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
+                            std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd) {
+    const std::optional<PassOutcome> detection = detectPart(source, playlist, title, stop, dvd);
+    if (!detection) return Summary;
+    return demuxDetected(source, folder, *detection, std::move(stop), {}, dvd);
 }
 
 DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& workFolder) {
@@ -294,7 +319,7 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
 }
 
 MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
-                        const std::string& output, const std::string& workFolder) const {
+                        const std::string& output, const std::string& workFolder, std::optional<std::int64_t> madeMs) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
     std::vector<std::string> notes;
@@ -305,11 +330,11 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
     if (title) plan.Title = title->Name;
     // The chapters of the whole title, on its time line, whichever part was demuxed last.
     if (toMake.Summary) {
-        PlannedChapters chapters = chaptersBefore(toMake.Summary->Chapters, madeLengthMs(parts.Runs));
+        PlannedChapters chapters = chaptersBefore(toMake.Summary->Chapters, madeMs.value_or(madeLengthMs(parts.Runs)));
         for (const std::string& note : chapters.Notes) Log.log(note);
         plan.Chapters = std::move(chapters.Kept);
         plan.ChaptersPastEnd = std::move(chapters.PastEnd);
-        if (!plan.Chapters.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
+        if (!plan.Chapters.empty() && !workFolder.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
     std::vector<std::string> moved;
     moveTracksPastLead(plan, moved);
@@ -332,16 +357,23 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
     return outcome;
 }
 
-std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output) {
+std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output,
+                                       const std::vector<std::uint64_t>& framesWritten) {
     Log.log("Checking " + output);
-    const Identification identified = identifyFile(plan.Output, [this] { return stopAsked(); });
+    // The one-pass path needs no mkvmerge: without it, ffprobe reads the file back.
+    const bool byFfprobe = !framesWritten.empty() && !mkvmergeInstalled();
+    const Identification identified = byFfprobe ? identifyWithFfprobe(plan.Output, [this] { return stopAsked(); })
+                                                : identifyFile(plan.Output, [this] { return stopAsked(); });
+    const std::string reader = byFfprobe ? "ffprobe" : "mkvmerge -J";
     // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
-    if (identified.Interrupted) return {"mkvmerge -J was interrupted"};
-    if (!identified.File) return {"mkvmerge -J could not identify the file"};
+    if (identified.Interrupted) return {reader + " was interrupted"};
+    if (!identified.File) return {reader + " could not identify the file"};
     std::vector<std::string> problems = checkIdentified(*identified.File, plan, plan.Chapters.size());
     const LengthCheck length = checkLength(*identified.File, plan);
     if (length.Accepted) Log.log(*length.Accepted);
     problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
+    if (!framesWritten.empty())
+        for (std::string& problem : frameCountProblems(plan.Output, framesWritten)) problems.push_back(std::move(problem));
     return problems;
 }
 
@@ -377,21 +409,26 @@ MkvResult MkvJob::makeInWorkFolder(const MkvRequest& request, const TitleToMake&
     }
     if (muxed.Failure) throw std::runtime_error(*muxed.Failure);
     result.Muxed = true;
-    result.Problems = check(result.Plan, output);
+    if (!checkAndName(result, output, {})) return result;
+    if (!request.KeepTemp && removeWorkFolder(workFolder)) result.WorkFolder.clear();
+    Log.log("Done.");
+    return result;
+}
+
+bool MkvJob::checkAndName(MkvResult& result, const std::string& output, const std::vector<std::uint64_t>& framesWritten) {
+    result.Problems = check(result.Plan, output, framesWritten);
     // An interrupt or a Cancel by now, during the read-back or after it, ends the run there:
     // the file takes no name and is said as checked nowhere.
     if (stopAsked()) {
         removePartial(result.Plan);
         result.Problems.clear();
         result.Cancelled = true;
-        return result;
+        return false;
     }
     result.Checked = result.Problems.empty();
-    if (!result.Checked) return result;
+    if (!result.Checked) return false;
     replaceFile(result.Plan.Output, output);
-    if (!request.KeepTemp && removeWorkFolder(workFolder)) result.WorkFolder.clear();
-    Log.log("Done.");
-    return result;
+    return true;
 }
 
 MkvResult MkvJob::run(const MkvRequest& request) {
@@ -408,31 +445,38 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     Stop = std::stop_source(); // a stop of the job before is none of this one's
     Playlist.reset();
     PartTitle.reset();
-    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
-    // interrupt ends the job, not the check.
-    bool said = false;
-    try {
-        said = requireMkvmerge([this] { return stopAsked(); });
-    } catch (const std::runtime_error&) {
-        if (!stopAsked()) throw;
-    }
-    if (!said) {
-        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
-        MkvResult result;
-        result.Cancelled = true;
-        return result;
-    }
-    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
-    if (stopAsked()) {
-        MkvResult result;
-        result.Cancelled = true;
-        return result;
+    if (request.Writer == Muxer::OnePass && !hasOnePassWriter())
+        throw std::runtime_error("this build has no one-pass Matroska writer: use --muxer mkvmerge");
+    // The one-pass path needs no mkvmerge; its check uses it when it is there.
+    if (request.Writer == Muxer::Mkvmerge) {
+        // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+        // interrupt ends the job, not the check.
+        bool said = false;
+        try {
+            said = requireMkvmerge([this] { return stopAsked(); });
+        } catch (const std::runtime_error&) {
+            if (!stopAsked()) throw;
+        }
+        if (!said) {
+            if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
+            MkvResult result;
+            result.Cancelled = true;
+            return result;
+        }
+        MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+        if (stopAsked()) {
+            MkvResult result;
+            result.Cancelled = true;
+            return result;
+        }
     }
     const TitleToMake title = titleToMake(request);
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
     makeOutputFolder(folderPart(output));
-    checkFreeSpace(folderPart(output), neededSpace(filesRead(title)));
+    const bool onePass = request.Writer == Muxer::OnePass && !request.DryRun;
+    checkFreeSpace(folderPart(output), neededSpace(filesRead(title), onePass ? 1 : 2));
+    if (onePass) return makeInOnePass(request, title, output);
     const std::string workFolder = workFolderFor(output);
     if (makeWorkFolder(workFolder, workFolderStamp(title.Summary ? title.Summary->Name : fileNamePart(output), filesRead(title))))
         Log.log("The work folder " + workFolder + " of an earlier run is replaced");

@@ -20,6 +20,8 @@
 #include "RunSummary.h"
 #include "SecondaryTracks.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stop_token>
@@ -27,6 +29,13 @@
 #include <vector>
 
 namespace korvath::mkv {
+
+// Who writes the file: mkvmerge from the demuxed files (two passes), or Korvath's own Matroska
+// writer straight from the demux pass (one pass; not in a build without libavformat).
+enum class Muxer { Mkvmerge, OnePass };
+
+// Whether this build has the one-pass writer.
+bool hasOnePassWriter();
 
 struct MkvRequest {
     std::string Input;                 // a disc folder, VPLST000.XPL or a source
@@ -37,6 +46,7 @@ struct MkvRequest {
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
     bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
+    Muxer Writer = Muxer::Mkvmerge;    // which path makes the file
 };
 
 struct MkvResult {
@@ -47,6 +57,7 @@ struct MkvResult {
     bool Muxed = false;      // mkvmerge ran and ended without an error
     bool Checked = false;    // the read-back found what was asked for
     std::vector<std::string> Problems; // what the read-back found wrong
+    std::vector<std::uint64_t> FramesWritten; // the one-pass path: per track, the frames written
     bool Cancelled = false;
 };
 
@@ -119,10 +130,27 @@ private:
     RunSummary demuxPart(const std::string& source, const std::string& folder, const std::string& playlist,
                          std::optional<std::size_t> title, std::stop_token stop, const disc::DvdTitleSource* dvd = nullptr);
     TitleToMake dvdTitleToMake(const MkvRequest& request) const;
+    // The two halves of demuxPart: the detection run with Read XPL, which sets the streams the
+    // demux takes (empty when stopped), and the demux run, into files or into the sinks made.
+    std::optional<PassOutcome> detectPart(const std::string& source, const std::string& playlist,
+                                          std::optional<std::size_t> title, std::stop_token stop,
+                                          const disc::DvdTitleSource* dvd = nullptr);
+    using SinkMaker = std::function<std::unique_ptr<ByteSink>(const runs::OutputTarget&)>;
+    RunSummary demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
+                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr);
+    // madeMs: how long the file made lasts; none: the demuxed parts' length.
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
-                    const std::string& output, const std::string& workFolder) const;
+                    const std::string& output, const std::string& workFolder,
+                    std::optional<std::int64_t> madeMs = std::nullopt) const;
+    // The one-pass path: the parts' detection runs, the plan, then one demux pass per part into
+    // the Matroska writer, the check and the rename; no work folder.
+    MkvResult makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output);
     MuxOutcome mux(const MuxPlan& plan, const std::string& optionsFile, const std::string& output, std::uint64_t inputBytes);
-    std::vector<std::string> check(const MuxPlan& plan, const std::string& output);
+    // framesWritten: per track, the frames the one-pass writer wrote (empty: not counted).
+    std::vector<std::string> check(const MuxPlan& plan, const std::string& output,
+                                   const std::vector<std::uint64_t>& framesWritten);
+    // The check, then the rename to the output's name when it passed (false: not named).
+    bool checkAndName(MkvResult& result, const std::string& output, const std::vector<std::uint64_t>& framesWritten);
     // Demux, plan, mkvmerge's files, mux, check and rename, in the work folder that run() made.
     MkvResult makeInWorkFolder(const MkvRequest& request, const TitleToMake& title, const std::string& output,
                                const std::string& workFolder);

@@ -33,13 +33,6 @@ void writeText(const std::string& path, const std::string& text) {
     file.close();
 }
 
-// The playlist gives chapter names no language: they are taken to be in the default audio's.
-std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
-    for (const MuxTrack& track : tracks)
-        if (track.Kind == TrackKind::Audio && track.Default) return track.Language;
-    return {};
-}
-
 #ifndef _WIN32
 // Whether an environment's locale value names UTF-8 ("C.UTF-8", "de_DE.utf8").
 bool namesUtf8(const char* value) {
@@ -157,6 +150,17 @@ std::optional<std::set<std::string>> knownLanguages(const std::function<bool()>&
     std::set<std::string> codes = listedLanguages(text);
     if (run.ExitCode != 0 || codes.empty()) return std::nullopt;
     return codes;
+}
+
+bool mkvmergeInstalled() {
+    try {
+        ChildRequest request;
+        request.Argv = {"mkvmerge", "--version"};
+        runChild(request);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 Identification identifyFile(const std::string& path, const std::function<bool()>& stop) {

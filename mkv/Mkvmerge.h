@@ -22,6 +22,9 @@ namespace korvath::mkv {
 // say its version.
 bool requireMkvmerge(const std::function<bool()>& stop = {});
 
+// Whether an mkvmerge can be started (the one-pass path's check uses it when it can).
+bool mkvmergeInstalled();
+
 // Writes what mkvmerge reads for the plan: its chapters' XML (when it has chapters; their names
 // in the default audio track's language) and then the options file.
 void writeMkvmergeFiles(const MuxPlan& plan, const std::string& optionsFile);

@@ -1,6 +1,7 @@
 #include "MkvmergeOutput.h"
 
 #include "TrackFlags.h"
+#include "TrackLanguage.h"
 
 #include <cctype>
 #include <charconv>
@@ -99,7 +100,11 @@ std::vector<std::string> checkIdentified(const nlohmann::json& identified, const
             if (got != want) problems.push_back(label + ": " + what + " is \"" + got + "\", not \"" + want + "\"");
         };
         differs("the kind", track.value("type", ""), trackTypeName(wanted.Kind));
-        differs("the language", text(properties, "language_ietf"), wanted.Language.empty() ? "und" : wanted.Language);
+        // A file without the BCP 47 element (libavformat writes the ISO 639-2 one alone) by the older.
+        if (properties.contains("language_ietf") || !properties.contains("language"))
+            differs("the language", text(properties, "language_ietf"), wanted.Language.empty() ? "und" : wanted.Language);
+        else
+            differs("the language", text(properties, "language"), wanted.Language.empty() ? "und" : legacyLanguage(wanted.Language));
         differs("the name", text(properties, "track_name"), wanted.Name);
         for (const TrackFlagInfo& flag : TrackFlagTable) {
             const bool on = flag.Of(wanted);

@@ -35,7 +35,7 @@ std::string mib(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20)
 
 std::string workFolderFor(const std::string& output) { return output + ".work"; }
 
-std::uint64_t neededSpace(const std::vector<std::string>& sources) {
+std::uint64_t neededSpace(const std::vector<std::string>& sources, unsigned copies) {
     std::uint64_t total = 0;
     for (const std::string& source : sources) {
         std::error_code error;
@@ -43,7 +43,7 @@ std::uint64_t neededSpace(const std::vector<std::string>& sources) {
         if (!error) total += size;
     }
     constexpr std::uint64_t Margin = 64ull << 20;
-    return 2 * total + total / 50 + Margin;
+    return copies * total + total / 50 + Margin;
 }
 
 void checkFreeSpace(const std::string& folder, std::uint64_t bytes) {

@@ -15,7 +15,8 @@ std::string workFolderFor(const std::string& output);
 // The room the job needs beside the output: the demuxed parts (about the size of the sources)
 // and the Matroska file (about the same again) exist together before the parts are removed;
 // plus a margin for the headers and the file system.
-std::uint64_t neededSpace(const std::vector<std::string>& sources);
+// copies: 2 for the two-pass path; the one-pass path writes the Matroska file alone (1).
+std::uint64_t neededSpace(const std::vector<std::string>& sources, unsigned copies = 2);
 
 // Throws std::runtime_error saying what is needed and what is free when the folder's file system
 // has less room than `bytes`.

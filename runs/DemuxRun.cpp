@@ -74,6 +74,13 @@ public:
         Pieces.push_back(path);
     }
 
+    // An output made by the caller: counted as a file is, named as its file would be.
+    ByteSink& adopt(const std::string& path, std::unique_ptr<ByteSink> sink) {
+        auto counter = std::make_unique<CountingSink>(*sink);
+        Outputs.push_back({path, std::move(sink), std::move(counter), nullptr, nullptr});
+        return *Outputs.back().Counter;
+    }
+
     // Every output created so far and the bytes the passes gave it; for a converted one, the
     // files made from it as they are on disk.
     std::vector<WrittenOutput> written() const {
@@ -207,7 +214,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
         // kind; the set is fixed from here on. LPCM goes to a WAV file when asked, for the streams
         // where this source's detection run found it.
         const PassOutcome* detection = request.Detection;
-        makeOutputFolder(request.OutputFolder, outcome.Notes);
+        if (!request.MakeSink) makeOutputFolder(request.OutputFolder, outcome.Notes);
         OutputSet outputs;
         OutputPaths paths;
         RunTimeLine timeLine; // the streams' shared view of where the passes are
@@ -219,7 +226,10 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
             const bool wav = request.Lpcm == LpcmOutput::Wav && lpcm;
             ByteSink* out = nullptr;
             std::string name;
-            if (group == StreamGroup::Subpicture && request.Subs != SubsOutput::Raw) {
+            if (request.MakeSink) {
+                name = outputName(base, caption, request.Extensions[static_cast<std::size_t>(group)]);
+                out = &files.adopt(name, request.MakeSink({group, box, sharer, name}));
+            } else if (group == StreamGroup::Subpicture && request.Subs != SubsOutput::Raw) {
                 // The converted files are made, and logged, as the first unit of their kind arrives.
                 name = base + "." + caption;
                 SubtitleTarget target{name, caption,

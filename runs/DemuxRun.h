@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -24,6 +25,15 @@ struct ChosenBox {
     StreamGroup Group = StreamGroup::Video;
     int Slot = 0;
     std::string Caption;
+};
+
+// An output the run makes: its box, the stream (null for the slot's owner) and the name its file
+// would have.
+struct OutputTarget {
+    StreamGroup Group = StreamGroup::Video;
+    int Slot = 0;
+    const StreamRecord* Sharer = nullptr;
+    std::string Name;
 };
 
 struct DemuxRequest {
@@ -51,6 +61,9 @@ struct DemuxRequest {
     // With CutAtGaps: a piece after an overlap leaves out its packets before the piece before ends.
     bool TrimOverlaps = false;
     std::stop_token Stop;                 // Cancel
+    // Where each output's payload goes instead of a file (no file is made, none logged, nothing
+    // converted); null: files, as named.
+    std::function<std::unique_ptr<ByteSink>(const OutputTarget&)> MakeSink;
 };
 
 struct DemuxOutcome {

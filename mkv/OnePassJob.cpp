@@ -1,0 +1,148 @@
+// The Matroska job's one-pass path (MkvJob::makeInOnePass): built with the Matroska writer.
+
+#include "MkvJob.h"
+
+#include "FolderPaths.h"
+#include "MatroskaWriter.h"
+#include "NativeFile.h"
+#include "OnePassPlan.h"
+#include "PartTimes.h"
+#include "StreamJoins.h"
+#include "TrackPlan.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace korvath::mkv {
+
+namespace {
+
+// A stream's payload, chunk by chunk with its packet's times, into its track of the writer.
+class WriterTrackSink final : public ByteSink {
+public:
+    WriterTrackSink(mux::MatroskaWriter& writer, std::size_t track) : Writer(writer), Track(track) {}
+    // The demux pass gives payload through payload(); what it writes besides is a subpicture
+    // output's "SP" record header, which the writer makes itself from the packet's times.
+    void write(const std::uint8_t* /*data*/, std::size_t /*n*/) override {}
+    void payload(const std::uint8_t* data, std::size_t n, const StreamKey& /*stream*/, const PacketTimes& times) override {
+        Writer.write(Track, data, n, times);
+    }
+
+private:
+    mux::MatroskaWriter& Writer;
+    std::size_t Track;
+};
+
+// A box's stream that no track stands for.
+class DiscardingSink final : public ByteSink {
+public:
+    void write(const std::uint8_t* /*data*/, std::size_t /*n*/) override {}
+};
+
+// The record of an output's stream in the part's detection run: the sharer, or the slot's owner.
+const StreamRecord* recordOf(const runs::OutputTarget& target, const RunSummary& detection) {
+    if (target.Sharer) return target.Sharer;
+    for (const StreamSummary& stream : detection.Streams)
+        if (stream.Record.Entry->Group == target.Group && stream.Record.Slot == target.Slot && !stream.Record.SharesSlot)
+            return &stream.Record;
+    return nullptr;
+}
+
+} // namespace
+
+bool hasOnePassWriter() { return true; }
+
+MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output) {
+    MkvResult result;
+    result.Output = output;
+    if (!title.Secondary.empty())
+        throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
+    const disc::DvdTitleSource* dvd = title.Dvd ? &*title.Dvd : nullptr;
+    // The tracks are declared before the first payload: every part's detection run first.
+    DemuxedParts detected;
+    std::optional<PassOutcome> lastDetection;
+    for (const SourcePart& part : title.Parts) {
+        ContinueSecondEvo = part.Continues;
+        lastDetection = detectPart(part.Path, title.Playlist, title.Title, Stop.get_token(), dvd);
+        if (!lastDetection || stopAsked()) {
+            result.Cancelled = true;
+            return result;
+        }
+        detected.Runs.push_back(asIfWritten(Summary));
+    }
+    detected.Title = PartTitle;
+    result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0));
+    std::map<std::string, const StreamSummary*> streamOf;
+    for (const RunSummary& part : detected.Runs)
+        for (const StreamSummary& stream : part.Streams) streamOf.try_emplace(muxableFile(stream, part), &stream);
+    std::vector<mux::TrackProperties> tracks;
+    std::map<std::string, std::size_t> trackOf; // by plannedStreamName()
+    for (const MuxTrack& track : result.Plan.Tracks) {
+        const StreamSummary& stream = *streamOf.at(track.Path);
+        trackOf[plannedStreamName(stream.Record)] = tracks.size();
+        tracks.push_back(trackProperties(track, stream));
+    }
+
+    // The writer's file is made here, empty, so a link of its name is refused, not followed.
+    NativeFile::createForWriting(result.Plan.Output).close();
+    Log.log("Muxing " + output);
+    std::vector<RunSummary> demuxed;
+    try {
+        mux::MatroskaWriter writer(result.Plan.Output, std::move(tracks), segmentOf(result.Plan));
+        for (std::size_t i = 0; i < title.Parts.size(); ++i) {
+            const SourcePart& part = title.Parts[i];
+            ContinueSecondEvo = part.Continues;
+            // The engine holds the last part's detection: with more parts, each is run again
+            // (the fast check reads only the start of the part).
+            std::optional<PassOutcome> detection = title.Parts.size() == 1
+                                                       ? std::move(lastDetection)
+                                                       : detectPart(part.Path, title.Playlist, title.Title, Stop.get_token(), dvd);
+            if (!detection || stopAsked()) {
+                result.Cancelled = true;
+                break;
+            }
+            if (i > 0) {
+                const std::vector<double> starts = partStartTicks(demuxed);
+                const double at = starts.back() + partLengthTicks(demuxed.back());
+                writer.beginPart({Ticks(std::llround(at)), std::nullopt, std::nullopt});
+            }
+            const RunSummary partDetection = Summary;
+            const SinkMaker sinks = [&](const runs::OutputTarget& target) -> std::unique_ptr<ByteSink> {
+                const StreamRecord* record = recordOf(target, partDetection);
+                const auto track = record ? trackOf.find(plannedStreamName(*record)) : trackOf.end();
+                if (track == trackOf.end()) return std::make_unique<DiscardingSink>();
+                return std::make_unique<WriterTrackSink>(writer, track->second);
+            };
+            demuxed.push_back(demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd));
+            if (stopAsked() || demuxed.back().stopped()) {
+                result.Cancelled = true;
+                break;
+            }
+            for (const std::string& warning : joinWarnings(demuxed, i)) Log.log(warning);
+        }
+        if (!result.Cancelled) writer.finish();
+        if (!result.Cancelled)
+            for (std::size_t i = 0; i < result.Plan.Tracks.size(); ++i) {
+                const mux::TrackTally& tally = writer.tally(i);
+                result.FramesWritten.push_back(tally.Frames);
+                if (tally.Dropped > 0)
+                    Log.log(result.Plan.Tracks[i].Name + ": " + std::to_string(tally.Dropped) +
+                            " frames left out (without a time, past the part's end or before the frame before)");
+            }
+    } catch (const mux::MuxError& error) {
+        throw std::runtime_error(error.what());
+    }
+    if (result.Cancelled) {
+        std::error_code ignored;
+        std::filesystem::remove(result.Plan.Output, ignored);
+        return result;
+    }
+    result.Muxed = true;
+    if (!checkAndName(result, output, result.FramesWritten)) return result;
+    Log.log("Done.");
+    return result;
+}
+
+} // namespace korvath::mkv
