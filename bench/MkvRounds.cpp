@@ -3,6 +3,7 @@
 #include "MeasuredRuns.h"
 #include "FolderPeak.h"
 #include "Rounds.h"
+#include "WorkFolder.h"
 #include "Workspace.h"
 
 #include <algorithm>
@@ -98,7 +99,8 @@ void MkvRounds::prepare() {
 std::vector<std::string> MkvRounds::demuxedFiles() const {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(HandWork))
-        if (entry.is_regular_file() && entry.path() != fs::path(OptionsFile) && entry.path().extension() != ".xml")
+        if (entry.is_regular_file() && entry.path() != fs::path(OptionsFile) && entry.path().extension() != ".xml" &&
+            entry.path().filename() != mkv::WorkFolderStampName)
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
