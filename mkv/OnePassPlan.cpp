@@ -85,7 +85,8 @@ mux::TrackProperties trackProperties(const MuxTrack& track, const StreamSummary&
     p.Flags = track.Flags;
     p.Default = track.Default;
     p.DefaultDuration = frameRate(track.DefaultDuration);
-    if (record.Properties.Aspect) p.Aspect = mux::Rational{record.Properties.Aspect->Num, record.Properties.Aspect->Den};
+    if (const auto& aspect = record.Properties.Aspect)
+        p.Aspect = mux::Rational{static_cast<int>(aspect->Num), static_cast<int>(aspect->Den)};
     p.Width = record.Properties.Width.value_or(0);
     p.Height = record.Properties.Height.value_or(0);
     p.SampleRate = record.Properties.SampleRate.value_or(0);
