@@ -10,7 +10,6 @@ namespace korvath {
 
 namespace {
 
-constexpr std::size_t PackHeaderSize = 14;
 constexpr std::uint8_t SubStreamBase = 0x20;
 
 // MPEG-2 pack header with the system clock at pts (27 MHz = 300 x 90 kHz, extension 0).

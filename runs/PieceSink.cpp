@@ -5,7 +5,7 @@ namespace korvath::runs {
 PieceSink::PieceSink(std::string path, std::unique_ptr<ByteSink> first, Opener open, RunTimeLine& run, bool video,
                      bool trimOverlaps)
     : Current(std::move(first)), Open(std::move(open)), Run(run), Watch(run, video), TrimOverlaps(trimOverlaps) {
-    Pieces.push_back({std::move(path)});
+    Pieces.emplace_back().Path = std::move(path);
 }
 
 void PieceSink::write(const std::uint8_t* data, std::size_t n) {
@@ -34,7 +34,12 @@ void PieceSink::payload(const std::uint8_t* data, std::size_t n, const StreamKey
             Done.push_back(std::move(Current));
             Current = std::move(next);
             if (Lpcm) Current->lpcmFormat(*Lpcm);
-            Pieces.push_back({std::move(path), 0, *times.Pts, jump->Placed, Run.VideoShift, jump->AtJoin});
+            OutputPiece& piece = Pieces.emplace_back();
+            piece.Path = std::move(path);
+            piece.FirstPts = *times.Pts;
+            piece.Jump = jump->Placed;
+            piece.VideoShift = Run.VideoShift;
+            piece.AtJoin = jump->AtJoin;
             if (TrimOverlaps && jump->Placed < Ticks()) TrimUntil = *times.Pts + -jump->Placed;
         }
         if (TrimUntil && *times.Pts - *TrimUntil >= Ticks()) {

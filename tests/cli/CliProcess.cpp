@@ -102,7 +102,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::filesystem::pa
         request.OnPiece = [&](bool errors, std::string_view piece) {
             std::string& text = watched[errors ? 1 : 0];
             text += piece;
-            const bool seen = cued;
+            [[maybe_unused]] const bool seen = cued; // read only where a run can be paused
             cued = cued || (interrupt->AfterFile.empty() && hasLineStartingWith(text, interrupt->AfterLinePrefix));
 #ifndef _WIN32
             if (cued && !seen && interrupt->WhileStopped) whileStopped(interrupt->WhileStopped);

@@ -110,7 +110,9 @@ TEST(CliSafety, ASourceThatEndsBeforeItsSizeIsAFailedRun) {
             EXPECT_FALSE(fs::exists(out / "MOVIE.rebuilt.EVO"));
             EXPECT_TRUE(fs::exists(out / "MOVIE.rebuilt.EVO.partial"));
         }
-        if (!cli.Out.empty()) EXPECT_EQ(nlohmann::json::parse(cli.Out)["complete"], false) << cli.Out;
+        if (!cli.Out.empty()) {
+            EXPECT_EQ(nlohmann::json::parse(cli.Out)["complete"], false) << cli.Out;
+        }
     }
 }
 

@@ -504,7 +504,7 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
     const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err << cli.Out;
     EXPECT_NE(cli.Err.find("checked: 8 tracks and 2 chapters"), std::string::npos) << cli.Err;
-    for (const std::string line : {"The secondary clip GONE.EVO is not in \"" + (disc / "HVDVD_TS").string(),
+    for (const std::string& line : {"The secondary clip GONE.EVO is not in \"" + (disc / "HVDVD_TS").string(),
                                    std::string("ApplicationSegment file:///dvddisc/ADV_OBJ/app.aca/segment.xmf is no audio or "
                                                "video of an EVO: it is left out"),
                                    std::string("COMMENT.EVO: MPEG-2.stream.0 is left out: only a secondary clip's audio is made "

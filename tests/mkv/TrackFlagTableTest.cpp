@@ -42,7 +42,9 @@ TEST(TrackFlagTable, EachRowsOptionSetsTheKeyMkvmergeReports) {
                        .Forced = flag == "forced_track",
                        .Original = flag == "flag_original",
                        .VisuallyImpaired = flag == "flag_visual_impaired"};
-        if (!flag.empty()) ASSERT_TRUE(TrackFlagTable[row].Of(track)) << "the row reads the flag it names";
+        if (!flag.empty()) {
+            ASSERT_TRUE(TrackFlagTable[row].Of(track)) << "the row reads the flag it names";
+        }
         MuxPlan plan{.Output = folder.file("out" + std::to_string(row) + ".mkv").string(), .Tracks = {track}};
         std::vector<std::string> argv{"mkvmerge"};
         for (const json& word : mkvmergeOptions(plan)) argv.push_back(word.get<std::string>());
