@@ -97,7 +97,8 @@ TEST(JoinPiecesCli, StreamsThatStartAfreshWithTheVideoAreNotCut) {
     const CliResult cli = runCli({"demux", folder.file("FEATURE_1.EVO").string(), "-o", folder.file("out").string(),
                                   "--cut-at-gaps", "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
-    for (const json& stream : json::parse(cli.Out).at("streams")) {
+    const json report = json::parse(cli.Out); // held: a range over a temporary's member dangles
+    for (const json& stream : report.at("streams")) {
         SCOPED_TRACE(stream["caption"].dump());
         EXPECT_EQ(stream["pieces"].size(), 1u);
     }
