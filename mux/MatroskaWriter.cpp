@@ -45,6 +45,25 @@ int dispositionOf(const TrackProperties& track) {
     return disposition;
 }
 
+// The packet takes the frame's bytes over, without a copy where they have room for the padding
+// libav wants after them (the frame cutter makes that room), else as a padded copy.
+bool adoptFrame(AVPacket& packet, std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = bytes.size();
+    if (bytes.capacity() < size + AV_INPUT_BUFFER_PADDING_SIZE) {
+        if (av_new_packet(&packet, static_cast<int>(size)) < 0) return false;
+        std::copy(bytes.begin(), bytes.end(), packet.data);
+        return true;
+    }
+    bytes.resize(size + AV_INPUT_BUFFER_PADDING_SIZE); // zeros, within the capacity
+    auto owner = std::make_unique<std::vector<std::uint8_t>>(std::move(bytes));
+    const auto release = [](void* opaque, std::uint8_t*) { delete static_cast<std::vector<std::uint8_t>*>(opaque); };
+    packet.buf = av_buffer_create(owner->data(), static_cast<int>(owner->size()), release, owner.get(), 0);
+    if (!packet.buf) return false;
+    packet.data = owner.release()->data();
+    packet.size = static_cast<int>(size);
+    return true;
+}
+
 // One frame timed on the title's time line.
 struct TimedFrame {
     std::size_t Track;
@@ -92,6 +111,7 @@ struct MatroskaWriter::State {
     Ticks End;    // the latest frame end written, on the title's time line
     std::int64_t TrailerFrom = 0;
     std::vector<MuxFrame> Cut; // reused
+    AVPacket* Packet = nullptr; // reused: blank between frames
 
     [[noreturn]] void fail(const std::string& why) const { throw MuxError(Path + ": " + why); }
     void check(int result, const std::string& doing) const {
@@ -149,6 +169,7 @@ MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tr
 }
 
 MatroskaWriter::~MatroskaWriter() {
+    av_packet_free(&S->Packet);
     if (!S->Context) return;
     if (S->Context->pb) avio_closep(&S->Context->pb);
     avformat_free_context(S->Context);
@@ -301,6 +322,7 @@ void MatroskaWriter::State::writeHeader() {
         if (track.Codec->Private == CodecPrivate::FromStream && !track.Extradata.found())
             fail(track.Label + ": no " + codingName(track.Properties.Coding) + " headers in its first frames");
         setParameters(track);
+        if (track.Cutter) track.Cutter->keepFormat();
     }
     if (!Segment.Title.empty()) av_dict_set(&Context->metadata, "title", Segment.Title.c_str(), 0);
     av_dict_set(&Context->metadata, "encoding_tool", (std::string("Korvath ") + ProgramVersion).c_str(), 0);
@@ -324,20 +346,17 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
         return;
     }
     track.LastDts = dts;
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, static_cast<int>(frame.Frame.Data.size())) < 0) {
-        av_packet_free(&packet);
-        fail("out of memory for a frame of " + track.Label);
-    }
-    std::copy(frame.Frame.Data.begin(), frame.Frame.Data.end(), packet->data);
+    if (!Packet && !(Packet = av_packet_alloc())) fail("out of memory for a frame of " + track.Label);
+    if (!adoptFrame(*Packet, frame.Frame.Data)) fail("out of memory for a frame of " + track.Label);
+    AVPacket* packet = Packet;
     const AVRational base = track.Stream->time_base;
     packet->stream_index = track.Stream->index;
     packet->pts = av_rescale_q(pts.count(), Clock, base);
     packet->dts = av_rescale_q(dts.count(), Clock, base);
     packet->duration = av_rescale_q(frame.Frame.Duration.count(), Clock, base);
     if (frame.Frame.Key) packet->flags |= AV_PKT_FLAG_KEY;
+    // The muxer takes the packet's reference and leaves it blank for the next frame.
     const int result = av_interleaved_write_frame(Context, packet);
-    av_packet_free(&packet);
     check(result, "writing a frame of " + track.Label);
     ++track.Tally.Frames;
     End = std::max(End, frame.Pts + frame.Frame.Duration);
