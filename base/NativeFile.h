@@ -72,6 +72,9 @@ public:
     // allocation size on Windows. The file's size stays what has been written. Whether it could
     // is returned; a refusal (a file system without it, no room) changes nothing and is no error.
     bool reserveSpace(std::uint64_t bytes) noexcept;
+    // Gives back the room reserved past the file's end (it stays set aside until then, also
+    // after close): the file keeps its size. Whether it could; a failure changes nothing.
+    bool releaseReservation() noexcept;
 
 private:
     static constexpr std::intptr_t Closed = -1;

@@ -98,6 +98,12 @@ bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
 #endif
 }
 
+bool NativeFile::releaseReservation() noexcept {
+    struct stat info {};
+    // Cutting a file at its own size frees the blocks allocated past it.
+    return isOpen() && ::fstat(fdOf(Handle), &info) == 0 && ::ftruncate(fdOf(Handle), info.st_size) == 0;
+}
+
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }
 
 std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {

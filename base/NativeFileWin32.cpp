@@ -118,6 +118,15 @@ bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
     return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
 }
 
+bool NativeFile::releaseReservation() noexcept {
+    LARGE_INTEGER size{};
+    if (!isOpen() || !GetFileSizeEx(handleOf(Handle), &size)) return false;
+    // An allocation size of the file's own size frees what was allocated past it.
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize = size;
+    return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
+}
+
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
 
 std::size_t NativeFile::read(std::uint8_t* buffer, std::size_t n) {

@@ -1,7 +1,9 @@
 #include "MatroskaWriter.h"
 
+#include "AvioFile.h"
 #include "CodecTable.h"
 #include "ExtradataFinder.h"
+#include "FileError.h"
 #include "FrameCutter.h"
 #include "LanguageCodes.h"
 #include "LpcmFrames.h"
@@ -99,6 +101,8 @@ struct MatroskaWriter::State {
     SegmentInfo Segment;
     std::vector<Track> Tracks;
     AVFormatContext* Context = nullptr;
+    std::unique_ptr<AvioFile> File; // the context's pb, once the header is written
+    std::uint64_t ReserveBytes = 0;
     bool HasVideo = false;
     TitlePart Part;
     std::optional<Pts32> PartOrigin;
@@ -114,8 +118,10 @@ struct MatroskaWriter::State {
     AVPacket* Packet = nullptr; // reused: blank between frames
 
     [[noreturn]] void fail(const std::string& why) const { throw MuxError(Path + ": " + why); }
+    // A failed write stands for the file's own reason (the muxer's is only "I/O error").
     void check(int result, const std::string& doing) const {
-        if (result < 0) fail(doing + ": " + avText(result));
+        const std::string written = File ? File->failure() : std::string();
+        if (result < 0) fail(doing + ": " + (written.empty() ? avText(result) : written));
     }
 
     void take(std::size_t track, MuxFrame frame);
@@ -129,8 +135,10 @@ struct MatroskaWriter::State {
     void addChapters();
 };
 
-MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment)
+MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment,
+                               std::uint64_t expectedBytes)
     : S(std::make_unique<State>()) {
+    S->ReserveBytes = expectedBytes;
     // libav's own messages would go to stderr past the program's: what fails comes back as MuxError.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -171,7 +179,7 @@ MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tr
 MatroskaWriter::~MatroskaWriter() {
     av_packet_free(&S->Packet);
     if (!S->Context) return;
-    if (S->Context->pb) avio_closep(&S->Context->pb);
+    S->Context->pb = nullptr; // File's
     avformat_free_context(S->Context);
 }
 
@@ -326,10 +334,18 @@ void MatroskaWriter::State::writeHeader() {
     }
     if (!Segment.Title.empty()) av_dict_set(&Context->metadata, "title", Segment.Title.c_str(), 0);
     av_dict_set(&Context->metadata, "encoding_tool", (std::string("Korvath ") + ProgramVersion).c_str(), 0);
-    check(avio_open(&Context->pb, Path.c_str(), AVIO_FLAG_WRITE), "creating the file");
+    try {
+        File = std::make_unique<AvioFile>(Path, ReserveBytes);
+    } catch (const FileError& error) {
+        fail("creating the file: " + error.reason());
+    }
+    Context->pb = File->context();
     AVDictionary* options = nullptr;
     // The default flag as declared: no track becomes default because none of its kind is.
     av_dict_set(&options, "default_mode", "passthrough", 0);
+    // No CRC-32 element in each cluster (mkvmerge writes none either): computing them took a
+    // third of the job's time.
+    av_dict_set(&options, "write_crc32", "0", 0);
     const int result = avformat_write_header(Context, &options);
     av_dict_free(&options);
     check(result, "writing the header");
@@ -393,7 +409,12 @@ void MatroskaWriter::finish() {
     S->addChapters();
     S->TrailerFrom = avio_tell(S->Context->pb);
     S->check(av_write_trailer(S->Context), "writing the index");
-    S->check(avio_closep(&S->Context->pb), "closing the file");
+    S->Context->pb = nullptr;
+    try {
+        S->File->close();
+    } catch (const FileError& error) {
+        S->fail("writing the file: " + error.reason());
+    }
     S->Finished = true;
     const std::string language = S->Segment.ChapterLanguage.empty() ? "und" : legacyLanguageCode(S->Segment.ChapterLanguage);
     if (!S->Segment.Chapters.empty() && language != "und") {

@@ -50,8 +50,10 @@ public:
     static constexpr Ticks HoldLimit = Ticks(5 * TicksPerSecond);
 
     // Checks the tracks (LPCM needs its rate, channels and bits) and makes the muxer; the file
-    // is created when the header is written. Throws MuxError.
-    MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment);
+    // is created (never through a link) when the header is written, with room for expectedBytes
+    // reserved ahead (0: none). Throws MuxError.
+    MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment,
+                   std::uint64_t expectedBytes = 0);
     ~MatroskaWriter(); // without finish(): closes the file as far as it got
     MatroskaWriter(const MatroskaWriter&) = delete;
     MatroskaWriter& operator=(const MatroskaWriter&) = delete;

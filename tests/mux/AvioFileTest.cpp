@@ -1,0 +1,123 @@
+// The Matroska writer's file: what libavformat writes, in place and at the end, lands where it
+// was written; the room reserved ahead is given back; a link is never written through; a failed
+// write is the system's reason.
+
+#include "AvioFile.h"
+#include "FileBytes.h"
+#include "FileError.h"
+#include "NativeFile.h"
+#include "TempFolder.h"
+
+extern "C" {
+#include <libavformat/avio.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace korvath::test {
+namespace {
+
+namespace fs = std::filesystem;
+using mux::AvioFile;
+
+Bytes pattern(std::size_t size, std::uint8_t seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + seed + (i >> 12));
+    return bytes;
+}
+
+void write(AVIOContext* context, const Bytes& bytes) { avio_write(context, bytes.data(), static_cast<int>(bytes.size())); }
+
+std::uint64_t allocatedBytes(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return static_cast<std::uint64_t>(info.st_blocks) * 512;
+}
+
+// The muxer's pattern, larger than the pieces written behind it: a long stretch (a cluster), small
+// writes between, then the start written again and more at the end, as the index is.
+TEST(AvioFile, BytesLandWhereTheyWereWrittenAndTheReservedRoomIsGivenBack) {
+    TempFolder folder;
+    const fs::path path = folder.file("out.mkv");
+    constexpr std::uint64_t Room = 64 << 20;
+    const Bytes head = pattern(40, 1), cluster = pattern(3 * AvioFile::PieceSize + 1234, 2), small = pattern(5, 3);
+    const Bytes header = pattern(16, 4), index = pattern(70000, 5);
+    AvioFile file(path.string(), Room);
+    AVIOContext* context = file.context();
+    write(context, head);
+    write(context, cluster);
+    for (int i = 0; i < 3; ++i) write(context, small);
+    const std::int64_t end = avio_tell(context);
+    EXPECT_EQ(avio_seek(context, 0, SEEK_SET), 0);
+    write(context, header);
+    EXPECT_EQ(avio_seek(context, end, SEEK_SET), end);
+    write(context, index);
+    EXPECT_EQ(avio_size(context), end + static_cast<std::int64_t>(index.size()));
+    avio_flush(context);
+    file.close();
+    EXPECT_EQ(file.context(), nullptr);
+
+    Bytes expected = head;
+    expected.insert(expected.end(), cluster.begin(), cluster.end());
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), small.begin(), small.end());
+    std::copy(header.begin(), header.end(), expected.begin());
+    expected.insert(expected.end(), index.begin(), index.end());
+    EXPECT_EQ(readFile(path), expected);
+    // Past its end the file keeps no room: its blocks are its bytes, whether any was reserved.
+    EXPECT_LE(allocatedBytes(path), expected.size() + (1 << 20));
+}
+
+TEST(AvioFile, ALinkAtItsNameIsRefusedNotFollowed) {
+    TempFolder folder;
+    const fs::path target = folder.file("other.txt");
+    writeFile(target, {'k', 'e', 'e', 'p'});
+    fs::create_symlink(target, folder.file("out.mkv"));
+    try {
+        AvioFile file(folder.file("out.mkv").string(), 1 << 20);
+        ADD_FAILURE() << "the link was followed";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.action(), FileError::Action::Create);
+        EXPECT_EQ(error.reason(), SymbolicLinkRefused);
+    }
+    EXPECT_EQ(readFile(target), Bytes({'k', 'e', 'e', 'p'}));
+}
+
+// A full disk, as a file-size limit shows it: the muxer's write fails, the reason is the system's,
+// close() throws it, and what was written before stays.
+TEST(AvioFile, AFailedWriteIsTheSystemsReasonAndKeepsWhatWasWritten) {
+    TempFolder folder;
+    const fs::path path = folder.file("full.mkv");
+    constexpr rlim_t Limit = 2 * AvioFile::PieceSize;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = Limit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string thrown;
+    {
+        AvioFile file(path.string(), 0);
+        const Bytes bytes = pattern(AvioFile::PieceSize, 6);
+        for (int i = 0; i < 8 && !file.context()->error; ++i) write(file.context(), bytes);
+        avio_flush(file.context());
+        try {
+            file.close();
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.action(), FileError::Action::Write);
+            thrown = error.reason();
+        }
+        EXPECT_EQ(file.failure(), thrown);
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(thrown, FileError::reasonFor(EFBIG));
+    EXPECT_EQ(fs::file_size(path), Limit);
+}
+
+} // namespace
+} // namespace korvath::test
