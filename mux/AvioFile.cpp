@@ -10,16 +10,15 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace korvath::mux {
 
 namespace {
 
-// The context's own buffer gathers the muxer's small writes (element headers); a long one (a
-// whole cluster) goes straight to take().
-constexpr int ContextBufferSize = 64 << 10;
+// The context's own buffer holds the muxer's byte-by-byte writes (element IDs and sizes); its
+// avio_write of a stretch comes straight to take().
+constexpr int ContextBufferSize = 4 << 10;
 
 } // namespace
 
@@ -34,36 +33,32 @@ AvioFile::AvioFile(const std::string& path, std::uint64_t reserveBytes) : File(N
         throw std::bad_alloc();
     }
     Context->direct = 1;
-    try {
-        Writer = std::thread([this] { writeBehind(); });
-    } catch (...) {
-        av_freep(&Context->buffer);
-        avio_context_free(&Context);
-        throw;
-    }
+    Gathered.reserve(GatherSize);
 }
 
 AvioFile::~AvioFile() {
-    if (Writer.joinable()) {
-        avio_flush(Context);
-        handOver();
-        stopWriting();
-    }
     if (Context) {
+        avio_flush(Context);
         av_freep(&Context->buffer);
         avio_context_free(&Context);
+    }
+    try {
+        writeGathered();
+    } catch (const std::exception&) {
+        // Unreported, as the destructor's close is.
     }
     File.releaseReservation();
 }
 
 int AvioFile::writeFromMuxer(void* opaque, std::uint8_t* data, int size) {
     auto& self = *static_cast<AvioFile*>(opaque);
-    {
-        const std::lock_guard<std::mutex> hold(self.Lock);
-        if (self.Error) return AVERROR(EIO);
-    }
+    if (self.Error) return AVERROR(EIO);
     try {
         self.take(data, static_cast<std::size_t>(size));
+    } catch (const FileError& error) {
+        self.Error = std::current_exception();
+        self.FailureReason = error.reason();
+        return AVERROR(EIO);
     } catch (const std::bad_alloc&) {
         return AVERROR(ENOMEM);
     }
@@ -88,116 +83,53 @@ std::int64_t AvioFile::seekFromMuxer(void* opaque, std::int64_t offset, int when
 }
 
 void AvioFile::take(const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        if (Filling && Filling->Offset + Filling->Length != Position) handOver(); // after a seek
-        if (!Filling) {
-            std::unique_lock<std::mutex> hold(Lock);
-            Changed.wait(hold, [this] { return !Spare.empty() || Made < Pieces; });
-            if (!Spare.empty()) {
-                Filling = std::move(Spare.back());
-                Spare.pop_back();
-            } else {
-                ++Made;
-                hold.unlock();
-                Filling = std::make_unique<Piece>();
-                Filling->Data = std::make_unique<std::uint8_t[]>(PieceSize);
-            }
-            Filling->Length = 0;
-            Filling->Offset = Position;
-        }
-        const std::size_t n = std::min(size, PieceSize - Filling->Length);
-        std::memcpy(Filling->Data.get() + Filling->Length, data, n);
-        Filling->Length += n;
-        Position += n;
-        End = std::max(End, Position);
-        data += n;
-        size -= n;
-        if (Filling->Length == PieceSize) handOver();
+    if (!Gathered.empty() && GatheredAt + Gathered.size() != Position) writeGathered(); // after a seek
+    if (Gathered.size() + size <= GatherSize) {
+        if (Gathered.empty()) GatheredAt = Position;
+        Gathered.insert(Gathered.end(), data, data + size);
+    } else if (Gathered.empty()) {
+        put(Position, {{data, size}});
+    } else {
+        put(GatheredAt, {{Gathered.data(), Gathered.size()}, {data, size}});
+        Gathered.clear();
     }
+    Position += size;
+    End = std::max(End, Position);
 }
 
-void AvioFile::handOver() {
-    if (!Filling || Filling->Length == 0) return;
-    {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Full.push_back(std::move(Filling));
-    }
-    Changed.notify_all();
+void AvioFile::writeGathered() {
+    if (Gathered.empty() || Error) return;
+    put(GatheredAt, {{Gathered.data(), Gathered.size()}});
+    Gathered.clear();
 }
 
-void AvioFile::writeBehind() {
-    for (;;) {
-        std::unique_ptr<Piece> piece;
-        bool failed = false;
-        {
-            std::unique_lock<std::mutex> hold(Lock);
-            Changed.wait(hold, [this] { return !Full.empty() || Closing; });
-            if (Full.empty()) return;
-            piece = std::move(Full.front());
-            Full.pop_front();
-            failed = Error != nullptr;
-        }
-        if (!failed) {
-            try {
-                put(*piece);
-            } catch (const std::exception& error) {
-                const auto* fileError = dynamic_cast<const FileError*>(&error);
-                const std::lock_guard<std::mutex> hold(Lock);
-                Error = std::current_exception();
-                ErrorReason = fileError ? fileError->reason() : error.what();
-            }
-        }
-        {
-            const std::lock_guard<std::mutex> hold(Lock);
-            Spare.push_back(std::move(piece));
-        }
-        Changed.notify_all();
-    }
-}
-
-void AvioFile::put(const Piece& piece) {
-    const std::uint8_t* data = piece.Data.get();
-    std::size_t size = piece.Length;
-    std::uint64_t at = piece.Offset;
-    // Earlier bytes written again in place; what lies past the end appended, so the file's end
-    // is always what write() has put into it.
+void AvioFile::put(std::uint64_t offset, std::vector<WritePiece> pieces) {
+    // Earlier bytes written again in place; what lies past the end appended (seeks past the end
+    // are refused), so the file's end is always what write() has put into it.
     const std::uint64_t end = File.appended();
-    if (at < end) {
-        const std::size_t again = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - at));
-        File.writeAt(at, data, again);
-        data += again;
-        size -= again;
-        at += again;
+    auto first = pieces.begin();
+    for (; first != pieces.end() && offset < end; ++first) {
+        const auto again = static_cast<std::size_t>(std::min<std::uint64_t>(first->Size, end - offset));
+        File.writeAt(offset, first->Data, again);
+        offset += again;
+        if (again < first->Size) {
+            first->Data += again;
+            first->Size -= again;
+            break;
+        }
     }
-    if (size == 0) return;
-    const WritePiece rest{data, size};
-    File.write({&rest, 1});
-}
-
-void AvioFile::stopWriting() {
-    {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Closing = true;
-    }
-    Changed.notify_all();
-    Writer.join();
+    if (first != pieces.end()) File.write({&*first, static_cast<std::size_t>(pieces.end() - first)});
 }
 
 void AvioFile::close() {
     if (!Context) return;
     avio_flush(Context);
-    handOver();
-    stopWriting();
     av_freep(&Context->buffer);
     avio_context_free(&Context);
+    writeGathered();
     if (Error) std::rethrow_exception(Error);
     File.releaseReservation();
     File.close();
-}
-
-std::string AvioFile::failure() const {
-    const std::lock_guard<std::mutex> hold(Lock);
-    return ErrorReason;
 }
 
 } // namespace korvath::mux

@@ -4,10 +4,12 @@
 #include "CodecTable.h"
 #include "ExtradataFinder.h"
 #include "FileError.h"
+#include "FrameBuffers.h"
 #include "FrameCutter.h"
 #include "LanguageCodes.h"
 #include "LpcmFrames.h"
 #include "MatroskaPatch.h"
+#include "MuxThread.h"
 #include "SubpictureFrames.h"
 #include "TrackClock.h"
 #include "Version.h"
@@ -47,25 +49,6 @@ int dispositionOf(const TrackProperties& track) {
     return disposition;
 }
 
-// The packet takes the frame's bytes over, without a copy where they have room for the padding
-// libav wants after them (the frame cutter makes that room), else as a padded copy.
-bool adoptFrame(AVPacket& packet, std::vector<std::uint8_t>& bytes) {
-    const std::size_t size = bytes.size();
-    if (bytes.capacity() < size + AV_INPUT_BUFFER_PADDING_SIZE) {
-        if (av_new_packet(&packet, static_cast<int>(size)) < 0) return false;
-        std::copy(bytes.begin(), bytes.end(), packet.data);
-        return true;
-    }
-    bytes.resize(size + AV_INPUT_BUFFER_PADDING_SIZE); // zeros, within the capacity
-    auto owner = std::make_unique<std::vector<std::uint8_t>>(std::move(bytes));
-    const auto release = [](void* opaque, std::uint8_t*) { delete static_cast<std::vector<std::uint8_t>*>(opaque); };
-    packet.buf = av_buffer_create(owner->data(), static_cast<int>(owner->size()), release, owner.get(), 0);
-    if (!packet.buf) return false;
-    packet.data = owner.release()->data();
-    packet.size = static_cast<int>(size);
-    return true;
-}
-
 // One frame timed on the title's time line.
 struct TimedFrame {
     std::size_t Track;
@@ -101,7 +84,9 @@ struct MatroskaWriter::State {
     SegmentInfo Segment;
     std::vector<Track> Tracks;
     AVFormatContext* Context = nullptr;
+    FrameBuffers Buffers; // outlives the context, whose packets hold them
     std::unique_ptr<AvioFile> File; // the context's pb, once the header is written
+    std::unique_ptr<MuxThread> Muxing; // from the header to the trailer
     std::uint64_t ReserveBytes = 0;
     bool HasVideo = false;
     TitlePart Part;
@@ -177,6 +162,7 @@ MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tr
 }
 
 MatroskaWriter::~MatroskaWriter() {
+    S->Muxing.reset();
     av_packet_free(&S->Packet);
     if (!S->Context) return;
     S->Context->pb = nullptr; // File's
@@ -350,6 +336,7 @@ void MatroskaWriter::State::writeHeader() {
     av_dict_free(&options);
     check(result, "writing the header");
     HeaderWritten = true;
+    Muxing = std::make_unique<MuxThread>(*Context);
     Lead = Held.empty() ? Ticks(0) : -std::min(HeldFirst, Ticks(0));
     for (TimedFrame& frame : std::exchange(Held, {})) mux(frame);
 }
@@ -363,7 +350,8 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
     }
     track.LastDts = dts;
     if (!Packet && !(Packet = av_packet_alloc())) fail("out of memory for a frame of " + track.Label);
-    if (!adoptFrame(*Packet, frame.Frame.Data)) fail("out of memory for a frame of " + track.Label);
+    Buffers.freeReturned();
+    if (!Buffers.lend(*Packet, frame.Frame.Data)) fail("out of memory for a frame of " + track.Label);
     AVPacket* packet = Packet;
     const AVRational base = track.Stream->time_base;
     packet->stream_index = track.Stream->index;
@@ -371,9 +359,9 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
     packet->dts = av_rescale_q(dts.count(), Clock, base);
     packet->duration = av_rescale_q(frame.Frame.Duration.count(), Clock, base);
     if (frame.Frame.Key) packet->flags |= AV_PKT_FLAG_KEY;
-    // The muxer takes the packet's reference and leaves it blank for the next frame.
-    const int result = av_interleaved_write_frame(Context, packet);
-    check(result, "writing a frame of " + track.Label);
+    // An earlier frame's failure ends the file here.
+    if (const auto failed = Muxing->failure()) check(failed->Result, "writing a frame of " + Tracks[failed->Track].Label);
+    Muxing->write(*packet, frame.Track); // leaves the packet blank for the next frame
     ++track.Tally.Frames;
     End = std::max(End, frame.Pts + frame.Frame.Duration);
 }
@@ -406,6 +394,9 @@ void MatroskaWriter::finish() {
     }
     S->placeUnplaced();
     if (!S->HeaderWritten) S->writeHeader();
+    S->Muxing->drain();
+    if (const auto failed = S->Muxing->failure())
+        S->check(failed->Result, "writing a frame of " + S->Tracks[failed->Track].Label);
     S->addChapters();
     S->TrailerFrom = avio_tell(S->Context->pb);
     S->check(av_write_trailer(S->Context), "writing the index");

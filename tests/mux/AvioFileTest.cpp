@@ -1,10 +1,12 @@
 // The Matroska writer's file: what libavformat writes, in place and at the end, lands where it
 // was written; the room reserved ahead is given back; a link is never written through; a failed
-// write is the system's reason.
+// write is the system's reason, also to the writer, whose muxer writes in a thread of its own.
 
 #include "AvioFile.h"
 #include "FileBytes.h"
 #include "FileError.h"
+#include "MatroskaWriter.h"
+#include "MuxStreams.h"
 #include "NativeFile.h"
 #include "TempFolder.h"
 
@@ -25,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using mux::AvioFile;
 
+constexpr std::size_t Megabyte = 1 << 20;
+
 Bytes pattern(std::size_t size, std::uint8_t seed) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + seed + (i >> 12));
@@ -39,13 +43,13 @@ std::uint64_t allocatedBytes(const fs::path& path) {
     return static_cast<std::uint64_t>(info.st_blocks) * 512;
 }
 
-// The muxer's pattern, larger than the pieces written behind it: a long stretch (a cluster), small
-// writes between, then the start written again and more at the end, as the index is.
+// The muxer's pattern: short writes gathered and a long stretch (a cluster), then the start written
+// again and more at the end, as the index is.
 TEST(AvioFile, BytesLandWhereTheyWereWrittenAndTheReservedRoomIsGivenBack) {
     TempFolder folder;
     const fs::path path = folder.file("out.mkv");
     constexpr std::uint64_t Room = 64 << 20;
-    const Bytes head = pattern(40, 1), cluster = pattern(3 * AvioFile::PieceSize + 1234, 2), small = pattern(5, 3);
+    const Bytes head = pattern(40, 1), cluster = pattern(3 * Megabyte + 1234, 2), small = pattern(5, 3);
     const Bytes header = pattern(16, 4), index = pattern(70000, 5);
     AvioFile file(path.string(), Room);
     AVIOContext* context = file.context();
@@ -87,22 +91,38 @@ TEST(AvioFile, ALinkAtItsNameIsRefusedNotFollowed) {
     EXPECT_EQ(readFile(target), Bytes({'k', 'e', 'e', 'p'}));
 }
 
-// A full disk, as a file-size limit shows it: the muxer's write fails, the reason is the system's,
-// close() throws it, and what was written before stays.
+// A full disk, as a file-size limit shows it (the signal it sends ignored), while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : Handler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &Previous);
+        rlimit limit = Previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Previous);
+        std::signal(SIGXFSZ, Handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    void (*Handler)(int);
+    rlimit Previous{};
+};
+
+// The muxer's write fails, the reason is the system's, close() throws it, and what was written
+// before stays.
 TEST(AvioFile, AFailedWriteIsTheSystemsReasonAndKeepsWhatWasWritten) {
     TempFolder folder;
     const fs::path path = folder.file("full.mkv");
-    constexpr rlim_t Limit = 2 * AvioFile::PieceSize;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = Limit;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    constexpr rlim_t Limit = 2 * Megabyte;
     std::string thrown;
     {
+        const FileSizeLimit full(Limit);
         AvioFile file(path.string(), 0);
-        const Bytes bytes = pattern(AvioFile::PieceSize, 6);
+        const Bytes bytes = pattern(Megabyte, 6);
         for (int i = 0; i < 8 && !file.context()->error; ++i) write(file.context(), bytes);
         avio_flush(file.context());
         try {
@@ -113,10 +133,38 @@ TEST(AvioFile, AFailedWriteIsTheSystemsReasonAndKeepsWhatWasWritten) {
         }
         EXPECT_EQ(file.failure(), thrown);
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(thrown, FileError::reasonFor(EFBIG));
     EXPECT_EQ(fs::file_size(path), Limit);
+}
+
+// The writer's frames fail where the disk is full: its muxer's thread meets the error and the
+// next frame or the end says it, naming the file and the system's reason.
+TEST(AvioFile, TheWriterSaysTheSystemsReason) {
+    TempFolder folder;
+    const fs::path path = folder.file("full.mkv");
+    const std::vector<PayloadChunk>& ac3 = encodedTs().at(mux::StreamCoding::Ac3).Chunks;
+    mux::TrackProperties track;
+    track.Coding = mux::StreamCoding::Ac3;
+    track.Kind = mux::TrackKind::Audio;
+    std::string error;
+    {
+        const FileSizeLimit full(16 << 10);
+        try {
+            mux::MatroskaWriter writer(path.string(), {track}, {});
+            // 24 s of audio, clusters of 5 s: frames are written before the end.
+            for (int copy = 0; copy < 8; ++copy)
+                for (PayloadChunk chunk : ac3) {
+                    if (chunk.Times.Pts) chunk.Times.Pts = *chunk.Times.Pts + Ticks(copy * 3 * TicksPerSecond);
+                    chunk.Times.Dts.reset();
+                    writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+                }
+            writer.finish();
+        } catch (const mux::MuxError& failed) {
+            error = failed.what();
+        }
+    }
+    EXPECT_EQ(error.rfind(path.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(": writing a frame of track 1 (AC-3): " + FileError::reasonFor(EFBIG)), std::string::npos) << error;
 }
 
 } // namespace
