@@ -1,5 +1,6 @@
 #include "DvdPage.h"
 
+#include "ClockText.h"
 #include "DvdChains.h"
 #include "DvdListing.h"
 #include "DvdStreams.h"
@@ -13,14 +14,7 @@ namespace korvath {
 namespace {
 
 // "00:01:02.345", as the chapter file writes times.
-std::string timeText(Ticks time) {
-    const std::int64_t ms = time.wholeMs();
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
-                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
-                  static_cast<long long>(ms % 1000));
-    return text;
-}
+std::string timeText(Ticks time) { return clockText(time.wholeMs()); }
 
 PlaylistTrack audioTrack(const disc::DvdAudioTrack& track) {
     const bool mpeg = track.Format == disc::DvdAudioFormat::Mpeg1 || track.Format == disc::DvdAudioFormat::Mpeg2;

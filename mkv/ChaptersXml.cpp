@@ -1,6 +1,6 @@
 #include "ChaptersXml.h"
 
-#include "ChapterFile.h"
+#include "ClockText.h"
 #include "TrackLanguage.h"
 
 #include <cstdio>
@@ -52,7 +52,7 @@ std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::stri
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const MuxChapter& chapter = chapters[i];
         xml += "    <ChapterAtom>\n";
-        xml += "      <ChapterTimeStart>" + chapterClock(chapter.StartMs) + "</ChapterTimeStart>\n";
+        xml += "      <ChapterTimeStart>" + clockText(chapter.StartMs) + "</ChapterTimeStart>\n";
         xml += "      <ChapterDisplay>\n";
         xml += "        <ChapterString>" + escaped(chapterName(chapters, i)) +
                "</ChapterString>\n";

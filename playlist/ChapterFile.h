@@ -32,9 +32,6 @@ std::optional<TimeBaseRate> timeBaseRate(std::string_view timeBase);
 // rate).
 std::optional<std::int64_t> timeCodeMs(std::string_view timeCode, const TimeBaseRate& rate);
 
-// "HH:MM:SS.mmm"; hours grow past 99 when they must.
-std::string chapterClock(std::int64_t ms);
-
 // The file's text.
 std::string chapterFileText(const XplTitle& title);
 
