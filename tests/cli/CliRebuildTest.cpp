@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 namespace korvath::test {
@@ -134,14 +134,13 @@ TEST_F(CliRebuildTest, AFileSizeLimitLeavesTheEarlierCopyAndNamesTheIncompleteOu
     const fs::path partial = Out / "FEATURE_1_2.rebuilt.EVO.partial";
     ASSERT_EQ(runCli({"rebuild", Source.string(), "-o", Out.string()}).ExitCode, 0);
     const Bytes earlier = readFile(copy);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit); // inherited by the child; this process writes no file meanwhile
-    const CliResult result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--streams", "video0"});
-    const CliResult demux = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
-    setrlimit(RLIMIT_FSIZE, &previous);
+    CliResult result, demux;
+    {
+        // Inherited by the child, which must ignore the signal itself; this process writes no file meanwhile.
+        const FileSizeLimit limit(4096, PastTheLimit::RaisesTheSignal);
+        result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--streams", "video0"});
+        demux = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
+    }
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + partial.string() + "\": File too large\n"
                           "korvath-cli: incomplete output \"" + partial.string() + "\" (4096 bytes)\n");

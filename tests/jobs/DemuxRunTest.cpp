@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
+
 #include <unistd.h>
 #endif
 
@@ -255,20 +255,13 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
         harness.takeLines();
         const int descriptors = openDescriptors();
 
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = c.Limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
         std::string error;
         try {
+            const FileSizeLimit limit(c.Limit);
             harness.Run.runDemux();
         } catch (const FileError& failure) {
             error = failure.what();
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
 
         const fs::path video = Out / "MOVIE.VC-1.stream.0.mpv";
         EXPECT_EQ(error, "Cannot write file \"" + video.string() + "\": File too large");

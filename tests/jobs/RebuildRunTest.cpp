@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 namespace korvath::test {
@@ -139,20 +138,13 @@ TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
     const int descriptors = openDescriptors();
 
     constexpr rlim_t Limit = 300000;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = Limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::string error;
     try {
+        const FileSizeLimit limit(Limit);
         harness.Run.runRebuild();
     } catch (const FileError& failure) {
         error = failure.what();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     const fs::path copy = Out / "MOVIE.rebuilt.EVO.partial"; // the copy's name is given when it is complete
     EXPECT_EQ(error, "Cannot write file \"" + copy.string() + "\": File too large");
