@@ -1,9 +1,8 @@
 #include "ChaptersXml.h"
 
+#include "ChapterFile.h"
 #include "ClockText.h"
 #include "TrackLanguage.h"
-
-#include <cstdio>
 
 namespace korvath::mkv {
 
@@ -26,16 +25,10 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-std::string numbered(std::size_t number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Chapter %02zu", number);
-    return text;
-}
-
 } // namespace
 
 std::string chapterName(const std::vector<MuxChapter>& chapters, std::size_t index) {
-    return chapters[index].Name.empty() ? numbered(index + 1) : chapters[index].Name;
+    return chapters[index].Name.empty() ? numberedChapterName(index + 1) : chapters[index].Name;
 }
 
 std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {

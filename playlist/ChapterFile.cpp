@@ -28,13 +28,15 @@ std::optional<std::int64_t> field(std::string_view text) {
     return value;
 }
 
-std::string twoDigits(std::size_t number) {
+} // namespace
+
+std::string chapterNumber(std::size_t number) {
     char text[24];
     std::snprintf(text, sizeof text, "%02zu", number);
     return text;
 }
 
-} // namespace
+std::string numberedChapterName(std::size_t number) { return "Chapter " + chapterNumber(number); }
 
 std::optional<TimeBaseRate> timeBaseRate(std::string_view timeBase) {
     for (const TimeBaseRate& rate : TimeBases)
@@ -64,7 +66,7 @@ std::string chapterFileText(const XplTitle& title) {
     std::string text = "\xEF\xBB\xBF";
     for (std::size_t index = 0; index < title.Chapters.size(); ++index) {
         const PlaylistChapter& chapter = title.Chapters[index];
-        const std::string number = twoDigits(index + 1);
+        const std::string number = chapterNumber(index + 1);
         text += "CHAPTER" + number + "=" + clockText(chapter.StartMs) + "\n";
         text += "CHAPTER" + number + "NAME=" + chapter.Name + "\n";
     }
