@@ -2,6 +2,7 @@
 // statuses, a full disk and an interrupt.
 #include "CliProcess.h"
 #include "EvoFixture.h"
+#include "OutputFolderTest.h"
 #include "RebuildRig.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
@@ -24,15 +25,13 @@ EvoFixture featurePart() {
     return fixture;
 }
 
-class CliRebuildTest : public ::testing::Test {
+class CliRebuildTest : public OutputFolderTest {
 protected:
     void SetUp() override {
-        fs::create_directory(Out);
+        OutputFolderTest::SetUp();
         featurePart().write(Source);
         featurePart().write(Folder.file("FEATURE_2.EVO"));
     }
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
     fs::path Source = Folder.file("FEATURE_1.EVO");
 };
 

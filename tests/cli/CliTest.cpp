@@ -2,9 +2,9 @@
 // and the --json report.
 #include "CliProcess.h"
 #include "EvoFixture.h"
+#include "OutputFolderTest.h"
 #include "RunHarness.h"
 #include "SpuBuilder.h"
-#include "TempFolder.h"
 #include "Version.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +26,12 @@ EvoFixture sampleFixture() {
     return fixture;
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public OutputFolderTest {
 protected:
     void SetUp() override {
-        fs::create_directory(Out);
+        OutputFolderTest::SetUp();
         sampleFixture().write(Source);
     }
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
     fs::path Source = Folder.file("FEATURE_1.EVO");
 };
 

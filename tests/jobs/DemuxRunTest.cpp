@@ -2,6 +2,7 @@
 // log and status lines, and the state an error leaves.
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "OutputFolderTest.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
 
@@ -33,10 +34,8 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines
     return out;
 }
 
-class DemuxRunTest : public ::testing::Test {
+class DemuxRunTest : public OutputFolderTest {
 protected:
-    void SetUp() override { fs::create_directory(Out); }
-
     // Detection, then the demux run.
     void detectAndDemux(RunHarness& harness) {
         harness.Run.runDetection();
@@ -44,9 +43,6 @@ protected:
         harness.Log.Status.clear();
         harness.Run.runDemux();
     }
-
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
 };
 
 TEST_F(DemuxRunTest, SplitFeatureLinesOutputsAndAddedFrameCounts) {

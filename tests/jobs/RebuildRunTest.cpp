@@ -2,9 +2,9 @@
 // and status lines, Cancel, and what an error leaves.
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "OutputFolderTest.h"
 #include "RebuildRig.h"
 #include "RunHarness.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,8 @@ EvoFixture featurePart(int frames) {
     return fixture;
 }
 
-class RebuildRunTest : public ::testing::Test {
+class RebuildRunTest : public OutputFolderTest {
 protected:
-    void SetUp() override { fs::create_directory(Out); }
-
     // A detection run, then the rebuild with audio box 0 unticked.
     void detectAndRebuild(RunHarness& harness) {
         harness.Options.OutputFolder = Out.string();
@@ -38,9 +36,6 @@ protected:
         harness.Log.Status.clear();
         harness.Run.runRebuild();
     }
-
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
 };
 
 TEST_F(RebuildRunTest, SplitFeatureIntoOneCopyNumberedOn) {
