@@ -5,6 +5,7 @@
 #include "AvioFile.h"
 #include "FileBytes.h"
 #include "FileError.h"
+#include "FileSizeLimit.h"
 #include "MatroskaWriter.h"
 #include "MuxStreams.h"
 #include "NativeFile.h"
@@ -16,9 +17,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace korvath::test {
@@ -91,29 +90,8 @@ TEST(AvioFile, ALinkAtItsNameIsRefusedNotFollowed) {
     EXPECT_EQ(readFile(target), Bytes({'k', 'e', 'e', 'p'}));
 }
 
-// A full disk, as a file-size limit shows it (the signal it sends ignored), while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : Handler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &Previous);
-        rlimit limit = Previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Previous);
-        std::signal(SIGXFSZ, Handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    void (*Handler)(int);
-    rlimit Previous{};
-};
-
-// The muxer's write fails, the reason is the system's, close() throws it, and what was written
-// before stays.
+// A full disk, as a file-size limit shows it: the muxer's write fails, the reason is the system's,
+// close() throws it, and what was written before stays.
 TEST(AvioFile, AFailedWriteIsTheSystemsReasonAndKeepsWhatWasWritten) {
     TempFolder folder;
     const fs::path path = folder.file("full.mkv");
