@@ -93,17 +93,10 @@ std::string MkvOnePass::onePassRun() {
         if (const ProcessResult identify = runProgram({"mkvmerge", "-J", JobOutput}, true); identify.succeeded())
             IdentifySeconds = identify.Seconds;
     }
-    fs::remove_all(JobFolder);
-    fs::create_directories(JobFolder);
-    if (!run.succeeded()) {
-        AgainstTwoPass.Problem = problemOf("korvath-cli mkv --muxer onepass", run);
-        return "  onepass failed";
-    }
-    if (bytes <= 0 || leftOver) {
-        AgainstTwoPass.Problem = bytes <= 0 ? "korvath-cli mkv --muxer onepass made no " + JobOutput
-                                            : "korvath-cli mkv --muxer onepass left a .partial file or a work folder";
-        return "  onepass failed";
-    }
+    renewFolder(JobFolder);
+    AgainstTwoPass.Problem = jobRunProblem("korvath-cli mkv --muxer onepass", run, bytes, JobOutput,
+                                           leftOver ? "a .partial file or a work folder" : nullptr);
+    if (!AgainstTwoPass.Problem.empty()) return "  onepass failed";
     // The same streams as the two-pass file, muxed by another muxer: the same size within 1%.
     if (TwoPassBytes > 0 && std::llabs(bytes - TwoPassBytes) > TwoPassBytes / 100) {
         AgainstTwoPass.Problem = "korvath-cli mkv --muxer onepass made " + std::to_string(bytes) +

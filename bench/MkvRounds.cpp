@@ -110,16 +110,9 @@ std::string MkvRounds::jobRun() {
     stopIfInterrupted();
     const std::int64_t mkvBytes = fileSize(JobOutput);
     const bool workLeft = fs::exists(JobOutput + ".work");
-    fs::remove_all(JobFolder);
-    fs::create_directories(JobFolder);
-    if (!run.succeeded()) {
-        Row.Problem = problemOf("korvath-cli mkv", run);
-        return "  korvath-cli mkv failed";
-    }
-    if (mkvBytes <= 0 || workLeft) {
-        Row.Problem = mkvBytes <= 0 ? "korvath-cli mkv made no " + JobOutput : "korvath-cli mkv left its work folder";
-        return "  korvath-cli mkv failed";
-    }
+    renewFolder(JobFolder);
+    Row.Problem = jobRunProblem("korvath-cli mkv", run, mkvBytes, JobOutput, workLeft ? "its work folder" : nullptr);
+    if (!Row.Problem.empty()) return "  korvath-cli mkv failed";
     // Both runs mux the same streams with the same options: the files differ only in their
     // names, dates and identifiers.
     if (HandMkvBytes > 0 && std::llabs(mkvBytes - HandMkvBytes) > HandMkvBytes / 1000) {

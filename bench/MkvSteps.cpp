@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace korvath::bench {
 
@@ -20,6 +21,19 @@ std::string problemOf(const char* what, const ProcessResult& run) {
     if (errors.empty() && !run.Output.empty()) errors = run.Output.substr(run.Output.size() > 400 ? run.Output.size() - 400 : 0);
     while (!errors.empty() && errors.back() == '\n') errors.pop_back();
     return std::string(what) + " ended with " + run.statusText() + (errors.empty() ? "" : ": " + errors);
+}
+
+std::string jobRunProblem(const std::string& what, const ProcessResult& run, std::int64_t bytes,
+                          const std::string& output, const char* leftOver) {
+    if (!run.succeeded()) return problemOf(what.c_str(), run);
+    if (bytes <= 0) return what + " made no " + output;
+    if (leftOver) return what + " left " + leftOver;
+    return "";
+}
+
+void renewFolder(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
 }
 
 std::string secondsText(const std::optional<double>& value) {

@@ -26,6 +26,12 @@ private:
 
 // "WHAT ended with exit status 1: its last error lines".
 std::string problemOf(const char* what, const ProcessResult& run);
+// What is wrong with a job's run that should have left output and nothing beside it: its failure,
+// no file (bytes <= 0), or leftOver (what it left, when it did); empty when nothing is.
+std::string jobRunProblem(const std::string& what, const ProcessResult& run, std::int64_t bytes,
+                          const std::string& output, const char* leftOver);
+// The folder emptied of everything, for the next run.
+void renewFolder(const std::string& folder);
 // "1.23 s", or "-".
 std::string secondsText(const std::optional<double>& value);
 
