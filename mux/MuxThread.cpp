@@ -23,7 +23,9 @@ void MuxThread::write(AVPacket& packet, std::size_t track) {
     {
         std::unique_lock<std::mutex> hold(Lock);
         if (WaitingBytes > 0 && WaitingBytes + size > MaxWaitingBytes) {
+            // What waits is less than a wake-up's worth when a large frame comes.
             WriteWaits = true;
+            Filled.notify_one();
             Emptied.wait(hold, [&] { return WaitingBytes == 0 || WaitingBytes + size <= MaxWaitingBytes; });
             WriteWaits = false;
         }
@@ -40,9 +42,9 @@ void MuxThread::run() {
         {
             std::unique_lock<std::mutex> hold(Lock);
             ThreadWaits = true;
-            Filled.wait(hold, [this] { return WaitingBytes >= WakeBytes || Stopping; });
+            Filled.wait(hold, [this] { return (!Queue.empty() && (WaitingBytes >= WakeBytes || WriteWaits)) || Stopping; });
             ThreadWaits = false;
-            if (Queue.empty()) return;
+            if (Queue.empty()) return; // stopping
             taken.swap(Queue);
         }
         for (Waiting& next : taken) {
