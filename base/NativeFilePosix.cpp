@@ -91,11 +91,23 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
 
 bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
 #ifdef __linux__
-    return isOpen() && bytes > 0 && ::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+    if (!isOpen() || bytes == 0) return false;
+    HoldsRoom = true; // also after a refusal: ext4 may keep what it allocated before it ran out of room
+    if (::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) return true;
+    releaseUnusedRoom();
+    return false;
 #else
     (void)bytes;
     return false;
 #endif
+}
+
+// Blocks allocated with FALLOC_FL_KEEP_SIZE past the end stay with the file until it is
+// truncated (ext4 keeps them after the close): a truncation to its own size frees them.
+void NativeFile::releaseUnusedRoom() noexcept {
+    if (!std::exchange(HoldsRoom, false)) return;
+    struct stat info {};
+    if (::fstat(fdOf(Handle), &info) == 0) (void)::ftruncate(fdOf(Handle), info.st_size);
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }
@@ -157,6 +169,7 @@ void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::si
 
 void NativeFile::close() {
     if (!isOpen()) return;
+    releaseUnusedRoom();
     const int fd = fdOf(std::exchange(Handle, Closed));
     if (::close(fd) != 0) fail(FileError::Action::Write, Path, errno);
 }

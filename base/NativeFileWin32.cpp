@@ -111,11 +111,29 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
     return file;
 }
 
-bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
-    if (!isOpen() || bytes == 0) return false;
+namespace {
+
+bool setAllocationSize(HANDLE handle, std::uint64_t bytes) {
     FILE_ALLOCATION_INFO info{};
     info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
-    return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
+    return SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) != 0;
+}
+
+} // namespace
+
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+    if (!isOpen() || bytes == 0) return false;
+    if (!setAllocationSize(handleOf(Handle), bytes)) return false;
+    HoldsRoom = true;
+    return true;
+}
+
+// The allocation set back to the file's size: the clusters past its end are freed now, not only
+// when the last handle of the file closes.
+void NativeFile::releaseUnusedRoom() noexcept {
+    if (!std::exchange(HoldsRoom, false)) return;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(handleOf(Handle), &size)) setAllocationSize(handleOf(Handle), static_cast<std::uint64_t>(size.QuadPart));
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
@@ -179,6 +197,7 @@ void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::si
 
 void NativeFile::close() {
     if (!isOpen()) return;
+    releaseUnusedRoom();
     const HANDLE handle = handleOf(std::exchange(Handle, Closed));
     if (!CloseHandle(handle)) fail(FileError::Action::Write, Path, GetLastError());
 }
