@@ -84,13 +84,15 @@ int profile(const BenchOptions& options, const Source& source, const Workspace& 
         report = readPass(source.Path);
     } else if (options.Profile == "rebuild") {
         const std::string copy = workspace.path("korvath-bench-copy.evo");
-        report = rebuildPass(source.Path, copy);
+        report = rebuildPass(source.Path, copy, readPass(source.Path));
         removeFile(copy);
     } else {
-        const SlotSet slots = source.Summary ? layoutSlots() : readPass(source.Path).Found;
+        const PassReport detection = readPass(source.Path); // the shares the outputs' room is set aside by
+        const SlotSet slots = source.Summary ? layoutSlots() : detection.Found;
         const std::string base = workspace.path("korvath-bench-out");
         const bool convert = options.Profile == "demux-subs";
-        report = demuxPass(source.Path, slots, base, convert ? SubpictureOutput::Converted : SubpictureOutput::Records);
+        report = demuxPass(source.Path, slots, base, detection,
+                           convert ? SubpictureOutput::Converted : SubpictureOutput::Records);
         for (const auto& path : outputPaths(base, slots)) removeFile(path);
     }
     std::printf("%s pass: %.3f s, %lld frames, %d subtitles%s%s\n", options.Profile.c_str(), report.Seconds,
