@@ -8,7 +8,7 @@ namespace korvath {
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
     : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended),
-      HoldsRoom(std::exchange(other.HoldsRoom, false)) {}
+      Room(std::exchange(other.Room, 0)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
@@ -20,7 +20,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
         Handle = std::exchange(other.Handle, Closed);
         Size = other.Size;
         Appended = other.Appended;
-        HoldsRoom = std::exchange(other.HoldsRoom, false);
+        Room = std::exchange(other.Room, 0);
     }
     return *this;
 }

@@ -81,8 +81,9 @@ private:
     // Closes a handle of this system, reporting nothing (the one part of the moves and the
     // destructor that differs between systems).
     static void closeQuietly(std::intptr_t handle) noexcept;
-    // Gives back the room reserveSpace set aside beyond the file's end (one system call, only
-    // when room was reserved); a failure is not reported.
+    // Gives back the room reserveSpace set aside past the file's end, when fewer bytes were
+    // written than the room took (two system calls, only after a reservation); a failure is not
+    // reported.
     void releaseUnusedRoom() noexcept;
     NativeFile(std::string path, std::intptr_t handle, std::uint64_t size)
         : Path(std::move(path)), Handle(handle), Size(size) {}
@@ -91,7 +92,7 @@ private:
     std::intptr_t Handle = Closed; // a file descriptor, or a Win32 HANDLE
     std::uint64_t Size = 0;
     std::uint64_t Appended = 0;
-    bool HoldsRoom = false; // reserveSpace set room aside that the close gives back
+    std::uint64_t Room = 0; // set aside by reserveSpace: what the close gives back of it past the end
 };
 
 // The reason a link where a file is to be made is refused, alike on both systems.

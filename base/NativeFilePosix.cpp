@@ -92,7 +92,7 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
 bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
 #ifdef __linux__
     if (!isOpen() || bytes == 0) return false;
-    HoldsRoom = true; // also after a refusal: ext4 may keep what it allocated before it ran out of room
+    Room = std::max(Room, bytes); // also for a refusal: ext4 may keep what it allocated before it ran out
     if (::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) return true;
     releaseUnusedRoom();
     return false;
@@ -105,9 +105,10 @@ bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
 // Blocks allocated with FALLOC_FL_KEEP_SIZE past the end stay with the file until it is
 // truncated (ext4 keeps them after the close): a truncation to its own size frees them.
 void NativeFile::releaseUnusedRoom() noexcept {
-    if (!std::exchange(HoldsRoom, false)) return;
+    const std::uint64_t room = std::exchange(Room, 0);
     struct stat info {};
-    if (::fstat(fdOf(Handle), &info) == 0) (void)::ftruncate(fdOf(Handle), info.st_size);
+    if (room == 0 || ::fstat(fdOf(Handle), &info) != 0 || static_cast<std::uint64_t>(info.st_size) >= room) return;
+    (void)::ftruncate(fdOf(Handle), info.st_size);
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }

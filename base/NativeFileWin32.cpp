@@ -124,16 +124,17 @@ bool setAllocationSize(HANDLE handle, std::uint64_t bytes) {
 bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
     if (!isOpen() || bytes == 0) return false;
     if (!setAllocationSize(handleOf(Handle), bytes)) return false;
-    HoldsRoom = true;
+    Room = std::max(Room, bytes);
     return true;
 }
 
 // The allocation set back to the file's size: the clusters past its end are freed now, not only
 // when the last handle of the file closes.
 void NativeFile::releaseUnusedRoom() noexcept {
-    if (!std::exchange(HoldsRoom, false)) return;
+    const std::uint64_t room = std::exchange(Room, 0);
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(handleOf(Handle), &size)) setAllocationSize(handleOf(Handle), static_cast<std::uint64_t>(size.QuadPart));
+    if (room == 0 || !GetFileSizeEx(handleOf(Handle), &size) || static_cast<std::uint64_t>(size.QuadPart) >= room) return;
+    setAllocationSize(handleOf(Handle), static_cast<std::uint64_t>(size.QuadPart));
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
