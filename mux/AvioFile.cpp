@@ -47,7 +47,6 @@ AvioFile::~AvioFile() {
     } catch (const std::exception&) {
         // Unreported, as the destructor's close is.
     }
-    File.releaseReservation();
 }
 
 int AvioFile::writeFromMuxer(void* opaque, std::uint8_t* data, int size) {
@@ -128,8 +127,7 @@ void AvioFile::close() {
     avio_context_free(&Context);
     writeGathered();
     if (Error) std::rethrow_exception(Error);
-    File.releaseReservation();
-    File.close();
+    File.close(); // gives back the room left over
 }
 
 } // namespace korvath::mux

@@ -33,8 +33,8 @@ public:
 
     // The context to give the muxer (its pb); null after close().
     AVIOContext* context() const { return Context; }
-    // Writes what was gathered, gives back the room reserved past the end and closes the file.
-    // Throws FileError (Write): the first failed write's, or the close's.
+    // Writes what was gathered and closes the file (which gives back the room reserved past its
+    // end). Throws FileError (Write): the first failed write's, or the close's.
     void close();
     // The first failed write's reason, the one a failed muxer call stands for; empty while none.
     const std::string& failure() const { return FailureReason; }
