@@ -29,6 +29,8 @@ public:
     void payload(const std::uint8_t* data, std::size_t n, const StreamKey& /*stream*/, const PacketTimes& times) override {
         Writer.write(Track, data, n, times);
     }
+    // The stream's share of the part: room for it in the file.
+    void reserve(std::uint64_t bytes) override { Writer.expect(bytes); }
 
 private:
     mux::MatroskaWriter& Writer;

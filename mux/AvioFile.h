@@ -31,6 +31,8 @@ public:
     AvioFile(const AvioFile&) = delete;
     AvioFile& operator=(const AvioFile&) = delete;
 
+    // Room for bytes from the file's start asked for ahead (a refusal is ignored).
+    void reserve(std::uint64_t bytes) { File.reserveSpace(bytes); }
     // The context to give the muxer (its pb); null after close().
     AVIOContext* context() const { return Context; }
     // Writes what was gathered and closes the file (which gives back the room reserved past its

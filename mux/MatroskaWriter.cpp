@@ -87,7 +87,7 @@ struct MatroskaWriter::State {
     FrameBuffers Buffers; // outlives the context, whose packets hold them
     std::unique_ptr<AvioFile> File; // the context's pb, once the header is written
     std::unique_ptr<MuxThread> Muxing; // from the header to the trailer
-    std::uint64_t ReserveBytes = 0;
+    std::uint64_t ExpectedBytes = 0; // the room to reserve, from the start of the file
     bool HasVideo = false;
     TitlePart Part;
     std::optional<Pts32> PartOrigin;
@@ -120,10 +120,8 @@ struct MatroskaWriter::State {
     void addChapters();
 };
 
-MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment,
-                               std::uint64_t expectedBytes)
+MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment)
     : S(std::make_unique<State>()) {
-    S->ReserveBytes = expectedBytes;
     // libav's own messages would go to stderr past the program's: what fails comes back as MuxError.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -183,6 +181,11 @@ void MatroskaWriter::beginPart(const TitlePart& part) {
     S->placeUnplaced();
     S->Part = part;
     S->PartOrigin = part.SourceStart;
+}
+
+void MatroskaWriter::expect(std::uint64_t bytes) {
+    S->ExpectedBytes += bytes;
+    if (S->File) S->File->reserve(S->ExpectedBytes); // a later part's streams
 }
 
 void MatroskaWriter::write(std::size_t track, const std::uint8_t* data, std::size_t size, const PacketTimes& times) {
@@ -321,7 +324,7 @@ void MatroskaWriter::State::writeHeader() {
     if (!Segment.Title.empty()) av_dict_set(&Context->metadata, "title", Segment.Title.c_str(), 0);
     av_dict_set(&Context->metadata, "encoding_tool", (std::string("Korvath ") + ProgramVersion).c_str(), 0);
     try {
-        File = std::make_unique<AvioFile>(Path, ReserveBytes);
+        File = std::make_unique<AvioFile>(Path, ExpectedBytes);
     } catch (const FileError& error) {
         fail("creating the file: " + error.reason());
     }

@@ -50,10 +50,8 @@ public:
     static constexpr Ticks HoldLimit = Ticks(5 * TicksPerSecond);
 
     // Checks the tracks (LPCM needs its rate, channels and bits) and makes the muxer; the file
-    // is created (never through a link) when the header is written, with room for expectedBytes
-    // reserved ahead (0: none). Throws MuxError.
-    MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment,
-                   std::uint64_t expectedBytes = 0);
+    // is created (never through a link) when the header is written. Throws MuxError.
+    MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment);
     ~MatroskaWriter(); // without finish(): closes the file as far as it got
     MatroskaWriter(const MatroskaWriter&) = delete;
     MatroskaWriter& operator=(const MatroskaWriter&) = delete;
@@ -61,6 +59,10 @@ public:
     // The payload that follows is a later part of the title (the first part starts at 0, on its
     // first video time stamp, without a call).
     void beginPart(const TitlePart& part);
+    // About this many more bytes are to come (a stream's share of a part, as its demux run
+    // estimates it): room for everything expected is reserved in the file ahead of the writing, a
+    // refusal ignored. The file keeps only its written bytes.
+    void expect(std::uint64_t bytes);
     // A chunk of track's payload; times are those of the packet it came from.
     void write(std::size_t track, const std::uint8_t* data, std::size_t size, const PacketTimes& times);
     // Writes what is held, the chapters and the index. Throws MuxError.

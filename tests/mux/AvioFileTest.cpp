@@ -1,6 +1,7 @@
 // The Matroska writer's file: what libavformat writes, in place and at the end, lands where it
-// was written; the room reserved ahead is given back; a link is never written through; a failed
-// write is the system's reason, also to the writer, whose muxer writes in a thread of its own.
+// was written; the room reserved ahead (what the writer is told to expect) is held while it is
+// written and given back; a link is never written through; a failed write is the system's reason,
+// also to the writer, whose muxer writes in a thread of its own.
 
 #include "AvioFile.h"
 #include "FileBytes.h"
@@ -143,6 +144,35 @@ TEST(AvioFile, TheWriterSaysTheSystemsReason) {
     }
     EXPECT_EQ(error.rfind(path.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(": writing a frame of track 1 (AC-3): " + FileError::reasonFor(EFBIG)), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace korvath::test
+
+namespace korvath::test {
+namespace {
+
+// The room for what the writer expects is there from the file's start, grows with a later part's
+// streams, and what is left of it goes at the end.
+TEST(AvioFile, TheWriterReservesWhatItExpects) {
+    TempFolder folder;
+    const fs::path path = folder.file("expected.mkv");
+    const std::vector<PayloadChunk>& ac3 = encodedTs().at(mux::StreamCoding::Ac3).Chunks;
+    mux::TrackProperties track;
+    track.Coding = mux::StreamCoding::Ac3;
+    track.Kind = mux::TrackKind::Audio;
+    constexpr std::uint64_t First = 8 * Megabyte, Later = 4 * Megabyte;
+    mux::MatroskaWriter writer(path.string(), {track}, {});
+    writer.expect(First);
+    for (const PayloadChunk& chunk : ac3) writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
+    ASSERT_TRUE(fs::exists(path)) << "the header is written once the track's format is known";
+    const std::uint64_t held = allocatedBytes(path);
+    writer.expect(Later);
+    const std::uint64_t grown = allocatedBytes(path);
+    writer.finish();
+    if (held < First) GTEST_SKIP() << "the file system set no room aside";
+    EXPECT_GE(grown, First + Later);
+    EXPECT_LE(allocatedBytes(path), fs::file_size(path) + Megabyte);
 }
 
 } // namespace
