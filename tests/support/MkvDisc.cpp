@@ -14,18 +14,15 @@ namespace fs = std::filesystem;
 
 Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts, bool highSlots) {
     const MkvDiscDelays delays;
-    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
+    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Delay = delays.Lpcm * TicksPerMs, .Units = streams.Units.Lpcm};
     lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
     lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
-    lpcm.Delay = delays.Lpcm * TicksPerMs;
     EvoLayout layout;
     layout.StartPts = startPts;
-    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.TrueHd * TicksPerMs});
-    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.Dts * TicksPerMs});
+    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
+    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Delay = delays.TrueHd * TicksPerMs, .Units = streams.Units.TrueHd});
+    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Delay = delays.Dts * TicksPerMs, .Units = streams.Units.Dts});
     layout.Audio.push_back(lpcm);
     layout.Subpictures.push_back(
         {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
@@ -161,8 +158,8 @@ fs::path writeHdTitleDisc(const fs::path& disc, const HdTitleDisc& form) {
     for (std::size_t i = 0; i < form.Files.size(); ++i) {
         EvoLayout layout;
         layout.StartPts = 90000 + i * static_cast<std::uint64_t>(HdTitlePartSeconds * 90000);
-        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
+        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
         Bytes bytes = packEvo(layout);
         if (form.Cut && form.Cut->first == i) bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * form.Cut->second) / 2048 * 2048);
         writeFile(disc / form.VideoFolder / form.Files[i], bytes);
@@ -175,9 +172,9 @@ void addSecondaryClips(const fs::path& disc) {
     const EncodedStreams& streams = encodedStreams();
     EvoLayout layout;
     layout.StartPts = 5000000; // its own time line, not the feature's
-    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
-                            .Delay = static_cast<std::uint64_t>(times.AudioMs) * TicksPerMs});
+    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Units = streams.Units.Mpeg2});
+    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Delay = static_cast<std::uint64_t>(times.AudioMs) * TicksPerMs,
+                            .Units = streams.Units.Ac3});
     writeFile(disc / "HVDVD_TS" / "COMMENT.EVO", packEvo(layout));
     const fs::path playlistPath = disc / "ADV_OBJ" / "VPLST000.XPL";
     const Bytes old = readFile(playlistPath);
@@ -200,14 +197,14 @@ fs::path writeDvdTitleSet(const fs::path& folder, bool later) {
     for (int part = 0; part < 3; ++part) {
         EvoLayout layout;
         layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
-        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Units = streams.Units.Mpeg2});
+        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Units = streams.Units.Ac3});
         if (later && part > 0)
-            layout.Audio.push_back({.SubStreamId = 0x82, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
-                                    .Delay = times.CommentaryMs * TicksPerMs});
+            layout.Audio.push_back({.SubStreamId = 0x82, .Data = streams.Ac3, .Delay = times.CommentaryMs * TicksPerMs,
+                                    .Units = streams.Units.Ac3});
         if (!later || part != 1)
-            layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
-                                    .Delay = times.DtsMs * TicksPerMs});
+            layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Delay = times.DtsMs * TicksPerMs,
+                                    .Units = streams.Units.Dts});
         if (later && part == 1)
             layout.Subpictures.push_back({.SubStreamId = 0x20,
                                           .Units = {{layout.StartPts + times.SubtitleMs * TicksPerMs,
