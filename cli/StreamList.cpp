@@ -36,7 +36,7 @@ bool parseEntry(std::string_view entry, BoxRef& box) {
             number = number * 10 + (c - '0');
         }
         if (number >= group.Outputs) return false;
-        box = {group.Group, number};
+        box = {group.Group, number, std::nullopt};
         return true;
     }
     return false;

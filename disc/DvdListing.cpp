@@ -1,5 +1,6 @@
 #include "DvdListing.h"
 
+#include "ChapterFile.h"
 #include "DvdStreams.h"
 #include "HexText.h"
 
@@ -53,7 +54,7 @@ std::string listed(const std::vector<Track>& tracks, Text text) {
 std::string dvdTitleName(const DvdTitle& title) { return "Title " + std::to_string(title.Number); }
 
 std::string dvdChapterName(const DvdChapter& chapter) {
-    return std::string("Chapter ") + (chapter.Number < 10 ? "0" : "") + std::to_string(chapter.Number);
+    return numberedChapterName(static_cast<std::size_t>(chapter.Number));
 }
 
 std::string dvdTitleLine(const DvdTitle& title) {

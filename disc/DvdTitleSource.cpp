@@ -1,12 +1,11 @@
 #include "DvdTitleSource.h"
 
+#include "DvdBoxes.h"
 #include "DvdChains.h"
 #include "DvdFolder.h"
 #include "DvdListing.h"
 #include "DvdStreams.h"
 #include "FolderPaths.h"
-#include "HexText.h"
-#include "StreamCodes.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -45,32 +44,9 @@ std::string layout(int channels) {
     return std::to_string(channels - low) + "." + std::to_string(low);
 }
 
-// The box of a stream code: its group's slot, as the demux run names it.
-int slotOfCode(CodeSpace space, std::uint8_t code) {
-    const StreamCode* entry = findStreamCode(space, code);
-    if (!entry) throw std::runtime_error("stream " + hexId(code) + " is none the demuxer takes");
-    return entry->slotOf(code);
-}
-
-// "DD.stream.00.English": the code table's box name, the slot and the language.
-std::string captionOf(CodeSpace space, std::uint8_t code, const std::string& language) {
-    const int slot = slotOfCode(space, code);
-    const std::string number = std::string(slot < 10 ? "0" : "") + std::to_string(slot);
-    return std::string(findStreamCode(space, code)->SlotName) + "." + number + (language == "und" ? "" : "." + language);
-}
-
-PlaylistTrack audioBox(const DvdAudioTrack& track) {
-    const CodeSpace space = track.Format == DvdAudioFormat::Mpeg1 || track.Format == DvdAudioFormat::Mpeg2
-                                ? CodeSpace::StreamId
-                                : CodeSpace::SubStreamId;
-    return {StreamGroup::Audio, slotOfCode(space, track.StreamCode), captionOf(space, track.StreamCode, track.Language),
-            dvdAudioName(track), track.Language, true};
-}
-
-PlaylistTrack subtitleBox(const DvdSubtitleTrack& track) {
-    const CodeSpace space = CodeSpace::SubStreamId;
-    return {StreamGroup::Subpicture, slotOfCode(space, track.StreamCode), captionOf(space, track.StreamCode, track.Language),
-            dvdSubtitleName(track), track.Language, true};
+// "DD.stream.00.en": the box's name and the track's language, if it has one.
+PlaylistTrack trackOf(const DvdBox& box, const std::string& language, std::string name) {
+    return {box.Group, box.Slot, box.Name + (language == "und" ? "" : "." + language), std::move(name), language, true};
 }
 
 void addFile(std::vector<std::string>& files, const std::string& path) {
@@ -137,10 +113,12 @@ DvdTitleSource dvdTitleSource(const DvdDisc& disc, std::size_t index, int angle)
     XplTitle& named = source.Title;
     named.Number = static_cast<std::size_t>(title.Number);
     named.Name = source.FileBase;
-    named.Tracks.push_back({StreamGroup::Video, 0, "MPEG-2.stream.0", std::string("MPEG-2 ") + (title.Wide ? "16:9" : "4:3"), "", true});
-    for (const DvdAudioTrack& track : title.Audio) named.Tracks.push_back(audioBox(track));
+    const DvdBox video = dvdVideoBox();
+    named.Tracks.push_back({video.Group, video.Slot, video.Name, std::string("MPEG-2 ") + (title.Wide ? "16:9" : "4:3"), "", true});
+    for (const DvdAudioTrack& track : title.Audio)
+        named.Tracks.push_back(trackOf(dvdAudioBox(track), track.Language, dvdAudioName(track)));
     for (const DvdSubtitleTrack& track : title.Subtitles) {
-        named.Tracks.push_back(subtitleBox(track));
+        named.Tracks.push_back(trackOf(dvdSubtitleBox(track), track.Language, dvdSubtitleName(track)));
         // A 4:3 picture has one shape: the chain's other fields for it mean nothing.
         if (std::string line = otherShapesLine(track); title.Wide && !line.empty()) source.Notes.push_back(std::move(line));
     }

@@ -1,10 +1,11 @@
 #include "DvdPage.h"
 
+#include "ClockText.h"
+#include "DvdBoxes.h"
 #include "DvdChains.h"
 #include "DvdListing.h"
 #include "DvdStreams.h"
 #include "FolderPaths.h"
-#include "SlotNames.h"
 
 #include <algorithm>
 
@@ -13,21 +14,15 @@ namespace korvath {
 namespace {
 
 // "00:01:02.345", as the chapter file writes times.
-std::string timeText(Ticks time) {
-    const std::int64_t ms = time.wholeMs();
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
-                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
-                  static_cast<long long>(ms % 1000));
-    return text;
+std::string timeText(Ticks time) { return clockText(time.wholeMs()); }
+
+// "DD.stream.01.de.Commentary": the box's name, the language (even "und") and the kind.
+PlaylistTrack trackOf(const disc::DvdBox& box, const std::string& language) {
+    return {box.Group, box.Slot, box.Name + "." + language, {}, language, true};
 }
 
 PlaylistTrack audioTrack(const disc::DvdAudioTrack& track) {
-    const bool mpeg = track.Format == disc::DvdAudioFormat::Mpeg1 || track.Format == disc::DvdAudioFormat::Mpeg2;
-    const StreamKey key{mpeg ? CodeSpace::StreamId : CodeSpace::SubStreamId, track.StreamCode};
-    const int slot = track.StreamCode & 0x07;
-    PlaylistTrack out{StreamGroup::Audio, slot, slotName(key) + slotSuffix(StreamGroup::Audio, slot), {}, track.Language, true};
-    out.Caption += "." + track.Language;
+    PlaylistTrack out = trackOf(disc::dvdAudioBox(track), track.Language);
     if (track.Kind == disc::DvdTrackKind::Commentary) out.Caption += ".Commentary";
     if (track.Kind == disc::DvdTrackKind::VisuallyImpaired) out.Caption += ".VisuallyImpaired";
     out.Description = track.Language + " " + disc::audioFormatName(track.Format) + " " + std::to_string(track.Channels) + "ch";
@@ -35,11 +30,7 @@ PlaylistTrack audioTrack(const disc::DvdAudioTrack& track) {
 }
 
 PlaylistTrack subtitleTrack(const disc::DvdSubtitleTrack& track) {
-    const int slot = track.StreamCode - 0x20;
-    PlaylistTrack out{StreamGroup::Subpicture, slot,
-                      slotName({CodeSpace::SubStreamId, track.StreamCode}) + slotSuffix(StreamGroup::Subpicture, slot), {},
-                      track.Language, true};
-    out.Caption += "." + track.Language;
+    PlaylistTrack out = trackOf(disc::dvdSubtitleBox(track), track.Language);
     if (track.Forced) out.Caption += ".Forced";
     if (track.Commentary) out.Caption += ".Commentary";
     out.Description = track.Language;
@@ -63,7 +54,8 @@ XplTitle dvdPageTitle(const disc::DvdTitle& title) {
                              "Title set " + std::to_string(title.TitleSet) + ", " + std::to_string(title.Angles) +
                                  (title.Angles == 1 ? " angle" : " angles")};
     const char* standard = title.Standard == disc::DvdVideoStandard::Ntsc ? "NTSC" : "PAL";
-    PlaylistTrack video{StreamGroup::Video, 0, "MPEG-2.stream.0", std::string(standard) + (title.Wide ? " 16:9" : " 4:3"), {}, true};
+    const disc::DvdBox box = disc::dvdVideoBox();
+    PlaylistTrack video{box.Group, box.Slot, box.Name, std::string(standard) + (title.Wide ? " 16:9" : " 4:3"), {}, true};
     page.Tree[Video].Items.push_back(video.Caption + " (" + video.Description + ")");
     page.Tracks.push_back(std::move(video));
     for (const disc::DvdAudioTrack& track : title.Audio) {

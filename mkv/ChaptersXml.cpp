@@ -1,9 +1,8 @@
 #include "ChaptersXml.h"
 
 #include "ChapterFile.h"
+#include "ClockText.h"
 #include "TrackLanguage.h"
-
-#include <cstdio>
 
 namespace korvath::mkv {
 
@@ -26,16 +25,10 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-std::string numbered(std::size_t number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Chapter %02zu", number);
-    return text;
-}
-
 } // namespace
 
 std::string chapterName(const std::vector<MuxChapter>& chapters, std::size_t index) {
-    return chapters[index].Name.empty() ? numbered(index + 1) : chapters[index].Name;
+    return chapters[index].Name.empty() ? numberedChapterName(index + 1) : chapters[index].Name;
 }
 
 std::string chapterLanguage(const std::vector<MuxTrack>& tracks) {
@@ -52,7 +45,7 @@ std::string chaptersXml(const std::vector<MuxChapter>& chapters, const std::stri
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const MuxChapter& chapter = chapters[i];
         xml += "    <ChapterAtom>\n";
-        xml += "      <ChapterTimeStart>" + chapterClock(chapter.StartMs) + "</ChapterTimeStart>\n";
+        xml += "      <ChapterTimeStart>" + clockText(chapter.StartMs) + "</ChapterTimeStart>\n";
         xml += "      <ChapterDisplay>\n";
         xml += "        <ChapterString>" + escaped(chapterName(chapters, i)) +
                "</ChapterString>\n";

@@ -1,6 +1,6 @@
 #include "SecondaryTracks.h"
 
-#include "ChapterFile.h"
+#include "ClockText.h"
 #include "FolderPaths.h"
 #include "TrackLanguage.h"
 #include "TrackPlan.h"
@@ -50,7 +50,7 @@ std::vector<MuxTrack> secondaryTracks(const std::vector<SecondaryRun>& runs, std
             track.SyncMs = std::llround(at);
             track.StartMs = at;
             notes.push_back(file + ": " + stream.label() + " is the commentary track \"" + track.Name + "\" from " +
-                            chapterClock(std::max<std::int64_t>(0, track.SyncMs)));
+                            clockText(std::max<std::int64_t>(0, track.SyncMs)));
             tracks.push_back(std::move(track));
         }
     }

@@ -1,6 +1,6 @@
 #include "TitleChapters.h"
 
-#include "ChapterFile.h"
+#include "ClockText.h"
 
 namespace korvath::mkv {
 
@@ -16,7 +16,7 @@ PlannedChapters chaptersBefore(const std::vector<PlaylistChapter>& chapters, std
         }
         planned.PastEnd.push_back(muxed);
         planned.Notes.push_back("Chapter " + std::to_string(i + 1) + " passed over: " + chapter.TimeBegin +
-                                " is past the end of the file made, at " + chapterClock(madeMs));
+                                " is past the end of the file made, at " + clockText(madeMs));
     }
     return planned;
 }

@@ -1,6 +1,6 @@
 #include "TrackPlan.h"
 
-#include "ChapterFile.h"
+#include "ClockText.h"
 #include "FolderPaths.h"
 #include "PartTimes.h"
 #include "StreamJoins.h"
@@ -50,7 +50,7 @@ std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, 
            " to " + fileNamePart(parts[last].Source) + ")";
 }
 
-std::string clockAt(double ticks) { return chapterClock(std::max<std::int64_t>(0, wholeMs(ticks))); }
+std::string clockAt(double ticks) { return clockText(std::max<std::int64_t>(0, wholeMs(ticks))); }
 
 std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
 

@@ -1,5 +1,6 @@
 #include "ChapterFile.h"
 
+#include "ClockText.h"
 #include "OutputFile.h"
 
 #include <cstdio>
@@ -27,13 +28,15 @@ std::optional<std::int64_t> field(std::string_view text) {
     return value;
 }
 
-std::string twoDigits(std::size_t number) {
+} // namespace
+
+std::string chapterNumber(std::size_t number) {
     char text[24];
     std::snprintf(text, sizeof text, "%02zu", number);
     return text;
 }
 
-} // namespace
+std::string numberedChapterName(std::size_t number) { return "Chapter " + chapterNumber(number); }
 
 std::optional<TimeBaseRate> timeBaseRate(std::string_view timeBase) {
     for (const TimeBaseRate& rate : TimeBases)
@@ -58,21 +61,13 @@ std::optional<std::int64_t> timeCodeMs(std::string_view timeCode, const TimeBase
     return (2 * numerator + rate.FramesPerSecond) / (2 * rate.FramesPerSecond);
 }
 
-std::string chapterClock(std::int64_t ms) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(ms / 3600000),
-                  static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
-                  static_cast<long long>(ms % 1000));
-    return text;
-}
-
 std::string chapterFileText(const XplTitle& title) {
     // The byte-order mark makes mkvmerge read the names as UTF-8 whatever the system's locale.
     std::string text = "\xEF\xBB\xBF";
     for (std::size_t index = 0; index < title.Chapters.size(); ++index) {
         const PlaylistChapter& chapter = title.Chapters[index];
-        const std::string number = twoDigits(index + 1);
-        text += "CHAPTER" + number + "=" + chapterClock(chapter.StartMs) + "\n";
+        const std::string number = chapterNumber(index + 1);
+        text += "CHAPTER" + number + "=" + clockText(chapter.StartMs) + "\n";
         text += "CHAPTER" + number + "NAME=" + chapter.Name + "\n";
     }
     return text;

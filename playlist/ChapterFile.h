@@ -32,8 +32,10 @@ std::optional<TimeBaseRate> timeBaseRate(std::string_view timeBase);
 // rate).
 std::optional<std::int64_t> timeCodeMs(std::string_view timeCode, const TimeBaseRate& rate);
 
-// "HH:MM:SS.mmm"; hours grow past 99 when they must.
-std::string chapterClock(std::int64_t ms);
+// "01", "12", "100": a chapter's number (from 1) as the chapter file writes it.
+std::string chapterNumber(std::size_t number);
+// "Chapter 01": the name of a chapter that has none of its own.
+std::string numberedChapterName(std::size_t number);
 
 // The file's text.
 std::string chapterFileText(const XplTitle& title);

@@ -19,17 +19,21 @@ bool isTitleTag(const TagLines& lines, std::size_t line, bool closing) {
 std::vector<TitleSpan> findTitles(const TagLines& lines) {
     std::vector<TitleSpan> titles;
     std::optional<std::size_t> open;
+    // A title still open ends at its closing tag, at the next title's start, or at the end.
+    const auto closeOpen = [&](std::size_t end) {
+        if (open) titles.push_back({*open, end});
+        open.reset();
+    };
     for (std::size_t line = 0; line < lines.size(); ++line) {
         if (open && isTitleTag(lines, line, true)) {
-            titles.push_back({*open, line + 1});
-            open.reset();
+            closeOpen(line + 1);
         } else if (isTitleTag(lines, line, false)) {
-            if (open) titles.push_back({*open, line});
+            closeOpen(line);
             if (lines.kind(line) == TagKind::Empty) titles.push_back({line, line + 1});
             else open = line;
         }
     }
-    if (open) titles.push_back({*open, lines.size()});
+    closeOpen(lines.size());
     return titles;
 }
 

@@ -4,7 +4,7 @@
 #include "EvoFixture.h"
 #include "RunTool.h"
 #include "StatusLine.h"
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,50 +19,29 @@
 
 namespace korvath::test {
 
-using app::TfMain;
 namespace fs = std::filesystem;
 
-namespace {
-
-QString str(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
-QStringList linesOf(const std::string& text) {
-    return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
-
-class CommandRulesTest : public QObject {
+class CommandRulesTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
-    std::unique_ptr<TempFolder> Disc;
-    std::unique_ptr<TfMain> Window;
     fs::path Feature, Other;
 
-    void readEvo(const fs::path& source) {
-        dropFiles(*Window, {str(source)});
-        Window->bCheck->click();
-    }
-
-private Q_SLOTS:
-    void init() {
-        Settings = std::make_unique<SettingsFolder>();
-        Disc = std::make_unique<TempFolder>("korvath-rules");
+    void prepare() override {
         fs::create_directories(Disc->file("HVDVD_TS"));
         Feature = Disc->file("HVDVD_TS/FEATURE_1.EVO");
         Other = Disc->file("OTHER.EVO");
         EvoFixture().vc1(0x55, 4, 0x10000).audio(0xC0, 0x10400).write(Feature);
         EvoFixture().vc1(0x55, 4, 0x10000).audio(0x80, 0x10400).write(Other);
-        Window = startWindow();
-    }
-    void cleanup() {
-        Window.reset();
-        Disc.reset();
-        Settings.reset();
     }
 
+    void readEvo(const fs::path& source) {
+        dropFiles(*Window, {qtPath(source)});
+        Window->bCheck->click();
+    }
+
+public:
+    CommandRulesTest() : WindowSuite({.Folder = "korvath-rules"}) {}
+
+private Q_SLOTS:
     // Dropped, browsed or named on the command line, a new source resets and unticks the boxes
     // of the one before: "Demux" and "Rebuild" wait for its Read EVO.
     void newSourceWaitsForItsReadEvo() {
@@ -75,23 +54,23 @@ private Q_SLOTS:
         readEvo(Feature);
         QVERIFY(Window->bDemux->isEnabled() && Window->bRebuild->isEnabled());
         QCOMPARE(Window->cbAudio[0]->text(), QString("DD+.stream.00"));
-        dropFiles(*Window, {str(Other)});
+        dropFiles(*Window, {qtPath(Other)});
         waiting("dropped");
 
         readEvo(Feature);
         {
             NextDialog choose([&](QDialog& dialog) {
-                dialog.findChild<QLineEdit*>("fileNameEdit")->setText(str(Other));
+                dialog.findChild<QLineEdit*>("fileNameEdit")->setText(qtPath(Other));
                 dialog.accept();
             });
             Window->bbEVO->click();
             QVERIFY(choose.seen());
         }
-        QCOMPARE(Window->eEVOfile->text(), str(Other));
+        QCOMPARE(Window->eEVOfile->text(), qtPath(Other));
         waiting("browsed");
 
         Window.reset();
-        Window = startWindow(str(Feature));
+        Window = startWindow(qtPath(Feature));
         waiting("on the command line");
         Window->bCheck->click();
         QVERIFY(Window->bDemux->isEnabled() && Window->bRebuild->isEnabled());
@@ -101,13 +80,13 @@ private Q_SLOTS:
     // Made with its parents, as korvath-cli makes it, and said after the run's lines.
     void missingOutputFolderIsMade() {
         const fs::path out = Disc->file("new/deeper");
-        Window->eWorkdir->setText(str(out));
+        Window->eWorkdir->setText(qtPath(out));
         readEvo(Feature);
         NextDialog anyBox([](QDialog& dialog) { dialog.reject(); });
         Window->bDemux->click();
         QVERIFY(!anyBox.seen());
         QVERIFY(fs::exists(out / "FEATURE_1.DD+.stream.00.mpa"));
-        QCOMPARE(logLines(*Window).last(), "korvath: created output folder \"" + str(out) + "\"");
+        QCOMPARE(logLines(*Window).last(), "korvath: created output folder \"" + qtPath(out) + "\"");
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
     }
 
@@ -116,12 +95,12 @@ private Q_SLOTS:
     void failedRunLeavesTheCommandsUsable() {
         const fs::path blocked = Disc->file("afile");
         writeFile(blocked, {});
-        Window->eWorkdir->setText(str(blocked));
+        Window->eWorkdir->setText(qtPath(blocked));
         readEvo(Feature);
         BoxAnswer error;
         const auto answering = answerNextBox(error);
         Window->bDemux->click();
-        QCOMPARE(error.Text, "Cannot create output folder \"" + str(blocked) + "\": Not a directory");
+        QCOMPARE(error.Text, "Cannot create output folder \"" + qtPath(blocked) + "\": Not a directory");
         QCOMPARE(logLines(*Window).last(), "korvath: " + error.Text);
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
         for (const QWidget* command : std::initializer_list<const QWidget*>{
@@ -129,7 +108,7 @@ private Q_SLOTS:
             QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
         QVERIFY(!Window->bCancel->isEnabled());
 
-        Window->eWorkdir->setText(str(Disc->file("out")));
+        Window->eWorkdir->setText(qtPath(Disc->file("out")));
         Window->bCheck->click();
         QVERIFY(Window->bDemux->isEnabled());
         Window->bDemux->click();
@@ -139,14 +118,14 @@ private Q_SLOTS:
 
     // The playlist field's bare name, or a disc without its playlist, is nothing to read.
     void readXplNeedsAPlaylistFile() {
-        dropFiles(*Window, {str(Feature)});
-        QCOMPARE(Window->eXPLfile->text(), str(Disc->file("ADV_OBJ/VPLST000.XPL")));
+        dropFiles(*Window, {qtPath(Feature)});
+        QCOMPARE(Window->eXPLfile->text(), qtPath(Disc->file("ADV_OBJ/VPLST000.XPL")));
         QVERIFY(!Window->bReadXPL->isEnabled());
         fs::create_directories(Disc->file("ADV_OBJ"));
         writeFile(Disc->file("ADV_OBJ/VPLST000.XPL"), {'<'});
-        dropFiles(*Window, {str(Feature)});
+        dropFiles(*Window, {qtPath(Feature)});
         QVERIFY(Window->bReadXPL->isEnabled());
-        dropFiles(*Window, {str(Other)});
+        dropFiles(*Window, {qtPath(Other)});
         QCOMPARE(Window->eXPLfile->text(), QString("VPLST000.XPL"));
         QVERIFY(!Window->bReadXPL->isEnabled());
     }
@@ -160,7 +139,7 @@ private Q_SLOTS:
         QVERIFY2(cli.ok(), cli.Errors.c_str());
         fs::remove_all(out);
 
-        Window->eWorkdir->setText(str(out));
+        Window->eWorkdir->setText(qtPath(out));
         readEvo(silent);
         Window->mMessage->clear();
         Window->bDemux->click();
@@ -181,10 +160,10 @@ private Q_SLOTS:
         if (!fs::exists(sample)) QSKIP("no sample playlist");
         fs::create_directories(Disc->file("ADV_OBJ"));
         fs::copy_file(sample, Disc->file("ADV_OBJ/VPLST000.XPL"));
-        dropFiles(*Window, {str(Disc->file("HVDVD_TS/PEVOB_1.EVO"))});
+        dropFiles(*Window, {qtPath(Disc->file("HVDVD_TS/PEVOB_1.EVO"))});
         Window->bReadXPL->click();
         QVERIFY(Window->aSaveChapters->isEnabled());
-        for (const QString& folder : {QString(), str(Disc->file("out"))}) {
+        for (const QString& folder : {QString(), qtPath(Disc->file("out"))}) {
             Window->eWorkdir->setText(folder);
             QString openedIn;
             NextDialog look([&](QDialog& dialog) {

@@ -7,7 +7,7 @@
 #include "RunTool.h"
 #include "StatusLine.h"
 #include "Version.h"
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +37,6 @@
 
 namespace korvath::test {
 
-using app::TfMain;
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,12 +70,6 @@ QRect settled(const QWidget& window) {
         bounds = window.frameGeometry();
     }
     return bounds;
-}
-
-void store(const QVariantMap& values) {
-    QSettings settings("Halvorn Software", "Korvath");
-    for (auto it = values.begin(); it != values.end(); ++it) settings.setValue(it.key(), it.value());
-    settings.sync();
 }
 
 int storedInt(const char* name) {
@@ -131,9 +124,8 @@ private:
 
 } // namespace
 
-class DesktopTest : public QObject {
+class DesktopTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
 
     // A file dragged from a small window of the test's own at the screen's far corner onto a
     // point, by xdotool's pointer: press, moves, release. (The drop data of a drag between two
@@ -161,10 +153,10 @@ class DesktopTest : public QObject {
         return source.Done && *source.Done != Qt::IgnoreAction;
     }
 
-private Q_SLOTS:
-    void init() { Settings = std::make_unique<SettingsFolder>(); }
-    void cleanup() { Settings.reset(); }
+public:
+    DesktopTest() : WindowSuite({.Window = false}) {}
 
+private Q_SLOTS:
     // Five starts in a row: the same outer bounds each time, the title bar on the screen; the
     // first at the screen's corner, the later ones where the first was left.
     void fiveStartsKeepTheirBounds() {
@@ -189,7 +181,7 @@ private Q_SLOTS:
     }
 
     void positionOnNoScreenGoesToTheCorner() {
-        store({{"Left", 0}, {"Top", -60}, {"Width", 380}, {"Height", 420}});
+        storeSettings({{"Left", 0}, {"Top", -60}, {"Width", 380}, {"Height", 420}});
         auto window = startWindow();
         const QRect bounds = settled(*window);
         QCOMPARE(bounds.topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
@@ -197,7 +189,7 @@ private Q_SLOTS:
     }
 
     void maximisedReturnsToItsBounds() {
-        store({{"Left", 100}, {"Top", 80}, {"Width", 500}, {"Height", 420}, {"WindowState", 2}});
+        storeSettings({{"Left", 100}, {"Top", 80}, {"Width", 500}, {"Height", 420}, {"WindowState", 2}});
         auto window = startWindow();
         QTRY_VERIFY_WITH_TIMEOUT(window->isMaximized(), 3000);
         QTest::qWait(200);
@@ -244,7 +236,7 @@ private Q_SLOTS:
             window->PageControl->setCurrentIndex(target.Page);
             QTest::qWait(50);
             const bool source = dropped++ % 2 == 0;
-            const QString file = QString::fromStdString(disc.path().string()) +
+            const QString file = qtPath(disc.path()) +
                                  (source ? QString("/HVDVD_TS/MOVIE_%1.EVO").arg(dropped) : QString("/ADV_OBJ/VPLST000.XPL"));
             QVERIFY2(dragOnto(file, middleOf(target.Control)), qPrintable(target.Control->objectName()));
             QCOMPARE((source ? window->eEVOfile : window->eXPLfile)->text(), file);
@@ -297,8 +289,8 @@ private Q_SLOTS:
         writeSparse(source, feature.bytes(), 256u << 20);
         auto window = startWindow();
         settled(*window);
-        dropFiles(*window, {QString::fromStdString(source.string())});
-        window->eWorkdir->setText(QString::fromStdString(disc.file("out").string()));
+        dropFiles(*window, {qtPath(source)});
+        window->eWorkdir->setText(qtPath(disc.file("out")));
         window->cbContinue->setChecked(false);
         window->cbFastCheck->setChecked(true);
         window->bCheck->click();

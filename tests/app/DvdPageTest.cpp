@@ -2,7 +2,7 @@
 // IFO, "Read XPL" on it shows the DVD's titles, chapters and tracks and names the boxes, and a
 // new source clears the page (the dvdauthor/spumux fixture of the disc tests).
 #include "DvdFixture.h"
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,8 +11,6 @@
 #include <QTreeWidget>
 
 namespace korvath::test {
-
-using app::TfMain;
 
 namespace {
 
@@ -27,25 +25,14 @@ QStringList treeText(const QTreeWidget& tree) {
     return text;
 }
 
-QString fixturePath(const char* name) { return QString::fromStdString((dvdFixture() / name).string()); }
+QString fixturePath(const char* name) { return qtPath(dvdFixture() / name); }
 
 } // namespace
 
-class DvdPageTest : public QObject {
+class DvdPageTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
-    std::unique_ptr<TfMain> Window;
 
 private Q_SLOTS:
-    void init() {
-        Settings = std::make_unique<SettingsFolder>();
-        Window = startWindow();
-    }
-    void cleanup() {
-        Window.reset();
-        Settings.reset();
-    }
-
     void aVobFillsThePlaylistFieldWithItsTitleSetsIfo() {
         for (const auto& [vob, ifo] : {std::pair{"VTS_01_1.VOB", "VTS_01_0.IFO"}, std::pair{"VTS_02_1.VOB", "VTS_02_0.IFO"}}) {
             dropFiles(*Window, {fixturePath(vob)});
@@ -100,7 +87,7 @@ private Q_SLOTS:
         std::filesystem::resize_file(videoTs / "VTS_01_0.BUP", 1000);
         std::filesystem::resize_file(videoTs / "VIDEO_TS.IFO", 100);
         std::filesystem::resize_file(videoTs / "VIDEO_TS.BUP", 100);
-        dropFiles(*Window, {QString::fromStdString((videoTs / "VTS_01_1.VOB").string())});
+        dropFiles(*Window, {qtPath(videoTs / "VTS_01_1.VOB")});
         BoxAnswer answer;
         const auto box = answerNextBox(answer);
         QTest::mouseClick(Window->bReadXPL, Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include "RunTool.h"
 #include "StandInMkvmerge.h"
 #include "StatusLine.h"
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +26,6 @@
 
 namespace korvath::test {
 
-using app::TfMain;
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,22 +36,13 @@ EvoFixture featurePart(int frames) {
     return fixture;
 }
 
-QStringList linesOf(const std::string& text) {
-    return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
-}
-
-QString str(const fs::path& path) {
-    return QString::fromStdString(path.string());
-}
-
 } // namespace
 
-class RunsTest : public QObject {
+class RunsTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
-    std::unique_ptr<TempFolder> Disc;
-    std::unique_ptr<TfMain> Window;
     fs::path Source, Out;
+
+    void prepare() override { Out = Disc->file("out"); }
 
     // A feature split over two files, with a playlist file beside them; the first is large
     // enough for the pass to process the window's events (every 4 MiB) when big is set.
@@ -68,24 +58,15 @@ class RunsTest : public QObject {
     }
 
     void readEvo() {
-        dropFiles(*Window, {str(Source)});
-        Window->eWorkdir->setText(str(Out));
+        dropFiles(*Window, {qtPath(Source)});
+        Window->eWorkdir->setText(qtPath(Out));
         Window->bCheck->click();
     }
 
-private Q_SLOTS:
-    void init() {
-        Settings = std::make_unique<SettingsFolder>();
-        Disc = std::make_unique<TempFolder>("korvath-runs");
-        Out = Disc->file("out");
-        Window = startWindow();
-    }
-    void cleanup() {
-        Window.reset();
-        Disc.reset();
-        Settings.reset();
-    }
+public:
+    RunsTest() : WindowSuite({.Folder = "korvath-runs"}) {}
 
+private Q_SLOTS:
     void readThenDemuxLikeTheCommandLine() {
         makeFeature(false);
         const ToolRun cli = runTool({KORVATH_CLI, "demux", Source.string(), "-o", Out.string()});
@@ -152,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!anyBox.seen());
         QVERIFY(Window->jobs().summary().CutShort);
         const QStringList lines = logLines(*Window);
-        QCOMPARE(lines.last(), "korvath: stopped by Cancel before the end of \"" + str(Source) + "\"");
+        QCOMPARE(lines.last(), "korvath: stopped by Cancel before the end of \"" + qtPath(Source) + "\"");
         QCOMPARE(lines.at(lines.size() - 2), QString("Done."));
     }
 
@@ -175,7 +156,7 @@ private Q_SLOTS:
         Window->bDemux->click();
         QVERIFY(!during.ReadEvo && !during.ReadXpl && !during.Rebuild && !during.BrowseEvo && !during.BrowseXpl);
         QVERIFY(during.Cancel);
-        QCOMPARE(during.SourceAfterDrop, str(Source));
+        QCOMPARE(during.SourceAfterDrop, qtPath(Source));
         QCOMPARE(logLines(*Window).count("Done."), 2);
         for (const QWidget* command : std::initializer_list<const QWidget*>{
                  Window->bCheck, Window->bReadXPL, Window->bRebuild, Window->bDemux, Window->bbEVO, Window->bbXPL})
@@ -187,12 +168,12 @@ private Q_SLOTS:
     void sourceThatCannotBeOpened() {
         const fs::path missing = Disc->file("HVDVD_TS/GONE_1.EVO");
         const ToolRun cli = runTool({KORVATH_CLI, "read", missing.string()});
-        dropFiles(*Window, {str(missing)});
+        dropFiles(*Window, {qtPath(missing)});
         BoxAnswer error;
         const auto answering = answerNextBox(error);
         Window->bCheck->click();
         QCOMPARE("korvath-cli: " + error.Text + "\n", QString::fromStdString(cli.Errors));
-        QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
+        QVERIFY(error.Text.startsWith("Cannot open file \"" + qtPath(missing) + "\": "));
         const QStringList lines = logLines(*Window);
         QCOMPARE(lines.last(), "korvath: " + error.Text);
         QCOMPARE(lines.at(lines.size() - 2), QString("Opening file GONE_1.EVO"));
@@ -212,7 +193,7 @@ private Q_SLOTS:
                                      source.string()});
         QVERIFY2(cli.ok(), cli.Errors.c_str());
 
-        dropFiles(*Window, {str(source)});
+        dropFiles(*Window, {qtPath(source)});
         QVERIFY(Window->bReadXPL->isEnabled());
         Window->bReadXPL->click();
         QCOMPARE(logLines(*Window), linesOf(cli.Output));
@@ -239,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(Window->aSaveChapters->isEnabled());
         const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
             auto& files = static_cast<QFileDialog&>(dialog);
-            files.selectFile(str(Disc->file("window-chapters.txt")));
+            files.selectFile(qtPath(Disc->file("window-chapters.txt")));
             dialog.accept();
         });
         Window->aSaveChapters->trigger();
@@ -259,7 +240,7 @@ private Q_SLOTS:
         QVERIFY2(cli.ok(), cli.Errors.c_str());
         fs::remove(mkv);
 
-        dropFiles(*Window, {str(source)});
+        dropFiles(*Window, {qtPath(source)});
         Window->bReadXPL->click();
         const QString slot31 = "8bitRLC.stream.31.Deutsch SDH";
         QVERIFY(logLines(*Window).contains(slot31 + " found!"));
@@ -271,7 +252,7 @@ private Q_SLOTS:
         const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
             auto& files = static_cast<QFileDialog&>(dialog);
             QCOMPARE(files.selectedFiles().value(0).section('/', -1), QString("Feature.mkv")); // the title's name
-            files.selectFile(str(mkv));
+            files.selectFile(qtPath(mkv));
             dialog.accept();
         });
         Window->aMakeMkv->trigger();
@@ -292,9 +273,9 @@ private Q_SLOTS:
         if (!toolAvailable("ffmpeg")) QSKIP("needs ffmpeg");
         const fs::path disc = writeMkvDisc(Disc->file("mkvdisc")), mkv = Disc->file("feature.mkv");
         const StandInMkvmerge mkvmerge(Disc->file("tools"));
-        dropFiles(*Window, {str(disc / "HVDVD_TS" / "FEATURE_1.EVO")});
+        dropFiles(*Window, {qtPath(disc / "HVDVD_TS" / "FEATURE_1.EVO")});
         const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
-            static_cast<QFileDialog&>(dialog).selectFile(str(mkv));
+            static_cast<QFileDialog&>(dialog).selectFile(qtPath(mkv));
             dialog.accept();
         });
         BoxAnswer question;
@@ -314,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(!fs::exists(mkv.string() + ".partial"));
         QVERIFY(fs::exists(mkv.string() + ".work"));
         QCOMPARE(logLines(*Window).last(),
-                 "korvath: interrupted: no Matroska file was made; the work folder \"" + str(mkv) + ".work\" is kept");
+                 "korvath: interrupted: no Matroska file was made; the work folder \"" + qtPath(mkv) + ".work\" is kept");
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
     }
 
@@ -324,17 +305,17 @@ private Q_SLOTS:
         const fs::path missing = Disc->file("ADV_OBJ/VPLST000.XPL");
         fs::create_directories(missing.parent_path());
         writeFile(missing, {});
-        dropFiles(*Window, {str(Disc->file("HVDVD_TS/FEATURE_1.EVO"))});
+        dropFiles(*Window, {qtPath(Disc->file("HVDVD_TS/FEATURE_1.EVO"))});
         fs::remove(missing);
         BoxAnswer error;
         const auto answering = answerNextBox(error);
         Window->bReadXPL->click();
-        QVERIFY(error.Text.startsWith("Cannot open file \"" + str(missing) + "\": "));
+        QVERIFY(error.Text.startsWith("Cannot open file \"" + qtPath(missing) + "\": "));
         QVERIFY(!Window->bReadXPL->isEnabled());
-        dropFiles(*Window, {str(missing)});
+        dropFiles(*Window, {qtPath(missing)});
         QVERIFY(!Window->bReadXPL->isEnabled());
         writeFile(missing, {});
-        dropFiles(*Window, {str(missing)});
+        dropFiles(*Window, {qtPath(missing)});
         QVERIFY(Window->bReadXPL->isEnabled());
     }
 
@@ -381,8 +362,8 @@ private Q_SLOTS:
         makeFeature(false);
         QApplication::setActiveWindow(Window.get());
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
-        dropFiles(*Window, {str(Source)});
-        Window->eWorkdir->setText(str(Out));
+        dropFiles(*Window, {qtPath(Source)});
+        Window->eWorkdir->setText(qtPath(Out));
         Window->bCheck->setFocus();
         Window->bCheck->click();
         QCOMPARE(QApplication::focusWidget(), Window->bCheck);

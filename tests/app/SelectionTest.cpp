@@ -1,6 +1,6 @@
 // Choosing the source and the playlist: drops, the two browse dialogs, and the disc layout
 // (HVDVD_TS beside ADV_OBJ) that fills in one from the other.
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,34 +20,21 @@
 
 namespace korvath::test {
 
-using app::TfMain;
-
-class SelectionTest : public QObject {
+class SelectionTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
-    std::unique_ptr<TfMain> Window;
-    std::unique_ptr<TempFolder> Disc;
 
     QString discPath(const QString& relative) const {
-        return QString::fromStdString(Disc->path().string()) + "/" + relative;
+        return qtPath(Disc->path()) + "/" + relative;
     }
     void touch(const QString& relative) const {
         std::filesystem::create_directories(std::filesystem::path(discPath(relative).toStdString()).parent_path());
         std::ofstream(discPath(relative).toStdString()) << "x";
     }
 
-private Q_SLOTS:
-    void init() {
-        Settings = std::make_unique<SettingsFolder>();
-        Disc = std::make_unique<TempFolder>("korvath-disc");
-        Window = startWindow();
-    }
-    void cleanup() {
-        Window.reset();
-        Disc.reset();
-        Settings.reset();
-    }
+public:
+    SelectionTest() : WindowSuite({.Folder = "korvath-disc"}) {}
 
+private Q_SLOTS:
     void featureInDiscFolderFillsThePlaylist() {
         touch("ADV_OBJ/VPLST000.XPL");
         dropFiles(*Window, {discPath("HVDVD_TS/FEATURE_1.EVO")});
@@ -143,7 +130,7 @@ private Q_SLOTS:
             stored.setValue("XPLdir", "/old/ADV_OBJ/");
         }
         const QString previous = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(Disc->path().string()));
+        QDir::setCurrent(qtPath(Disc->path()));
         Window = startWindow("HVDVD_TS/FEATURE_1.EVO");
         QDir::setCurrent(previous);
         QCOMPARE(Window->eEVOfile->text(), discPath("HVDVD_TS/FEATURE_1.EVO"));

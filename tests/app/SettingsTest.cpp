@@ -1,6 +1,6 @@
 // The settings between runs: written at close, read at the first activation, and what a
 // maximised close, a missing value, a value of the wrong type or an unwritable store do.
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,19 +13,10 @@
 
 namespace korvath::test {
 
-using app::TfMain;
-
 namespace {
 
 QSettings stored() {
     return QSettings("Halvorn Software", "Korvath");
-}
-
-// Values written directly into the store, as another program (or an earlier version) left them.
-void store(const QVariantMap& values) {
-    QSettings settings("Halvorn Software", "Korvath");
-    for (auto it = values.begin(); it != values.end(); ++it) settings.setValue(it.key(), it.value());
-    settings.sync();
 }
 
 const QStringList AllValues{"WindowState", "Top",     "Left",   "Width",   "Height", "TreeWidth",
@@ -51,9 +42,8 @@ bool keepWritten(QIODevice& /*device*/, const QSettings::SettingsMap& values) {
 
 } // namespace
 
-class SettingsTest : public QObject {
+class SettingsTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
 
     // Options changed from every default, then closed at these bounds.
     void closeChanged(QRect bounds) {
@@ -73,10 +63,10 @@ class SettingsTest : public QObject {
         window->close();
     }
 
-private Q_SLOTS:
-    void init() { Settings = std::make_unique<SettingsFolder>(); }
-    void cleanup() { Settings.reset(); }
+public:
+    SettingsTest() : WindowSuite({.Window = false}) {}
 
+private Q_SLOTS:
     void firstStartAndRestart() {
         QVERIFY(!QFileInfo::exists(Settings->file()));
         {
@@ -108,7 +98,7 @@ private Q_SLOTS:
     }
 
     void treeWidthSurvives() {
-        store({{"TreeWidth", 150}});
+        storeSettings({{"TreeWidth", 150}});
         auto window = startWindow();
         QCOMPARE(window->treeWidth(), 150);
         window->PageControl->setCurrentIndex(4);
@@ -142,7 +132,7 @@ private Q_SLOTS:
     // texts as texts.
     void storedTypes() {
         const QSettings::Format recording = QSettings::registerFormat("recorded", readNothing, keepWritten);
-        QSettings::setPath(recording, QSettings::UserScope, QString::fromStdString(Settings->folder().path().string()));
+        QSettings::setPath(recording, QSettings::UserScope, qtPath(Settings->folder().path()));
         QSettings::setDefaultFormat(recording);
         written().clear();
         auto window = startWindow();
@@ -199,7 +189,7 @@ private Q_SLOTS:
     void storedBooleans() {
         QFETCH(QString, text);
         QFETCH(bool, ticked);
-        store({{"Continue", text}});
+        storeSettings({{"Continue", text}});
         auto window = startWindow();
         QCOMPARE(window->cbContinue->isChecked(), ticked);
     }
@@ -219,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        store({{"Width", 480}, {"Height", 400}, {"Top", 25}, {name, text}, {"AudioExt", "ac3"}, {"Details", 0}});
+        storeSettings({{"Width", 480}, {"Height", 400}, {"Top", 25}, {name, text}, {"AudioExt", "ac3"}, {"Details", 0}});
         BoxAnswer error;
         const auto answering = answerNextBox(error);
         auto window = startWindow();

@@ -3,7 +3,7 @@
 #include "LogoPlace.h"
 #include "StatusLine.h"
 #include "Version.h"
-#include "WindowRig.h"
+#include "WindowSuite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,21 +36,10 @@ const QRect PositionOnly(-1, -1, 0, 0);
 
 } // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public WindowSuite {
     Q_OBJECT
-    std::unique_ptr<SettingsFolder> Settings;
-    std::unique_ptr<TfMain> Window;
 
 private Q_SLOTS:
-    void init() {
-        Settings = std::make_unique<SettingsFolder>();
-        Window = startWindow();
-    }
-    void cleanup() {
-        Window.reset();
-        Settings.reset();
-    }
-
     void controls_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tooltip");

@@ -17,11 +17,11 @@
 namespace korvath::test {
 
 SettingsFolder::SettingsFolder() {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder.path().string()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtPath(Folder.path()));
 }
 
 QString SettingsFolder::file() const {
-    return QString::fromStdString(Folder.path().string()) + "/Halvorn Software/Korvath.conf";
+    return qtPath(Folder.path()) + "/Halvorn Software/Korvath.conf";
 }
 
 std::unique_ptr<app::TfMain> startWindow(const QString& startFile) {
@@ -95,6 +95,20 @@ QStringList logLines(const app::TfMain& window) {
 
 void duringNextPass(std::function<void()> fn) {
     QTimer::singleShot(0, std::move(fn));
+}
+
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+QStringList linesOf(const std::string& text) {
+    return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
+}
+
+void storeSettings(const QVariantMap& values) {
+    QSettings settings("Halvorn Software", "Korvath");
+    for (auto it = values.begin(); it != values.end(); ++it) settings.setValue(it.key(), it.value());
+    settings.sync();
 }
 
 } // namespace korvath::test

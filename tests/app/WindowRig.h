@@ -7,9 +7,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QDialog;
 
@@ -59,6 +62,16 @@ QStringList logLines(const app::TfMain& window);
 
 // Runs fn from the event loop of the next pass (at its first 4 MiB).
 void duringNextPass(std::function<void()> fn);
+
+// A path as the window's fields take it.
+QString qtPath(const std::filesystem::path& path);
+
+// A text's lines, empty ones left out: korvath-cli's output, to set beside the log's.
+QStringList linesOf(const std::string& text);
+
+// Values written directly into the settings store, as another program (or an earlier version)
+// left them.
+void storeSettings(const QVariantMap& values);
 
 } // namespace korvath::test
 

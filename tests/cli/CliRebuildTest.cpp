@@ -2,6 +2,7 @@
 // statuses, a full disk and an interrupt.
 #include "CliProcess.h"
 #include "EvoFixture.h"
+#include "OutputFolderTest.h"
 #include "RebuildRig.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 namespace korvath::test {
@@ -24,15 +25,13 @@ EvoFixture featurePart() {
     return fixture;
 }
 
-class CliRebuildTest : public ::testing::Test {
+class CliRebuildTest : public OutputFolderTest {
 protected:
     void SetUp() override {
-        fs::create_directory(Out);
+        OutputFolderTest::SetUp();
         featurePart().write(Source);
         featurePart().write(Folder.file("FEATURE_2.EVO"));
     }
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
     fs::path Source = Folder.file("FEATURE_1.EVO");
 };
 
@@ -134,14 +133,13 @@ TEST_F(CliRebuildTest, AFileSizeLimitLeavesTheEarlierCopyAndNamesTheIncompleteOu
     const fs::path partial = Out / "FEATURE_1_2.rebuilt.EVO.partial";
     ASSERT_EQ(runCli({"rebuild", Source.string(), "-o", Out.string()}).ExitCode, 0);
     const Bytes earlier = readFile(copy);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit); // inherited by the child; this process writes no file meanwhile
-    const CliResult result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--streams", "video0"});
-    const CliResult demux = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
-    setrlimit(RLIMIT_FSIZE, &previous);
+    CliResult result, demux;
+    {
+        // Inherited by the child, which must ignore the signal itself; this process writes no file meanwhile.
+        const FileSizeLimit limit(4096, PastTheLimit::RaisesTheSignal);
+        result = runCli({"rebuild", Source.string(), "-o", Out.string(), "--streams", "video0"});
+        demux = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
+    }
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + partial.string() + "\": File too large\n"
                           "korvath-cli: incomplete output \"" + partial.string() + "\" (4096 bytes)\n");

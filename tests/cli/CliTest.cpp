@@ -2,15 +2,15 @@
 // and the --json report.
 #include "CliProcess.h"
 #include "EvoFixture.h"
+#include "OutputFolderTest.h"
 #include "RunHarness.h"
 #include "SpuBuilder.h"
-#include "TempFolder.h"
 #include "Version.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 namespace korvath::test {
@@ -26,14 +26,12 @@ EvoFixture sampleFixture() {
     return fixture;
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public OutputFolderTest {
 protected:
     void SetUp() override {
-        fs::create_directory(Out);
+        OutputFolderTest::SetUp();
         sampleFixture().write(Source);
     }
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
     fs::path Source = Folder.file("FEATURE_1.EVO");
 };
 
@@ -222,13 +220,12 @@ const json* streamOf(const json& report, const std::string& format, int code) {
 // A full disk, as a file-size limit shows it: the run ends with the write error naming the
 // output and exit 1, and what was written before stays.
 TEST_F(CliTest, AFileSizeLimitIsAWriteErrorNotAKill) {
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limit); // inherited by the child; this process writes no file meanwhile
-    const CliResult result = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
-    setrlimit(RLIMIT_FSIZE, &previous);
+    CliResult result;
+    {
+        // Inherited by the child, which must ignore the signal itself; this process writes no file meanwhile.
+        const FileSizeLimit limit(4096, PastTheLimit::RaisesTheSignal);
+        result = runCli({"demux", Source.string(), "-o", Out.string(), "--streams", "video0"});
+    }
     const fs::path output = Out / "FEATURE_1.VC-1.stream.0.mpv";
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, "korvath-cli: Cannot write file \"" + output.string() + "\": File too large\n"

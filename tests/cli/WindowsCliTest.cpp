@@ -7,7 +7,7 @@
 #include "FileError.h"
 #include "Interrupts.h"
 #include "OutputFile.h"
-#include "TempFolder.h"
+#include "OutputFolderTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,12 +33,7 @@ EvoFixture featurePart() {
     return fixture;
 }
 
-class WindowsCliTest : public ::testing::Test {
-protected:
-    void SetUp() override { fs::create_directory(Out); }
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
-};
+class WindowsCliTest : public OutputFolderTest {};
 
 // A name the ANSI code page cannot hold opens, continues into its _2 file and reads right in
 // the report and the outputs' names.

@@ -12,6 +12,7 @@
 
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "FileSizeLimit.h"
 #include "HdSpuBuilder.h"
 #include "PrivateMounts.h"
 #include "RunHarness.h"
@@ -21,10 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <map>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace korvath::test {
@@ -80,7 +79,7 @@ struct Scene {
     fs::path Out;
     std::vector<std::string> ReferenceOutputs; // file names, sorted
     PrivateMount Mount;
-    std::optional<rlimit> SavedFileSizeLimit;
+    std::optional<FileSizeLimit> SizeLimit;
 };
 
 struct Fault {
@@ -110,12 +109,12 @@ fs::path sourcePath(const Scene& scene) { return scene.Source; }
 fs::path lastOutput(const Scene& scene) { return scene.Out / scene.ReferenceOutputs.back(); }
 
 std::string limitFileSize(Scene& scene, rlim_t bytes) {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot read the file-size limit";
-    scene.SavedFileSizeLimit = limit;
-    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
-    limit.rlim_cur = bytes;
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "cannot set a file-size limit";
+    try {
+        scene.SizeLimit.emplace(bytes);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
 }
 
 const Fault Faults[] = {
@@ -166,11 +165,7 @@ std::map<std::string, Bytes> filesIn(const fs::path& folder) {
 
 class WritingRunFault : public ::testing::TestWithParam<std::tuple<WritingRun, Fault>> {
 protected:
-    void TearDown() override { restoreFileSizeLimit(); }
-    void restoreFileSizeLimit() {
-        if (Place.SavedFileSizeLimit) setrlimit(RLIMIT_FSIZE, &*Place.SavedFileSizeLimit);
-        Place.SavedFileSizeLimit.reset();
-    }
+    void TearDown() override { Place.SizeLimit.reset(); }
 
     RunHarness& harnessFor(const fs::path& out) {
         Harnesses.push_back(std::make_unique<RunHarness>(Place.Source.string()));
@@ -216,7 +211,7 @@ TEST_P(WritingRunFault, LeavesWhatWasWrittenAndClosesEveryFile) {
     } catch (const FileError& failure) {
         error = failure;
     }
-    restoreFileSizeLimit(); // the limit holds for the whole process: lift it as soon as the run is over
+    Place.SizeLimit.reset(); // the limit holds for the whole process: lift it as soon as the run is over
 
     EXPECT_EQ(openDescriptors(), descriptors) << "every file the run opened is closed";
     if (fault.Error) {

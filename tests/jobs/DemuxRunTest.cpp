@@ -2,6 +2,7 @@
 // log and status lines, and the state an error leaves.
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "OutputFolderTest.h"
 #include "RunHarness.h"
 #include "TempFolder.h"
 
@@ -9,8 +10,8 @@
 
 #include <algorithm>
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
+
 #include <unistd.h>
 #endif
 
@@ -33,10 +34,8 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines
     return out;
 }
 
-class DemuxRunTest : public ::testing::Test {
+class DemuxRunTest : public OutputFolderTest {
 protected:
-    void SetUp() override { fs::create_directory(Out); }
-
     // Detection, then the demux run.
     void detectAndDemux(RunHarness& harness) {
         harness.Run.runDetection();
@@ -44,9 +43,6 @@ protected:
         harness.Log.Status.clear();
         harness.Run.runDemux();
     }
-
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
 };
 
 TEST_F(DemuxRunTest, SplitFeatureLinesOutputsAndAddedFrameCounts) {
@@ -255,20 +251,13 @@ TEST_F(DemuxRunTest, WriteFailureEndsTheRunWithEveryFileClosed) {
         harness.takeLines();
         const int descriptors = openDescriptors();
 
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = c.Limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
         std::string error;
         try {
+            const FileSizeLimit limit(c.Limit);
             harness.Run.runDemux();
         } catch (const FileError& failure) {
             error = failure.what();
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
 
         const fs::path video = Out / "MOVIE.VC-1.stream.0.mpv";
         EXPECT_EQ(error, "Cannot write file \"" + video.string() + "\": File too large");

@@ -2,15 +2,14 @@
 // and status lines, Cancel, and what an error leaves.
 #include "EvoFixture.h"
 #include "FileError.h"
+#include "OutputFolderTest.h"
 #include "RebuildRig.h"
 #include "RunHarness.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
 namespace korvath::test {
@@ -26,10 +25,8 @@ EvoFixture featurePart(int frames) {
     return fixture;
 }
 
-class RebuildRunTest : public ::testing::Test {
+class RebuildRunTest : public OutputFolderTest {
 protected:
-    void SetUp() override { fs::create_directory(Out); }
-
     // A detection run, then the rebuild with audio box 0 unticked.
     void detectAndRebuild(RunHarness& harness) {
         harness.Options.OutputFolder = Out.string();
@@ -39,9 +36,6 @@ protected:
         harness.Log.Status.clear();
         harness.Run.runRebuild();
     }
-
-    TempFolder Folder;
-    fs::path Out = Folder.file("out");
 };
 
 TEST_F(RebuildRunTest, SplitFeatureIntoOneCopyNumberedOn) {
@@ -139,20 +133,13 @@ TEST_F(RebuildRunTest, WriteFailureNamesTheCopyAndKeepsWhatWasWritten) {
     const int descriptors = openDescriptors();
 
     constexpr rlim_t Limit = 300000;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = Limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::string error;
     try {
+        const FileSizeLimit limit(Limit);
         harness.Run.runRebuild();
     } catch (const FileError& failure) {
         error = failure.what();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     const fs::path copy = Out / "MOVIE.rebuilt.EVO.partial"; // the copy's name is given when it is complete
     EXPECT_EQ(error, "Cannot write file \"" + copy.string() + "\": File too large");

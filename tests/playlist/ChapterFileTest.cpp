@@ -1,5 +1,6 @@
 // Chapter times and the chapter file that MKVToolNix reads.
 #include "ChapterFile.h"
+#include "ClockText.h"
 #include "FileError.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
@@ -36,7 +37,7 @@ TEST(ChapterTimes, TimeCodesAtEachTimeBase) {
         ASSERT_TRUE(rate) << c.TimeBase;
         const auto ms = timeCodeMs(c.TimeCode, *rate);
         ASSERT_TRUE(ms) << c.TimeCode;
-        EXPECT_EQ(chapterClock(*ms), c.Expected) << c.TimeBase << " " << c.TimeCode;
+        EXPECT_EQ(clockText(*ms), c.Expected) << c.TimeBase << " " << c.TimeCode;
     }
 }
 

@@ -79,7 +79,7 @@ TEST(PackFilter, EveryUntickedStreamIsLeftOutWhateverItsKind) {
             if (!ticked) {
                 EXPECT_EQ(packLabels(copy), Labels{"BB"});
             } else if (!rowFor(CodeSpace::SubStreamId, code)) {
-                EXPECT_EQ(copy, concat({pack, navPack({.VideoBound = 0, .AudioBound = subpicture ? 0 : 1})}));
+                EXPECT_EQ(copy, concat({pack, navPack({.VideoBound = 0, .AudioBound = static_cast<std::uint8_t>(subpicture ? 0 : 1)})}));
             }
         }
     }
