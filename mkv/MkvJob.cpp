@@ -248,12 +248,18 @@ std::optional<PassOutcome> MkvJob::detectPart(const std::string& source, const s
 }
 
 RunSummary MkvJob::demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
-                                 std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd) {
+                                 std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd,
+                                 const std::function<void()>& atJoin) {
     const runs::RunHost host{Log, Control, Format, Eng};
     runs::DemuxRequest request;
     request.Source = partRanges(source, dvd);
     if (!dvd && namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
-    request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
+    request.ContinueInto = [this, dvd, &atJoin](const SourceRange& part) {
+        const bool goesOn = ContinueSecondEvo && fileExists(part.Path);
+        // A DVD title's cells go on across its VOB files; a split feature's second file is a join.
+        if (goesOn && !dvd && atJoin) atJoin();
+        return goesOn;
+    };
     request.Inputs = dvd ? dvd->Files : std::vector<std::string>{source};
     if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
@@ -319,11 +325,12 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
 }
 
 MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
-                        const std::string& output, const std::string& workFolder, std::optional<std::int64_t> madeMs) const {
+                        const std::string& output, const std::string& workFolder, std::optional<std::int64_t> madeMs,
+                        bool writerPlaces) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
-    std::vector<std::string> notes;
-    plan.Tracks = planTracks(parts.Runs, title, notes);
+    std::vector<std::string> notes, placements;
+    plan.Tracks = planTracks(parts.Runs, title, notes, writerPlaces ? &placements : nullptr);
     addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
@@ -337,7 +344,7 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
         if (!plan.Chapters.empty() && !workFolder.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
     std::vector<std::string> moved;
-    moveTracksPastLead(plan, moved);
+    if (!writerPlaces) moveTracksPastLead(plan, moved);
     for (const std::string& note : moved) Log.log(note);
     plan.TitleMs = toMake.LengthMs;
     // The languages as mkvmerge takes them before the default tracks are chosen by them.

@@ -136,12 +136,16 @@ private:
                                           std::optional<std::size_t> title, std::stop_token stop,
                                           const disc::DvdTitleSource* dvd = nullptr);
     using SinkMaker = std::function<std::unique_ptr<ByteSink>(const runs::OutputTarget&)>;
+    // atJoin: called where the run goes on into a split feature's second file.
     RunSummary demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
-                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr);
-    // madeMs: how long the file made lasts; none: the demuxed parts' length.
+                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr,
+                             const std::function<void()>& atJoin = {});
+    // madeMs: how long the file made lasts; none: the demuxed parts' length. writerPlaces: the
+    // one-pass writer places the tracks on the title's time line itself (and says where), so the
+    // plan neither moves them past a lead nor says where mkvmerge would put them.
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder,
-                    std::optional<std::int64_t> madeMs = std::nullopt) const;
+                    std::optional<std::int64_t> madeMs = std::nullopt, bool writerPlaces = false) const;
     // The one-pass path: the parts' detection runs, the plan, then one demux pass per part into
     // the Matroska writer, the check and the rename; no work folder.
     MkvResult makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output);

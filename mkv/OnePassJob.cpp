@@ -5,12 +5,11 @@
 #include "FolderPaths.h"
 #include "MatroskaWriter.h"
 #include "NativeFile.h"
+#include "OnePassPlacements.h"
 #include "OnePassPlan.h"
-#include "PartTimes.h"
 #include "StreamJoins.h"
 #include "TrackPlan.h"
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -57,8 +56,6 @@ bool hasOnePassWriter() { return true; }
 MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output) {
     MkvResult result;
     result.Output = output;
-    if (!title.Secondary.empty())
-        throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
     const disc::DvdTitleSource* dvd = title.Dvd ? &*title.Dvd : nullptr;
     // The tracks are declared before the first payload: every part's detection run first.
     DemuxedParts detected;
@@ -73,16 +70,18 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
         detected.Runs.push_back(asIfWritten(Summary));
     }
     detected.Title = PartTitle;
-    result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0));
+    result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0), true);
     std::map<std::string, const StreamSummary*> streamOf;
     for (const RunSummary& part : detected.Runs)
         for (const StreamSummary& stream : part.Streams) streamOf.try_emplace(muxableFile(stream, part), &stream);
     std::vector<mux::TrackProperties> tracks;
+    std::vector<std::string> labels; // each track's stream as the log names it
     std::map<std::string, std::size_t> trackOf; // by plannedStreamName()
     for (const MuxTrack& track : result.Plan.Tracks) {
         const StreamSummary& stream = *streamOf.at(track.Path);
         trackOf[plannedStreamName(stream.Record)] = tracks.size();
         tracks.push_back(trackProperties(track, stream));
+        labels.push_back(stream.label());
     }
 
     // The writer's file is made here, empty, so a link of its name is refused, not followed.
@@ -91,6 +90,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
     std::vector<RunSummary> demuxed;
     try {
         mux::MatroskaWriter writer(result.Plan.Output, std::move(tracks), segmentOf(result.Plan));
+        if (dvd) writer.timeLinesStartAt(dvd->TimeLineStarts);
         for (std::size_t i = 0; i < title.Parts.size(); ++i) {
             const SourcePart& part = title.Parts[i];
             ContinueSecondEvo = part.Continues;
@@ -103,11 +103,8 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                 result.Cancelled = true;
                 break;
             }
-            if (i > 0) {
-                const std::vector<double> starts = partStartTicks(demuxed);
-                const double at = starts.back() + partLengthTicks(demuxed.back());
-                writer.beginPart({Ticks(std::llround(at)), std::nullopt, std::nullopt});
-            }
+            // Placed by its time stamps where they go on from the part before, else after its video.
+            if (i > 0) writer.beginPart({});
             const RunSummary partDetection = Summary;
             const SinkMaker sinks = [&](const runs::OutputTarget& target) -> std::unique_ptr<ByteSink> {
                 const StreamRecord* record = recordOf(target, partDetection);
@@ -115,15 +112,18 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                 if (track == trackOf.end()) return std::make_unique<DiscardingSink>();
                 return std::make_unique<WriterTrackSink>(writer, track->second);
             };
-            demuxed.push_back(demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd));
+            demuxed.push_back(
+                demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd, [&writer] { writer.joinFiles(); }));
             if (stopAsked() || demuxed.back().stopped()) {
                 result.Cancelled = true;
                 break;
             }
             for (const std::string& warning : joinWarnings(demuxed, i)) Log.log(warning);
         }
-        if (!result.Cancelled) writer.finish();
-        if (!result.Cancelled)
+        if (!result.Cancelled) {
+            writer.finish();
+            for (const std::string& line : placementLines(writer, result.Plan, labels, demuxed)) Log.log(line);
+            placedStarts(writer, result.Plan);
             for (std::size_t i = 0; i < result.Plan.Tracks.size(); ++i) {
                 const mux::TrackTally& tally = writer.tally(i);
                 result.FramesWritten.push_back(tally.Frames);
@@ -131,6 +131,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                     Log.log(result.Plan.Tracks[i].Name + ": " + std::to_string(tally.Dropped) +
                             " frames left out (without a time, past the part's end or before the frame before)");
             }
+        }
     } catch (const mux::MuxError& error) {
         throw std::runtime_error(error.what());
     }

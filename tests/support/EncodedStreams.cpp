@@ -20,7 +20,9 @@ namespace {
 const std::string Duration = "1.6";
 const std::string Tone = "sine=frequency=440:sample_rate=48000:duration=" + Duration;
 const std::string Picture = "testsrc=size=320x240:rate=25";
-const std::string Film = "testsrc=size=320x240:rate=24000/1001";
+// Noise makes the film's pictures larger than a pack, so that each begins in a packet of its own.
+const std::string Film = "testsrc=size=320x240:rate=24000/1001,noise=alls=30:allf=t";
+const std::string FilmTone = "sine=frequency=440:sample_rate=48000:duration=3.4";
 
 struct Recipe {
     Bytes EncodedStreams::*Target;
@@ -50,7 +52,9 @@ std::vector<Recipe> recipes(EncodedStreams& s) {
         // Without B-frames, so that its pictures come in the order they are shown (withPulldown).
         {&EncodedStreams::Film, &s.Units.Film, "film.m2v", "mpeg2video",
          {"-f", "lavfi", "-i", Film, "-frames:v", std::to_string(EncodedStreams::FilmFrames), "-pix_fmt", "yuv420p", "-c:v",
-          "mpeg2video", "-bf", "0", "-b:v", "2M"}},
+          "mpeg2video", "-bf", "0", "-b:v", "4M"}},
+        {&EncodedStreams::FilmSound, &s.Units.FilmSound, "film.ac3", "ac3",
+         {"-f", "lavfi", "-i", FilmTone, "-ac", "2", "-ar", "48000", "-c:a", "ac3", "-b:a", "192k"}},
     };
 }
 

@@ -21,11 +21,12 @@ struct EncodedStreams {
     Bytes Mpeg2;     // MPEG-2 video elementary stream
     Bytes H264;      // H.264 Annex B with an access unit delimiter before every picture, B-frames reordered
     Bytes Film;      // MPEG-2 coded at 24000/1001 frames a second, shown at 30000/1001 by 3:2 pulldown
+    Bytes FilmSound; // AC-3 of 3.4 s: two parts of the film and more
 
     // Each stream's access units in stream order, timed from its first shown one (the encoder's
     // PTS and DTS; LPCM's are its sample groups).
     struct {
-        AccessUnits Eac3, Ac3, Dts, TrueHd, Lpcm, Mpeg2, H264, Film;
+        AccessUnits Eac3, Ac3, Dts, TrueHd, Lpcm, Mpeg2, H264, Film, FilmSound;
     } Units;
 
     static constexpr int LpcmRate = 48000;
