@@ -204,6 +204,8 @@ void TitleTimeLine::place(std::size_t index, std::size_t lineIndex, const FrameT
         }
         track.AfterJoin = false;
     }
+    // A picture is never decoded after it is shown (counted times from stamps that are no frame's).
+    if (placed.Dts > placed.Pts) placed.Dts = placed.Pts;
     // Going back over the frames before: they are the earlier side of an overlap.
     if (track.LastDts && placed.Dts <= *track.LastDts) {
         trimFrom(index, placed.Pts);
