@@ -258,4 +258,19 @@ fs::path writeFilmTitleSet(const fs::path& folder) {
     return folder / "VTS_01_1.VOB";
 }
 
+fs::path writeEarlyAudioTitleSet(const fs::path& folder) {
+    const EncodedStreams& streams = encodedStreams();
+    const EarlyAudioTimes times;
+    fs::create_directories(folder);
+    const Ticks video(TicksPerSecond * EncodedStreams::VideoFrames / EncodedStreams::FrameRate);
+    for (int part = 0; part < 2; ++part) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 9000; // each its own time line
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Delay = times.LeadMs * TicksPerMs, .Units = streams.Units.Mpeg2});
+        layout.Audio.push_back(audioBetween(0x80, streams.FilmSound, streams.Units.FilmSound, Ticks(), video + Ticks::fromMs(times.LongerMs)));
+        writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    return folder / "VTS_01_1.VOB";
+}
+
 } // namespace korvath::test

@@ -85,4 +85,13 @@ std::filesystem::path writeDvdTitleSet(const std::filesystem::path& folder, bool
 inline constexpr Ticks FilmPartTicks{150150}; // 40 frames shown as 100 fields at 60000/1001
 std::filesystem::path writeFilmTitleSet(const std::filesystem::path& folder);
 
+// Writes FOLDER/VTS_01_1.VOB and VTS_01_2.VOB, each on a time line of its own (as a title set's
+// VOBs of two encodes are): MPEG-2 and AC-3 that starts LeadMs before it and lasts longer than it,
+// its frames that begin before LongerMs after the video's end; returns the first part.
+struct EarlyAudioTimes {
+    int LeadMs = 5;
+    int LongerMs = 20; // a frame more than the video's 1.6 s
+};
+std::filesystem::path writeEarlyAudioTitleSet(const std::filesystem::path& folder);
+
 } // namespace korvath::test
