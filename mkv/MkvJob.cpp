@@ -438,6 +438,23 @@ bool MkvJob::checkAndName(MkvResult& result, const std::string& output, const st
     return true;
 }
 
+bool MkvJob::mkvmergeReady() {
+    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+    // interrupt ends the job, not the check.
+    bool said = false;
+    try {
+        said = requireMkvmerge([this] { return stopAsked(); });
+    } catch (const std::runtime_error&) {
+        if (!stopAsked()) throw;
+    }
+    if (!said) {
+        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
+        return false;
+    }
+    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+    return !stopAsked();
+}
+
 MkvResult MkvJob::run(const MkvRequest& request) {
     // However the job ends, the status bar says "Ready" again, as after every run.
     struct ReadyAtEnd {
@@ -454,34 +471,25 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     PartTitle.reset();
     if (request.Writer == Muxer::OnePass && !hasOnePassWriter())
         throw std::runtime_error("this build has no one-pass Matroska writer: use --muxer mkvmerge");
+    // A dry run writes the mkvmerge path's options file, whichever path is asked for.
+    bool onePass = request.Writer.value_or(defaultMuxer()) == Muxer::OnePass && !request.DryRun;
+    const auto cancelled = [] {
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    };
     // The one-pass path needs no mkvmerge; its check uses it when it is there.
-    if (request.Writer == Muxer::Mkvmerge) {
-        // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
-        // interrupt ends the job, not the check.
-        bool said = false;
-        try {
-            said = requireMkvmerge([this] { return stopAsked(); });
-        } catch (const std::runtime_error&) {
-            if (!stopAsked()) throw;
-        }
-        if (!said) {
-            if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
-            MkvResult result;
-            result.Cancelled = true;
-            return result;
-        }
-        MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
-        if (stopAsked()) {
-            MkvResult result;
-            result.Cancelled = true;
-            return result;
-        }
-    }
+    if (!onePass && !mkvmergeReady()) return cancelled();
     const TitleToMake title = titleToMake(request);
+    if (onePass && !title.Secondary.empty()) {
+        if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
+        Log.log("The title has secondary clips, which the one-pass path does not write: mkvmerge makes the file");
+        onePass = false;
+        if (!mkvmergeReady()) return cancelled();
+    }
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
     makeOutputFolder(folderPart(output));
-    const bool onePass = request.Writer == Muxer::OnePass && !request.DryRun;
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title), onePass ? 1 : 2));
     if (onePass) return makeInOnePass(request, title, output);
     const std::string workFolder = workFolderFor(output);

@@ -36,6 +36,8 @@ enum class Muxer { Mkvmerge, OnePass };
 
 // Whether this build has the one-pass writer.
 bool hasOnePassWriter();
+// The path a job takes unless asked for the other: one pass where the writer is built.
+inline Muxer defaultMuxer() { return hasOnePassWriter() ? Muxer::OnePass : Muxer::Mkvmerge; }
 
 struct MkvRequest {
     std::string Input;                 // a disc folder, VPLST000.XPL or a source
@@ -46,7 +48,9 @@ struct MkvRequest {
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
     bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
-    Muxer Writer = Muxer::Mkvmerge;    // which path makes the file
+    // Which path makes the file; none: defaultMuxer(), and a title with secondary clips, which
+    // the one-pass path does not write, goes the mkvmerge path.
+    std::optional<Muxer> Writer;
 };
 
 struct MkvResult {
@@ -162,6 +166,8 @@ private:
     // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
     // mkvmerge runs, between the stages, and last right before the file takes its name.
     bool stopAsked();
+    // mkvmerge said its version and its languages were read: false when an interrupt came first.
+    bool mkvmergeReady();
 
     MessageLog& Log;
     PassControl& Control;

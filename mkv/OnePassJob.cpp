@@ -77,12 +77,20 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
     std::vector<mux::TrackProperties> tracks;
     std::vector<std::string> labels; // each track's stream as the log names it
     std::map<std::string, std::size_t> trackOf; // by plannedStreamName()
+    bool dvdColours = false;
     for (const MuxTrack& track : result.Plan.Tracks) {
         const StreamSummary& stream = *streamOf.at(track.Path);
         trackOf[plannedStreamName(stream.Record)] = tracks.size();
         tracks.push_back(trackProperties(track, stream));
         labels.push_back(stream.label());
+        // A DVD title's subtitles show in its own colours, as the mkvmerge path's indexes name them.
+        if (dvd && tracks.back().Coding == mux::StreamCoding::VobSubSubpicture) {
+            tracks.back().Palette = dvd->Palette;
+            dvdColours = true;
+        }
     }
+    if (dvdColours)
+        Log.log("The subtitles take the palette of title " + std::to_string(dvd->Number) + " from " + fileNamePart(dvd->Files.back()));
 
     // The writer's file is made here, empty, so a link of its name is refused, not followed.
     NativeFile::createForWriting(result.Plan.Output).close();

@@ -266,7 +266,7 @@ void MatroskaWriter::State::setParameters(Track& track) {
                 height = other.Stream->codecpar->height;
             }
         if (width <= 0 || height <= 0) width = 720, height = 480;
-        extradata = vobSubIndexHeader(width, height);
+        extradata = vobSubIndexHeader(width, height, p.Palette.value_or(DefaultDvdClut));
     }
     if (!extradata.empty()) {
         par.extradata = static_cast<std::uint8_t*>(av_mallocz(extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
