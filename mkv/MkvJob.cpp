@@ -478,8 +478,13 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         result.Cancelled = true;
         return result;
     };
-    // The one-pass path needs no mkvmerge; its check uses it when it is there.
+    // The one-pass path needs no mkvmerge; its check uses it when it is there, and so does the
+    // plan, for the languages it reads back.
     if (!onePass && !mkvmergeReady()) return cancelled();
+    if (onePass && mkvmergeInstalled()) {
+        MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+        if (stopAsked()) return cancelled();
+    }
     const TitleToMake title = titleToMake(request);
     if (onePass && !title.Secondary.empty()) {
         if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");

@@ -195,7 +195,9 @@ void TitleTimeLine::place(std::size_t index, std::size_t lineIndex, const FrameT
         return;
     }
     // A join is judged by the track's first stamped frame after it, against where its frames ended.
-    if (track.AfterJoin && stamped) {
+    const bool judgesJoin = track.AfterJoin && stamped;
+    const bool overlaps = judgesJoin && track.Judged && track.End && placed.Pts < *track.End - JoinSlack;
+    if (judgesJoin) {
         if (track.Judged && track.End) {
             const Ticks off = placed.Pts - *track.End;
             if (off > JoinSlack || -off > JoinSlack)
@@ -207,7 +209,7 @@ void TitleTimeLine::place(std::size_t index, std::size_t lineIndex, const FrameT
     // A picture is never decoded after it is shown (counted times from stamps that are no frame's).
     if (placed.Dts > placed.Pts) placed.Dts = placed.Pts;
     // Going back over the frames before: they are the earlier side of an overlap.
-    if (track.LastDts && placed.Dts <= *track.LastDts) {
+    if (overlaps || (track.LastDts && placed.Dts <= *track.LastDts)) {
         trimFrom(index, placed.Pts);
         if (track.LastDts && placed.Dts <= *track.LastDts) {
             if (placed.Pts <= *track.LastDts) {
@@ -237,7 +239,9 @@ void TitleTimeLine::place(std::size_t index, std::size_t lineIndex, const FrameT
 
 void TitleTimeLine::trimFrom(std::size_t index, Ticks pts) {
     Track& track = Tracks[index];
-    const auto from = std::find_if(Held.begin(), Held.end(), [&](const PlacedFrame& f) { return f.Track == index && f.Pts >= pts; });
+    // From the first frame that plays on past it (and every one decoded after it).
+    const auto from = std::find_if(Held.begin(), Held.end(),
+                                   [&](const PlacedFrame& f) { return f.Track == index && f.Pts + f.Frame.Duration > pts + JoinSlack; });
     if (from == Held.end()) return;
     const auto kept = std::stable_partition(from, Held.end(), [index](const PlacedFrame& f) { return f.Track != index; });
     track.Placed.LeftOut += static_cast<std::uint64_t>(Held.end() - kept);

@@ -5,6 +5,7 @@
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
 #include "MkvDisc.h"
+#include "MkvJob.h"
 #include "ProcessIds.h"
 #include "Pulldown.h"
 #include "RunTool.h"
@@ -79,7 +80,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_TRUE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
@@ -144,7 +145,7 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc"), true), out = folder.file("feature.mkv");
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_NE(cli.Err.find("checked: 9 tracks and 2 chapters"), std::string::npos) << cli.Err;
     const json mkv = identify(out);
@@ -180,7 +181,7 @@ TEST(MkvCli, WithoutAPlaylistTracksAreNamedByWhatTheyAre) {
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("lone.mkv");
     fs::remove(disc / "ADV_OBJ" / "VPLST000.XPL");
-    const CliResult cli = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     const char* names[] = {"H.264", "E-AC-3 2.0", "TrueHD 2.0", "DTS 2.0", "LPCM 2.0 48 kHz 16 bit", "VobSub", "PGS"};
     const json mkv = identify(out);
@@ -253,7 +254,7 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     TempFolder folder;
     const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
@@ -263,9 +264,25 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
     EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
     // A second run never mixes its parts into the kept folder: Korvath's own is replaced.
-    const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult again = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     EXPECT_EQ(again.ExitCode, 0) << again.Err;
     EXPECT_NE(again.Out.find("feature.mkv.work of an earlier run is replaced"), std::string::npos) << again.Out;
+}
+
+// In one pass (the default where it is built): an interrupt while the demux pass writes the file
+// leaves neither the file nor its partial copy, and no work folder to name.
+TEST(MkvCli, InOnePassAnInterruptLeavesNoFileUnderTheFinalName) {
+    if (!toolsAvailable() || !mkv::hasOnePassWriter()) GTEST_SKIP() << "needs ffmpeg, ffprobe, MKVToolNix and the one-pass writer";
+    TempFolder folder;
+    const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
+    const Interrupt interrupt{"Continue on ", SIGINT};
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_FALSE(fs::exists(out.string() + ".work"));
+    EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
+    EXPECT_NE(cli.Err.find("interrupted: no Matroska file was made\n"), std::string::npos) << cli.Err;
 }
 
 // mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
@@ -306,7 +323,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
         ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
-        const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
         ::setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(cli.ExitCode, 1) << cli.Err;
         for (const std::string& said : c.Said) EXPECT_NE(cli.Err.find(said), std::string::npos) << cli.Err;
@@ -331,7 +348,7 @@ TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
     {
         const StandInMkvmerge mkvmerge(folder.file("tools"));
         pidFile = mkvmerge.pidFile();
-        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+        cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &interrupt);
     }
     const auto took = std::chrono::steady_clock::now() - started;
 
@@ -363,7 +380,7 @@ TEST(MkvCli, KilledWhileMkvmergeWritesLeavesNoMkvmergeRunning) {
     {
         const StandInMkvmerge mkvmerge(folder.file("tools"));
         pidFile = mkvmerge.pidFile();
-        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &kill);
+        cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &kill);
     }
     EXPECT_EQ(cli.ExitCode, -1) << cli.Err;
     const Bytes pidText = readFile(pidFile);
@@ -397,7 +414,7 @@ TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
         std::ofstream(tools / "mkvmerge") << "#!/bin/sh\n" << c.Version << "\n";
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
         ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
-        const CliResult cli = runCli({"mkv", disc.string(), "-o", folder.file("out.mkv").string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", folder.file("out.mkv").string()});
         ::setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(cli.ExitCode, c.ExitCode) << cli.Err;
         EXPECT_NE(cli.Err.find(c.Said), std::string::npos) << cli.Err;
@@ -444,7 +461,7 @@ TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
                                            {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
                                             withSignal(stage.Answers.Identify, name)});
             const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, {}, stage.Cue ? fs::path() : mkvmerge.marker()};
-            cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
+            cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
         }
         EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
         EXPECT_FALSE(fs::exists(out));
@@ -478,7 +495,7 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     const fs::path set = folder.file("VIDEO_TS");
     writeDvdTitleSet(set);
     const fs::path out = folder.file("dvd.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     for (const char* part : {"part1", "part2", "part3"})
         EXPECT_TRUE(fs::is_directory(folder.file("dvd.mkv.work") / part)) << "kept: " << part;
@@ -666,7 +683,7 @@ TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
             writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
         }
         const fs::path out = folder.file(std::string("film.") + c.What + ".mkv");
-        const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
         ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
 
         const json mkv = identify(out);

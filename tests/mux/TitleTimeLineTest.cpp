@@ -87,12 +87,12 @@ TEST(TitleTimeLine, PlacesWhatFollowsAJoinOrAJump) {
          },
          Ticks::fromMs(970), Ticks::fromMs(970), 0, 0, {Kind::NewTimeLine}},
         // Its stretch's audio starts 40 ms before its video, two frames more: the later side of an
-        // overlap, which the earlier stretch's last audio frame makes way for.
+        // overlap: the earlier stretch's last two audio frames, which play past its first, make way.
         {"a part whose audio starts before its video, its time stamps starting afresh",
          [](Feeder& f) {
              f.stretch(Start, Stretch), f.Line.beginPart({}), f.stretch(Pts32(1000), Stretch, false, Ticks::fromMs(-40));
          },
-         after, after - Ticks::fromMs(40), 0, 1, {Kind::NewTimeLine, Kind::Overlap}, 2},
+         after, after - Ticks::fromMs(40), 0, 2, {Kind::NewTimeLine, Kind::Overlap}, 2},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.Name);
