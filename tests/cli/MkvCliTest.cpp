@@ -529,6 +529,18 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
                                    std::string("COMMENT.EVO: DD.stream.00 is the commentary track \"Director's commentary\" "
                                                "from 00:00:00.800")})
         EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+    // The one-pass path writes no secondary clips: by default such a title goes to mkvmerge, said
+    // once; asked for one pass, it is refused.
+    if (mkv::hasOnePassWriter()) {
+        const std::string toMkvmerge = "The title has secondary clips, which the one-pass path does not write: mkvmerge makes the file";
+        EXPECT_NE(cli.Out.find(toMkvmerge + "\n"), std::string::npos) << cli.Out;
+        EXPECT_EQ(cli.Out.find(toMkvmerge), cli.Out.rfind(toMkvmerge));
+        const CliResult refused = runCli({"mkv", "--muxer", "onepass", disc.string(), "-o", folder.file("one.mkv").string()});
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_NE(refused.Err.find("the one-pass path writes no secondary clips yet: use --muxer mkvmerge"), std::string::npos)
+            << refused.Err;
+        EXPECT_FALSE(fs::exists(folder.file("one.mkv.partial")));
+    }
 
     const json mkv = identify(out);
     ASSERT_EQ(mkv["tracks"].size(), 8u) << mkv.dump();
