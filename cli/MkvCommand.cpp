@@ -32,6 +32,7 @@ ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
         }
         tracks.push_back({{"kind", mkv::trackTypeName(track.Kind)},
                           {"file", track.Path},
+                          {"stream", track.Stream},
                           {"appended", appended},
                           {"appended_sync_ms", appendedSync},
                           {"name", track.Name},

@@ -75,14 +75,14 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
     for (const RunSummary& part : detected.Runs)
         for (const StreamSummary& stream : part.Streams) streamOf.try_emplace(muxableFile(stream, part), &stream);
     std::vector<mux::TrackProperties> tracks;
-    std::vector<std::string> labels; // each track's stream as the log names it
+    std::vector<const StreamSummary*> detectedStreams; // each track's, as its part's detection run found it
     std::map<std::string, std::size_t> trackOf; // by plannedStreamName()
     bool dvdColours = false;
     for (const MuxTrack& track : result.Plan.Tracks) {
         const StreamSummary& stream = *streamOf.at(track.Path);
         trackOf[plannedStreamName(stream.Record)] = tracks.size();
         tracks.push_back(trackProperties(track, stream));
-        labels.push_back(stream.label());
+        detectedStreams.push_back(&stream);
         // A DVD title's subtitles show in its own colours, as the mkvmerge path's indexes name them.
         if (dvd && tracks.back().Coding == mux::StreamCoding::VobSubSubpicture) {
             tracks.back().Palette = dvd->Palette;
@@ -130,8 +130,18 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
         }
         if (!result.Cancelled) {
             writer.finish();
+            // Each track's stream as its demux run captioned it, as the mkvmerge path's lines name it.
+            std::vector<std::string> labels;
+            for (const StreamSummary* detectedStream : detectedStreams) {
+                labels.push_back(detectedStream->label());
+                for (const RunSummary& run : demuxed)
+                    for (const StreamSummary& stream : run.Streams)
+                        if (stream.sameStreamAs(*detectedStream) && stream.Caption) labels.back() = *stream.Caption;
+            }
+            for (std::size_t i = 0; i < labels.size(); ++i) result.Plan.Tracks[i].Stream = labels[i];
             for (const std::string& line : placementLines(writer, result.Plan, labels, demuxed)) Log.log(line);
             placedStarts(writer, result.Plan);
+            sourcesRead(writer, detected.Runs, result.Plan);
             for (std::size_t i = 0; i < result.Plan.Tracks.size(); ++i) {
                 const mux::TrackTally& tally = writer.tally(i);
                 result.FramesWritten.push_back(tally.Frames);

@@ -73,4 +73,24 @@ void placedStarts(const mux::MatroskaWriter& writer, MuxPlan& plan) {
         if (const std::optional<Ticks>& first = writer.tally(i).First) plan.Tracks[i].StartMs = (*first + writer.lead()).exactMs();
 }
 
+void sourcesRead(const mux::MatroskaWriter& writer, const std::vector<RunSummary>& detected, MuxPlan& plan) {
+    for (std::size_t i = 0; i < plan.Tracks.size(); ++i) {
+        MuxTrack& track = plan.Tracks[i];
+        std::vector<std::size_t> holding;
+        for (std::size_t part = 0; part < detected.size(); ++part)
+            for (const StreamSummary& stream : detected[part].Streams)
+                if (muxableFile(stream, detected[part]) == track.Path) holding.push_back(part);
+        if (holding.empty()) continue;
+        track.Path = detected[holding.front()].Source;
+        track.Appended.clear();
+        for (std::size_t k = 1; k < holding.size(); ++k) {
+            AppendedPart appended{detected[holding[k]].Source};
+            for (const TimeLineEvent& event : writer.timeLineEvents())
+                if (event.Track == i && event.Part == holding[k] && event.What != TimeLineEvent::Kind::NewTimeLine)
+                    appended.SyncMs = (event.What == TimeLineEvent::Kind::Gap ? event.Length : -event.Length).wholeMs();
+            track.Appended.push_back(std::move(appended));
+        }
+    }
+}
+
 } // namespace korvath::mkv

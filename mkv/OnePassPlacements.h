@@ -22,4 +22,10 @@ std::vector<std::string> placementLines(const mux::MatroskaWriter& writer, const
 // Each track's first frame where the writer put it, in the file (its StartMs).
 void placedStarts(const mux::MatroskaWriter& writer, MuxPlan& plan);
 
+// Each track's sources, as the report names a track's files: the source of the first part that
+// holds its stream (Path), then those of the later ones, each with the gap (negative: the overlap)
+// its time stamps left at its join, kept. detected: the parts' detection runs as if written
+// (asIfWritten), in which each track's Path names its stream.
+void sourcesRead(const mux::MatroskaWriter& writer, const std::vector<RunSummary>& detected, MuxPlan& plan);
+
 } // namespace korvath::mkv

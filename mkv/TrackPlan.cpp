@@ -47,6 +47,7 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
     MuxTrack track;
     track.Kind = trackKindOf(stream.Record.Entry->Group);
     track.Path = path;
+    track.Stream = stream.label();
     const PlaylistTrack* named = playlistTrack(title, stream);
     // Without a playlist a track is named by what it is; a playlist's title names the streams it
     // lists, and the others keep their caption, as their boxes show them.

@@ -155,31 +155,31 @@ TEST(JoinPiecesCli, TheMatroskaFileKeepsAGapAtTheJoinAndNoDriftAfterIt) {
     if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
     constexpr double Frame = 0.032; // an E-AC-3 frame: 1536 samples at 48 kHz
     for (const char* muxer : {"mkvmerge", "onepass"}) {
-    SCOPED_TRACE(muxer);
-    TempFolder folder;
-    const fs::path out = folder.file("late.mkv");
-    const JoinSaid said = makeLateCommentary(folder, 480, out, muxer);
-    EXPECT_NEAR(said.Ms, 480, 35);
-    EXPECT_NEAR(said.GoesOn, 1.6 + 0.48, Frame);
+        SCOPED_TRACE(muxer);
+        TempFolder folder;
+        const fs::path out = folder.file("late.mkv");
+        const JoinSaid said = makeLateCommentary(folder, 480, out, muxer);
+        EXPECT_NEAR(said.Ms, 480, 35);
+        EXPECT_NEAR(said.GoesOn, 1.6 + 0.48, Frame);
 
-    // Video, then the two E-AC-3 tracks: the main one goes on seamlessly, the commentary after
-    // its gap, each packet where its own time stamp puts it, to within a frame, to its end.
-    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
-    ASSERT_GT(commentary.size(), 20u);
-    const auto largestStep = [](const std::vector<double>& times, std::size_t& at) {
-        double largest = 0;
-        for (std::size_t i = 1; i < times.size(); ++i)
-            if (times[i] - times[i - 1] > largest) largest = times[i] - times[i - 1], at = i;
-        return largest;
-    };
-    std::size_t mainAt = 0, joinAt = 0;
-    EXPECT_NEAR(largestStep(main, mainAt), Frame, 0.002) << "the main track has no gap";
-    EXPECT_NEAR(largestStep(commentary, joinAt) - Frame, 0.48, Frame) << "the gap at the join";
-    EXPECT_NEAR(commentary[joinAt - 1] + Frame, 1.6, Frame) << "the join";
-    EXPECT_NEAR(commentary[joinAt], 1.6 + 0.48, Frame);
-    for (std::size_t i = joinAt + 1; i < commentary.size(); ++i)
-        ASSERT_NEAR(commentary[i] - commentary[i - 1], Frame, 0.002) << "no gap after the join, packet " << i;
-    EXPECT_NEAR(commentary.back() - main.back(), 0.48, Frame) << "no drift: the commentary ends as late as it began";
+        // Video, then the two E-AC-3 tracks: the main one goes on seamlessly, the commentary after
+        // its gap, each packet where its own time stamp puts it, to within a frame, to its end.
+        const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
+        ASSERT_GT(commentary.size(), 20u);
+        const auto largestStep = [](const std::vector<double>& times, std::size_t& at) {
+            double largest = 0;
+            for (std::size_t i = 1; i < times.size(); ++i)
+                if (times[i] - times[i - 1] > largest) largest = times[i] - times[i - 1], at = i;
+            return largest;
+        };
+        std::size_t mainAt = 0, joinAt = 0;
+        EXPECT_NEAR(largestStep(main, mainAt), Frame, 0.002) << "the main track has no gap";
+        EXPECT_NEAR(largestStep(commentary, joinAt) - Frame, 0.48, Frame) << "the gap at the join";
+        EXPECT_NEAR(commentary[joinAt - 1] + Frame, 1.6, Frame) << "the join";
+        EXPECT_NEAR(commentary[joinAt], 1.6 + 0.48, Frame);
+        for (std::size_t i = joinAt + 1; i < commentary.size(); ++i)
+            ASSERT_NEAR(commentary[i] - commentary[i - 1], Frame, 0.002) << "no gap after the join, packet " << i;
+        EXPECT_NEAR(commentary.back() - main.back(), 0.48, Frame) << "no drift: the commentary ends as late as it began";
     }
 }
 

@@ -581,55 +581,86 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
 // Streams that not every VOB holds: one that begins in part 2 and one in part 2 alone are tracks
 // of their own where their part begins against the video; one missing from part 2 goes on in
 // part 3 where that part begins, not right after its part 1.
+// Both paths: mkvmerge's syncs and appends the parts' files, the one-pass path places their frames
+// at their time stamps; the log and --json's tracks (the stream, its later parts and how much
+// later each goes on) say the same.
 TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
-    TempFolder folder;
-    const fs::path set = folder.file("VIDEO_TS");
-    writeDvdTitleSet(set, true);
-    const fs::path out = folder.file("dvd.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
-    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
-    EXPECT_NE(cli.Err.find("checked: 5 tracks"), std::string::npos) << cli.Err;
-    for (const char* line : {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800",
-                             "Subpicture.00 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:02.100",
-                             "DTSHD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended "
-                             "1600 ms later, from 00:00:03.280"})
-        EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+    for (const char* muxer : {"mkvmerge", "onepass"}) {
+        SCOPED_TRACE(muxer);
+        TempFolder folder;
+        const fs::path set = folder.file("VIDEO_TS");
+        writeDvdTitleSet(set, true);
+        const fs::path out = folder.file("dvd.mkv");
+        const CliResult cli = runCli({"mkv", "--muxer", muxer, (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--json"});
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+        EXPECT_NE(cli.Err.find("checked: 5 tracks"), std::string::npos) << cli.Err;
+        for (const char* line : {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800",
+                                 "Subpicture.00 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:02.100",
+                                 "DTSHD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended "
+                                 "1600 ms later, from 00:00:03.280"})
+            EXPECT_NE(cli.Err.find(line), std::string::npos) << line << "\n" << cli.Err;
+        // The tracks' streams as the log names them; the part each goes on in (mkvmerge's: its file
+        // there; in one pass: the part's source) and how much later than its last part ended.
+        const json report = json::parse(cli.Out);
+        const struct {
+            const char* Stream;
+            std::vector<const char*> Parts;
+            std::vector<int> LaterMs;
+        } reported[] = {{"MPEG-2.stream.0", {"VTS_01_2", "VTS_01_3"}, {0, 0}},
+                        {"DD.stream.00", {"VTS_01_2", "VTS_01_3"}, {0, 0}},
+                        {"DTSHD.stream.01", {"VTS_01_3"}, {1600}},
+                        {"DD.stream.02", {"VTS_01_3"}, {0}},
+                        {"Subpicture.00", {}, {}}};
+        ASSERT_EQ(report["tracks"].size(), std::size(reported)) << cli.Out;
+        for (std::size_t i = 0; i < std::size(reported); ++i) {
+            const json& track = report["tracks"][i];
+            SCOPED_TRACE(track.dump());
+            EXPECT_EQ(track["stream"], reported[i].Stream);
+            ASSERT_EQ(track["appended"].size(), reported[i].Parts.size());
+            for (std::size_t k = 0; k < reported[i].Parts.size(); ++k) {
+                EXPECT_NE(track["appended"][k].get<std::string>().find(reported[i].Parts[k]), std::string::npos);
+                EXPECT_NEAR(track["appended_sync_ms"][k].get<int>(), reported[i].LaterMs[k], 1);
+            }
+            if (std::string(muxer) == "onepass")
+                EXPECT_EQ(track["file"], (set / (i == 3 || i == 4 ? "VTS_01_2.VOB" : "VTS_01_1.VOB")).string());
+        }
 
-    const LaterStreamTimes times;
-    const double partMs = 1000.0 * EncodedStreams::VideoFrames / EncodedStreams::FrameRate, frameMs = 1000.0 / EncodedStreams::FrameRate;
-    const json mkv = identify(out);
-    struct Expected {
-        const char* Codec;
-        const char* Name;
-        double FirstMs;
-        double ToleranceMs;
-    } expected[] = {
-        {"MPEG-1/2", "MPEG-2", 0, frameMs},
-        {"AC-3", "AC-3 2.0", 0, 1},
-        {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
-        {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
-        {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
-    };
-    ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const json& track = mkv["tracks"][i];
-        SCOPED_TRACE(track.dump());
-        EXPECT_EQ(track["codec"], expected[i].Codec);
-        EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
-        EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
-        const std::vector<double> packets = packetTimes(out.string(), static_cast<int>(i));
-        ASSERT_FALSE(packets.empty());
-        EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
+        const LaterStreamTimes times;
+        const double partMs = 1000.0 * EncodedStreams::VideoFrames / EncodedStreams::FrameRate, frameMs = 1000.0 / EncodedStreams::FrameRate;
+        const json mkv = identify(out);
+        struct Expected {
+            const char* Codec;
+            const char* Name;
+            double FirstMs;
+            double ToleranceMs;
+        } expected[] = {
+            {"MPEG-1/2", "MPEG-2", 0, frameMs},
+            {"AC-3", "AC-3 2.0", 0, 1},
+            {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
+            {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
+            {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
+        };
+        ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            const json& track = mkv["tracks"][i];
+            SCOPED_TRACE(track.dump());
+            EXPECT_EQ(track["codec"], expected[i].Codec);
+            EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
+            EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
+            const std::vector<double> packets = packetTimes(out.string(), static_cast<int>(i));
+            ASSERT_FALSE(packets.empty());
+            EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
+        }
+        // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
+        // it lies in part 2.
+        const std::vector<double> dts = packetTimes(out.string(), 2);
+        const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
+        ASSERT_NE(resumed, dts.end());
+        EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
+        EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
+        expectDecodable(out, mkv["tracks"]);
     }
-    // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
-    // it lies in part 2.
-    const std::vector<double> dts = packetTimes(out.string(), 2);
-    const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
-    ASSERT_NE(resumed, dts.end());
-    EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
-    EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
-    expectDecodable(out, mkv["tracks"]);
 }
 
 // A film on an NTSC disc: coded at 24000/1001 frames a second and shown at 30000/1001 by
