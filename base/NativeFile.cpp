@@ -7,21 +7,28 @@
 namespace korvath {
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
-    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended) {}
+    : Path(std::move(other.Path)), Handle(std::exchange(other.Handle, Closed)), Size(other.Size), Appended(other.Appended),
+      Room(std::exchange(other.Room, 0)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
-        if (isOpen()) closeQuietly(Handle);
+        if (isOpen()) {
+            releaseUnusedRoom();
+            closeQuietly(Handle);
+        }
         Path = std::move(other.Path);
         Handle = std::exchange(other.Handle, Closed);
         Size = other.Size;
         Appended = other.Appended;
+        Room = std::exchange(other.Room, 0);
     }
     return *this;
 }
 
 NativeFile::~NativeFile() {
-    if (isOpen()) closeQuietly(Handle);
+    if (!isOpen()) return;
+    releaseUnusedRoom();
+    closeQuietly(Handle);
 }
 
 } // namespace korvath

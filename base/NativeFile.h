@@ -68,9 +68,12 @@ public:
     // Throws FileError (Write) when the system reports an error at the close.
     void close();
     // Asks the file system to set aside room for bytes from the start of the file, so that a
-    // long output is laid out in one piece: fallocate with FALLOC_FL_KEEP_SIZE on Linux, the
-    // allocation size on Windows. The file's size stays what has been written. Whether it could
-    // is returned; a refusal (a file system without it, no room) changes nothing and is no error.
+    // long output is laid out in one piece instead of block by block: fallocate with
+    // FALLOC_FL_KEEP_SIZE on Linux, the allocation size on Windows. The file's size stays what
+    // has been written. Whether it could is returned; a refusal (a file system without it, no
+    // room) keeps nothing of the room and is no error. Room left unwritten is given back when the
+    // handle closes, by close(), the destructor or a move over it, so a file holds no blocks past
+    // what was written, also after an error.
     bool reserveSpace(std::uint64_t bytes) noexcept;
 
 private:
@@ -78,6 +81,10 @@ private:
     // Closes a handle of this system, reporting nothing (the one part of the moves and the
     // destructor that differs between systems).
     static void closeQuietly(std::intptr_t handle) noexcept;
+    // Gives back the room reserveSpace set aside past the file's end, when fewer bytes were
+    // written than the room took (two system calls, only after a reservation); a failure is not
+    // reported.
+    void releaseUnusedRoom() noexcept;
     NativeFile(std::string path, std::intptr_t handle, std::uint64_t size)
         : Path(std::move(path)), Handle(handle), Size(size) {}
 
@@ -85,6 +92,7 @@ private:
     std::intptr_t Handle = Closed; // a file descriptor, or a Win32 HANDLE
     std::uint64_t Size = 0;
     std::uint64_t Appended = 0;
+    std::uint64_t Room = 0; // set aside by reserveSpace: what the close gives back of it past the end
 };
 
 // The reason a link where a file is to be made is refused, alike on both systems.

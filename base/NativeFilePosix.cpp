@@ -91,11 +91,24 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
 
 bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
 #ifdef __linux__
-    return isOpen() && bytes > 0 && ::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+    if (!isOpen() || bytes == 0) return false;
+    Room = std::max(Room, bytes); // also for a refusal: ext4 may keep what it allocated before it ran out
+    if (::fallocate(fdOf(Handle), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) return true;
+    releaseUnusedRoom();
+    return false;
 #else
     (void)bytes;
     return false;
 #endif
+}
+
+// Blocks allocated with FALLOC_FL_KEEP_SIZE past the end stay with the file until it is
+// truncated (ext4 keeps them after the close): a truncation to its own size frees them.
+void NativeFile::releaseUnusedRoom() noexcept {
+    const std::uint64_t room = std::exchange(Room, 0);
+    struct stat info {};
+    if (room == 0 || ::fstat(fdOf(Handle), &info) != 0 || static_cast<std::uint64_t>(info.st_size) >= room) return;
+    (void)::ftruncate(fdOf(Handle), info.st_size);
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { ::close(fdOf(handle)); }
@@ -157,6 +170,7 @@ void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::si
 
 void NativeFile::close() {
     if (!isOpen()) return;
+    releaseUnusedRoom();
     const int fd = fdOf(std::exchange(Handle, Closed));
     if (::close(fd) != 0) fail(FileError::Action::Write, Path, errno);
 }

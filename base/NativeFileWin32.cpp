@@ -111,11 +111,30 @@ NativeFile NativeFile::createForWriting(const std::string& path) {
     return file;
 }
 
-bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
-    if (!isOpen() || bytes == 0) return false;
+namespace {
+
+bool setAllocationSize(HANDLE handle, std::uint64_t bytes) {
     FILE_ALLOCATION_INFO info{};
     info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
-    return SetFileInformationByHandle(handleOf(Handle), FileAllocationInfo, &info, sizeof info) != 0;
+    return SetFileInformationByHandle(handle, FileAllocationInfo, &info, sizeof info) != 0;
+}
+
+} // namespace
+
+bool NativeFile::reserveSpace(std::uint64_t bytes) noexcept {
+    if (!isOpen() || bytes == 0) return false;
+    if (!setAllocationSize(handleOf(Handle), bytes)) return false;
+    Room = std::max(Room, bytes);
+    return true;
+}
+
+// The allocation set back to the file's size: the clusters past its end are freed now, not only
+// when the last handle of the file closes.
+void NativeFile::releaseUnusedRoom() noexcept {
+    const std::uint64_t room = std::exchange(Room, 0);
+    LARGE_INTEGER size{};
+    if (room == 0 || !GetFileSizeEx(handleOf(Handle), &size) || static_cast<std::uint64_t>(size.QuadPart) >= room) return;
+    setAllocationSize(handleOf(Handle), static_cast<std::uint64_t>(size.QuadPart));
 }
 
 void NativeFile::closeQuietly(std::intptr_t handle) noexcept { CloseHandle(handleOf(handle)); }
@@ -179,6 +198,7 @@ void NativeFile::writeAt(std::uint64_t offset, const std::uint8_t* data, std::si
 
 void NativeFile::close() {
     if (!isOpen()) return;
+    releaseUnusedRoom();
     const HANDLE handle = handleOf(std::exchange(Handle, Closed));
     if (!CloseHandle(handle)) fail(FileError::Action::Write, Path, GetLastError());
 }

@@ -36,6 +36,9 @@ public:
     virtual void lpcmFormat(const LpcmDetails& /*format*/) {}
     // The end of the output: everything is written, and a failure is thrown.
     virtual void close() {}
+    // About this many bytes are coming: a file may set room aside for them (NativeFile::
+    // reserveSpace). Only a hint; refused or wrong, it changes nothing that is written.
+    virtual void reserve(std::uint64_t /*bytes*/) {}
 };
 
 // An elementary-stream output on disk, written through a buffer of its own. The file is created
@@ -64,6 +67,7 @@ public:
     // later writes go on at the end of what was written before.
     void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
     void close() override;
+    void reserve(std::uint64_t bytes) override { File.reserveSpace(bytes); }
     // Bytes that have reached the file.
     std::uint64_t bytesWritten() const { return File.appended(); }
 

@@ -5,6 +5,7 @@
 // the rounds' ratios is judged. See README.md.
 
 #include "BenchOptions.h"
+#include "CpuPinning.h"
 #include "HostileRow.h"
 #include "MkvFeature.h"
 #include "MkvRounds.h"
@@ -74,7 +75,11 @@ double loadAverage() {
 void noteLoad(const char* when) {
     const double load = loadAverage();
     const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("Load average %s: %.2f on %u CPUs%s\n", when, load, cpus,
+    const AllowedCpus measuring = allowedCpus();
+    std::string pinned;
+    if (measuring.Count > 0 && static_cast<unsigned>(measuring.Count) < cpus)
+        pinned = ", measuring on " + std::to_string(measuring.Count) + " of them (" + measuring.List + ")";
+    std::printf("Load average %s: %.2f on %u CPUs%s%s\n", when, load, cpus, pinned.c_str(),
                 load > 0.75 * cpus ? " - busy: wall times are inflated, compare the cpu columns too" : "");
 }
 
@@ -84,13 +89,15 @@ int profile(const BenchOptions& options, const Source& source, const Workspace& 
         report = readPass(source.Path);
     } else if (options.Profile == "rebuild") {
         const std::string copy = workspace.path("korvath-bench-copy.evo");
-        report = rebuildPass(source.Path, copy);
+        report = rebuildPass(source.Path, copy, readPass(source.Path));
         removeFile(copy);
     } else {
-        const SlotSet slots = source.Summary ? layoutSlots() : readPass(source.Path).Found;
+        const PassReport detection = readPass(source.Path); // the shares the outputs' room is set aside by
+        const SlotSet slots = source.Summary ? layoutSlots() : detection.Found;
         const std::string base = workspace.path("korvath-bench-out");
         const bool convert = options.Profile == "demux-subs";
-        report = demuxPass(source.Path, slots, base, convert ? SubpictureOutput::Converted : SubpictureOutput::Records);
+        report = demuxPass(source.Path, slots, base, detection,
+                           convert ? SubpictureOutput::Converted : SubpictureOutput::Records);
         for (const auto& path : outputPaths(base, slots)) removeFile(path);
     }
     std::printf("%s pass: %.3f s, %lld frames, %d subtitles%s%s\n", options.Profile.c_str(), report.Seconds,
@@ -175,6 +182,7 @@ std::vector<Measurement> measureMkv(const BenchOptions& options, Workspace& work
 
 int run(const BenchOptions& options) {
     watchInterrupts();
+    if (!options.Cpus.empty()) pinToCpus(options.Cpus);
     Workspace workspace(options);
     if (!options.Profile.empty()) {
         const Source source = prepareSource(options, workspace);

@@ -37,6 +37,9 @@ BenchOptions parseOptions(int argc, char** argv) {
                    "Run one pass (read, demux, demux-subs or rebuild) in this process and print its time; for "
                    "valgrind (demux-subs: the demux pass converting subpictures)")
         ->check(CLI::IsMember({"read", "demux", "demux-subs", "rebuild"}));
+    app.add_option("--cpus", options.Cpus,
+                   "Run everything (passes, dd, korvath-cli) on these CPUs only, as taskset takes them: 10,11 "
+                   "measures as on a machine with two");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

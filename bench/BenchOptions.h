@@ -21,6 +21,7 @@ struct BenchOptions {
     bool MkvOnly = false;  // only the korvath-cli mkv row
     bool ShowLog = false;
     std::string Profile;  // "read", "demux", "demux-subs" or "rebuild": one pass in this process, for a profiler
+    std::string Cpus;     // the CPUs to run on, as taskset takes them ("10,11"); empty: as started
 };
 
 // Parses the command line; exits with the parser's status on --help or a usage error.

@@ -38,9 +38,15 @@ SlotSet foundSlots(const EngineState& state) {
 }
 
 void takeResults(const Engine& engine, const KeptLog& log, PassReport& report) {
-    report.Frames[0] = engine.state().FrameCount[0];
-    report.Frames[1] = engine.state().FrameCount[1];
-    report.Found = foundSlots(engine.state());
+    const EngineState& state = engine.state();
+    report.Frames[0] = state.FrameCount[0];
+    report.Frames[1] = state.FrameCount[1];
+    report.Found = foundSlots(state);
+    for (const StreamRecord& record : state.Streams)
+        if (!record.SharesSlot && record.Slot < groupInfo(record.Entry->Group).Outputs)
+            report.Payload[static_cast<std::size_t>(record.Entry->Group)][static_cast<std::size_t>(record.Slot)] =
+                record.PayloadBytes;
+    report.BytesRead = state.BytesRead;
     report.Log = log.Lines;
 }
 
@@ -100,7 +106,7 @@ PassReport readPass(const std::string& source) {
 }
 
 PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase,
-                     SubpictureOutput subpictures) {
+                     const PassReport& detection, SubpictureOutput subpictures) {
     KeptLog log;
     IdleControl control;
     const FixedOptions options;
@@ -124,6 +130,8 @@ PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std
                 return;
             }
             files.push_back(std::make_unique<OutputFile>(path));
+            files.back()->reserve(shareOfBytes(detection.Payload[static_cast<std::size_t>(group)][static_cast<std::size_t>(slot)],
+                                               detection.BytesRead, file.size()));
             outputs.set(group, slot, files.back().get());
         });
         engine.demux(PassMode::Demux, file, outputs);
@@ -157,7 +165,8 @@ std::vector<std::string> outputPaths(const std::string& base, const SlotSet& slo
     return paths;
 }
 
-// One field per line: "seconds S", "frames A B", "subtitles N", "found BITS", "error TEXT", "log TEXT".
+// One field per line: "seconds S", "frames A B", "subtitles N", "found BITS", "read BYTES",
+// "payload BYTES...", "error TEXT", "log TEXT".
 std::string encode(const PassReport& report) {
     std::ostringstream out;
     out.precision(17);
@@ -166,6 +175,12 @@ std::string encode(const PassReport& report) {
     out << "subtitles " << report.Subtitles << "\n";
     out << "found ";
     forEachSlot([&](StreamGroup group, int slot) { out << (report.Found.isTicked(group, slot) ? '1' : '0'); });
+    out << "\n";
+    out << "read " << report.BytesRead << "\n";
+    out << "payload";
+    forEachSlot([&](StreamGroup group, int slot) {
+        out << ' ' << report.Payload[static_cast<std::size_t>(group)][static_cast<std::size_t>(slot)];
+    });
     out << "\n";
     if (!report.Error.empty()) out << "error " << report.Error << "\n";
     for (const auto& line : report.Log) out << "log " << line << "\n";
@@ -190,6 +205,13 @@ PassReport decode(const std::string& text) {
             std::size_t bit = 0;
             forEachSlot([&](StreamGroup group, int slot) {
                 if (bit < value.size() && value[bit++] == '1') report.Found.tick(group, slot);
+            });
+        } else if (key == "read") {
+            report.BytesRead = std::stoull(value);
+        } else if (key == "payload") {
+            std::istringstream bytes(value);
+            forEachSlot([&](StreamGroup group, int slot) {
+                bytes >> report.Payload[static_cast<std::size_t>(group)][static_cast<std::size_t>(slot)];
             });
         } else if (key == "error") {
             report.Error = value;

@@ -26,6 +26,10 @@ struct PassReport {
     double Seconds = 0;
     std::int64_t Frames[2] = {0, 0};
     SlotSet Found; // the boxes the pass found a stream for
+    // The payload bytes of each slot's owner and the bytes the pass read: the shares by which a
+    // demux run sets room aside for its outputs.
+    std::array<std::array<std::uint64_t, MaxGroupOutputs>, StreamGroups.size()> Payload{};
+    std::uint64_t BytesRead = 0;
     int Subtitles = 0; // written by the converting demux pass
     std::vector<std::string> Log;
     std::string Error; // what ended the pass early, if anything did
@@ -40,10 +44,11 @@ PassReport readPass(const std::string& source);
 enum class SubpictureOutput { Records, Converted };
 
 // The demux pass with every box of ticked written to outputPath(outputBase, ...) through
-// korvath::OutputFile (or, converted, to files named after that path); the time runs from
+// korvath::OutputFile (or, converted, to files named after that path), each file's room set
+// aside from the shares the detection pass found, as a demux run does; the time runs from
 // creating the outputs to closing them.
 PassReport demuxPass(const std::string& source, const SlotSet& ticked, const std::string& outputBase,
-                     SubpictureOutput subpictures = SubpictureOutput::Records);
+                     const PassReport& detection, SubpictureOutput subpictures = SubpictureOutput::Records);
 
 std::string outputPath(const std::string& base, StreamGroup group, int slot);
 // Every file the pass can have written: the outputs, and the converted subtitle files.

@@ -18,7 +18,7 @@ struct IdleControl final : PassControl {};
 
 } // namespace
 
-PassReport rebuildPass(const std::string& source, const std::string& copy) {
+PassReport rebuildPass(const std::string& source, const std::string& copy, const PassReport& detection) {
     QuietLog log;
     IdleControl control;
     EngineState state; // as a detection run of the generated file leaves it
@@ -28,8 +28,14 @@ PassReport rebuildPass(const std::string& source, const std::string& copy) {
         if (stream.Slot < 0) continue;
         const CodeSpace space = stream.Kind == SyntheticKind::Vc1 ? CodeSpace::StreamIdExtension : CodeSpace::SubStreamId;
         state.slotTable(stream.Group)[stream.Slot] = StreamKey{space, stream.Code};
+        StreamRecord& record = state.Streams.emplace_back();
+        record.Entry = findStreamCode(space, stream.Code);
+        record.Code = stream.Code;
+        record.Slot = stream.Slot;
+        record.PayloadBytes = detection.Payload[static_cast<std::size_t>(stream.Group)][static_cast<std::size_t>(stream.Slot)];
         if (i != DroppedStream) ticked.tick(stream.Group, stream.Slot);
     }
+    state.BytesRead = detection.BytesRead;
     const Formatter format;
     const RebuildHost host{log, control, state, ticked, format};
     Renumbering numbering;
@@ -40,6 +46,7 @@ PassReport rebuildPass(const std::string& source, const std::string& copy) {
     try {
         SourceFile file(source);
         OutputFile out(copy);
+        out.reserve(copyRoom(host, file.size()));
         rebuildCopy(host, file, out, numbering);
         out.close();
     } catch (const FileError& error) {

@@ -12,8 +12,10 @@ namespace korvath::bench {
 // The stream the measured rebuild leaves out (the others are kept, renumbered where needed).
 inline constexpr std::size_t DroppedStream = 1; // DD+ audio 0xC0
 
-// The time runs from opening the source and creating the copy to closing both.
-PassReport rebuildPass(const std::string& source, const std::string& copy);
+// The copy's room is set aside from the shares the detection pass found (its report's payload
+// bytes), as a rebuild run does. The time runs from opening the source and creating the copy to
+// closing both.
+PassReport rebuildPass(const std::string& source, const std::string& copy, const PassReport& detection);
 
 // The bytes the copy must hold: every pack of the file but those of the dropped stream.
 std::uint64_t expectedCopyBytes(const EvoSummary& summary);

@@ -108,6 +108,7 @@ PassReport Rounds::warmUp() {
     runDd(Src.Path, "/dev/null");
     primeWrites();
     const PassReport found = passInChild([&] { return readPass(Src.Path); }, ReadRow).Report;
+    Detection = found;
     Ticked = found.Found;
     if (Src.Summary) {
         if (!(found.Found == layoutSlots()) && ReadRow.Problem.empty())
@@ -165,7 +166,7 @@ std::string Rounds::demuxRound(bool referenceFirst) {
         dd = ddCopy();
     }
     primeWrites();
-    const ChildPass pass = passInChild([&] { return demuxPass(Src.Path, Ticked, OutputBase); }, DemuxRow);
+    const ChildPass pass = passInChild([&] { return demuxPass(Src.Path, Ticked, OutputBase, Detection); }, DemuxRow);
     if (Src.Summary && DemuxRow.Problem.empty()) {
         if (pass.Report.Frames[0] != Src.Summary->VideoFrames)
             DemuxRow.Problem = "counted " + std::to_string(pass.Report.Frames[0]) + " frames, the file holds " +
@@ -199,7 +200,7 @@ std::string Rounds::rebuildRound(bool referenceFirst) {
         dd = ddCopy();
     }
     primeWrites();
-    const ChildPass pass = passInChild([&] { return rebuildPass(Src.Path, Copy); }, RebuildRow);
+    const ChildPass pass = passInChild([&] { return rebuildPass(Src.Path, Copy, Detection); }, RebuildRow);
     const std::int64_t written = fileSize(Copy);
     removeFile(Copy);
     if (Src.Summary && RebuildRow.Problem.empty() && written != static_cast<std::int64_t>(expectedCopyBytes(*Src.Summary)))
@@ -262,7 +263,7 @@ std::string Rounds::subsRound(bool referenceFirst) {
     const auto demux = [&](SubpictureOutput subpictures) {
         primeWrites();
         const ChildPass pass =
-            passInChild([&] { return demuxPass(Src.Path, Ticked, OutputBase, subpictures); }, SubsRow);
+            passInChild([&] { return demuxPass(Src.Path, Ticked, OutputBase, Detection, subpictures); }, SubsRow);
         for (const auto& path : outputPaths(OutputBase, Ticked)) removeFile(path);
         return pass;
     };

@@ -58,9 +58,9 @@ public:
     std::string runRound(int round);
     void cleanUp();
 
-    Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 1.0};
-    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M +1000", 0.9};
-    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M +1000", 0.9};
+    Measurement ReadRow{"engine read pass (fast check off)", "dd to /dev/null bs=1M", 1.1};
+    Measurement DemuxRow{"engine demux pass (all streams)", "dd copy bs=1M +1000", 0.8};
+    Measurement RebuildRow{"rebuild pass (one stream dropped)", "dd copy bs=1M +1000", 0.8};
     Measurement CliDemuxRow{"korvath-cli demux: demux run", "dd copy bs=1M +1000", 1.5};
     Measurement CliWholeRow{"korvath-cli demux: whole command", "dd copy bs=1M +1000", std::nullopt};
     Measurement SubsRow{"demux pass, subpictures converted", "demux pass, SP records", 1.05};
@@ -80,6 +80,7 @@ private:
     std::string CliFolder;
     std::optional<std::string> Cli;
     SlotSet Ticked;
+    PassReport Detection; // the warm-up's read pass: the shares the outputs' room is set aside by
 };
 
 } // namespace korvath::bench

@@ -35,6 +35,7 @@ PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& 
             reportSystemHeader(block.Data);
         parser.BlockOffset = position - block.Length;
         parser.parse(block.Data, block.Length);
+        State.BytesRead = position;
         return !fastCheckStop;
     });
     parser.finish();
@@ -44,7 +45,7 @@ PassOutcome Engine::demux(PassMode mode, SourceReader& source, const OutputSet& 
         State.FrameCount[1] = 0;
         for (StreamRecord& record : State.Streams) record.Frames = 0;
     }
-    return PassOutcome{State.Streams, {State.FrameCount[0], State.FrameCount[1]}, end, Options.countFrames()};
+    return PassOutcome{State.Streams, {State.FrameCount[0], State.FrameCount[1]}, end, Options.countFrames(), State.BytesRead};
 }
 
 void Engine::forgetSlots() {

@@ -13,6 +13,7 @@ void EngineState::resetTables() {
     FrameCount[0] = 0;
     FrameCount[1] = 0;
     Streams.clear();
+    BytesRead = 0;
 }
 
 SlotOwner* EngineState::slotTable(StreamGroup group) {

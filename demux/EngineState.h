@@ -27,6 +27,8 @@ struct EngineState {
 
     // Every stream the pass met, in order of first sight (slot sharers and MPEG audio included).
     std::vector<StreamRecord> Streams;
+    // Bytes of the source the pass went through (less than its size after a stop).
+    std::uint64_t BytesRead = 0;
 
     EngineState() { resetTables(); }
     void resetTables();
@@ -45,9 +47,18 @@ struct PassOutcome {
     std::int32_t FrameCount[2] = {0, 0}; // per video slot; 0 unless the pass completed
     PassEnd End = PassEnd::Completed;
     bool CountedFrames = false;          // "Count frames" was on at the pass's end
+    std::uint64_t BytesRead = 0;         // of the source, up to where the pass ended
 
     // Ended by Cancel or by the fast check: nothing was counted.
     bool cutShort() const { return End != PassEnd::Completed; }
 };
+
+// part of the bytes a pass read, as the same share of another count of bytes (a run's source):
+// part x bytes / read, 0 when the pass read nothing. The room set aside for an output is sized so.
+inline std::uint64_t shareOfBytes(std::uint64_t part, std::uint64_t read, std::uint64_t bytes) {
+    if (read == 0) return 0;
+    return static_cast<std::uint64_t>(static_cast<long double>(bytes) * static_cast<long double>(part) /
+                                      static_cast<long double>(read));
+}
 
 } // namespace korvath

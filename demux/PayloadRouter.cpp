@@ -40,10 +40,11 @@ void PayloadRouter::writeAudio(ByteSink& out, const ParserState& s, const std::u
     out.payload(chunk, length, s.Audio.key(), s.Times);
 }
 
-void PayloadRouter::notePts(const ParserState& s, int record) {
+void PayloadRouter::noteChunk(const ParserState& s, int record, std::size_t length) {
+    StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
+    stream.PayloadBytes += length;
     if (!s.Times.Pts) return;
     const Pts32 pts = *s.Times.Pts;
-    StreamRecord& stream = State.Streams[static_cast<std::size_t>(record)];
     ++stream.PtsCount;
     if (!stream.FirstPts) {
         stream.FirstPts = pts;
@@ -67,7 +68,7 @@ void PayloadRouter::searchPropertiesIn(int record, const std::uint8_t* chunk, st
 void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     // A 0xFD packet that named no stream before any video stream was identified has no slot.
     if (s.Video.Slot < 0) return;
-    notePts(s, s.Video.Record);
+    noteChunk(s, s.Video.Record, length);
     searchProperties(s.Video.Record, chunk, length);
     if (!ownsSlot(s.Video)) { // a slot sharer: its own output, and no frame count or report
         if (ByteSink* out = outputOf(s.Video)) out->payload(chunk, length, s.Video.key(), s.Times);
@@ -94,7 +95,7 @@ void PayloadRouter::video(const ParserState& s, const std::uint8_t* chunk, std::
 }
 
 void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
-    notePts(s, s.Audio.Record);
+    noteChunk(s, s.Audio.Record, length);
     searchProperties(s.Audio.Record, chunk, length);
     const int slot = s.Audio.Slot;
     // The detail report is the slot owner's; a stream sharing the slot is written all the same.
@@ -111,14 +112,14 @@ void PayloadRouter::audio(const ParserState& s, const std::uint8_t* chunk, std::
 void PayloadRouter::mpegAudio(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
     const StreamRef& stream = s.MpegAudio;
     if (stream.Record < 0) return;
-    notePts(s, stream.Record);
+    noteChunk(s, stream.Record, length);
     searchProperties(stream.Record, chunk, length);
     if (ReadPass) return;
     if (ByteSink* out = outputOf(stream)) out->payload(chunk, length, stream.key(), s.Times);
 }
 
 bool PayloadRouter::subpicture(const ParserState& s, const std::uint8_t* chunk, std::size_t length) {
-    notePts(s, s.Sub.Record);
+    noteChunk(s, s.Sub.Record, length);
     // A packet with a time stamp starts a unit: its first bytes say its layout (the read pass
     // has taken PendingPts by now).
     if (s.Sub.Record >= 0 && s.Times.Pts) {

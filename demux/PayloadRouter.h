@@ -40,7 +40,8 @@ private:
     // the slot (one that shares it). Null for none, and always in the read pass.
     ByteSink* outputOf(const StreamRef& stream) const;
     void writeAudio(ByteSink& out, const ParserState& s, const std::uint8_t* chunk, std::size_t length);
-    void notePts(const ParserState& s, int record);
+    // The chunk's bytes and its packet's time stamp in the stream's record.
+    void noteChunk(const ParserState& s, int record, std::size_t length);
     // The stream's header, searched in its first chunks only.
     void searchProperties(int record, const std::uint8_t* chunk, std::size_t length) {
         if (static_cast<std::size_t>(record) < Scanners.size() && Scanners[static_cast<std::size_t>(record)].done()) return;

@@ -34,6 +34,9 @@ struct StreamRecord {
     Ticks LargestPtsStep;
     // Frames counted for this stream in the pass (video owning a slot only).
     std::uint32_t Frames = 0;
+    // Bytes of its payload the pass met (what a demux pass hands its output): against the bytes
+    // the pass read, its share of the source, by which room for its output is set aside.
+    std::uint64_t PayloadBytes = 0;
     std::optional<Vc1Details> Vc1;
     std::optional<DolbyHeader> Dolby;
     std::optional<LpcmDetails> Lpcm;

@@ -30,6 +30,8 @@ public:
     void lpcmFormat(const LpcmDetails& format) override;
     void write(const std::uint8_t* data, std::size_t n) override;
     void close() override;
+    // Room for the samples as they came; their WAV layout may take a little more or less.
+    void reserve(std::uint64_t bytes) override { File.reserve(bytes); }
 
     const std::string& path() const { return File.path(); }
     bool isWav() const { return Format.has_value(); }

@@ -1,5 +1,6 @@
 #include "SubtitlePictures.h"
 
+#include "ClockText.h"
 #include "SubpictureColours.h"
 #include "Ticks.h"
 
@@ -43,14 +44,7 @@ std::vector<std::uint8_t> pngOf(const SubpictureImage& image, const DvdClut& clu
 #endif
 }
 
-std::string subtitleTime(std::uint32_t ticks) {
-    const auto ms = static_cast<std::uint64_t>(Ticks(ticks).truncatedMs());
-    char text[32];
-    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu.%03llu", static_cast<unsigned long long>(ms / 3600000),
-                  static_cast<unsigned long long>(ms / 60000 % 60), static_cast<unsigned long long>(ms / 1000 % 60),
-                  static_cast<unsigned long long>(ms % 1000));
-    return text;
-}
+std::string subtitleTime(std::uint32_t ticks) { return clockText(Ticks(ticks).truncatedMs()); }
 
 std::string SubtitlePictures::add(const SubpictureImage& image, std::uint32_t start, std::optional<std::uint32_t> stop) {
     const std::vector<std::uint8_t> png = pngOf(image, Clut);

@@ -1,5 +1,6 @@
 #include "VobSubWriter.h"
 
+#include "ClockText.h"
 #include "SubpictureColours.h"
 #include "Ticks.h"
 
@@ -111,13 +112,9 @@ std::string VobSubWriter::indexText() const {
     // The stream carries no language: "--" reads as undetermined.
     text += "id: --, index: " + std::to_string(Index) + "\n";
     for (const Entry& entry : Entries) {
-        const auto ms = static_cast<std::uint64_t>(Ticks(entry.Pts).truncatedMs());
-        char line[96];
-        std::snprintf(line, sizeof line, "timestamp: %02llu:%02llu:%02llu:%03llu, filepos: %09llx\n",
-                      static_cast<unsigned long long>(ms / 3600000), static_cast<unsigned long long>(ms / 60000 % 60),
-                      static_cast<unsigned long long>(ms / 1000 % 60), static_cast<unsigned long long>(ms % 1000),
-                      static_cast<unsigned long long>(entry.FilePos));
-        text += line;
+        char filePos[32];
+        std::snprintf(filePos, sizeof filePos, "%09llx", static_cast<unsigned long long>(entry.FilePos));
+        text += "timestamp: " + clockText(Ticks(entry.Pts).truncatedMs(), ':') + ", filepos: " + filePos + "\n";
     }
     return text;
 }

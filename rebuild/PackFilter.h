@@ -29,6 +29,11 @@ public:
     // box is not ticked (or it has no box of its own), or no unique id is left for it. A
     // stream the detection run did not find is kept. A kept id gets its new id on its first packet.
     bool leavesOut(CodeSpace space, std::uint8_t id) { return dropped(space, id); }
+    // Whether the boxes or the choice leave out a stream the last engine pass found (before a new
+    // id is looked for it); nothing is noted.
+    bool leftOutByChoice(const StreamRecord& stream) const {
+        return chosenAway(stream.Entry, stream.Entry->Space, stream.Code);
+    }
 
     // Packs whose first packet is not where their pack header puts it, or packets cut off
     // before the bytes the filter reads: copied unchanged.

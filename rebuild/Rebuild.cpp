@@ -3,6 +3,7 @@
 #include "FolderPaths.h"
 #include "PackFilter.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korvath {
@@ -23,6 +24,16 @@ PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& cop
         host.Log.log(std::to_string(filter.oddPacks()) + " packs of " + fileNamePart(source.path()) +
                      " do not have their first packet where their pack header puts it: copied unchanged.");
     return end;
+}
+
+std::uint64_t copyRoom(const RebuildHost& host, std::uint64_t sourceBytes) {
+    if (host.Tables.BytesRead == 0) return 0;
+    Renumbering unused; // the probe renumbers nothing
+    const PackFilter probe(host.Tables, host.Boxes, unused, host.Log, host.Choice);
+    std::uint64_t leftOut = 0;
+    for (const StreamRecord& record : host.Tables.Streams)
+        if (probe.leftOutByChoice(record)) leftOut += record.PayloadBytes;
+    return sourceBytes - std::min(sourceBytes, shareOfBytes(leftOut, host.Tables.BytesRead, sourceBytes));
 }
 
 void reserveUnchangedIds(const EngineState& tables, Renumbering& numbering) {

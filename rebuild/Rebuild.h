@@ -42,6 +42,12 @@ struct RebuildHost {
 // caller; the copy keeps every pack handed to it before the error. Returns how the pass ended.
 PassEnd rebuildCopy(const RebuildHost& host, SourceReader& source, ByteSink& copy, Renumbering& numbering);
 
+// The room to set aside for a copy of sourceBytes (ByteSink::reserve): those bytes less the share
+// of them the last engine pass found in the payload of the streams the copy leaves out; 0 when
+// that pass read nothing. The packs' headers and padding of those streams are not counted, so the
+// room is a little more than the copy takes.
+std::uint64_t copyRoom(const RebuildHost& host, std::uint64_t sourceBytes);
+
 // Ids the copy carries unchanged that renumbered streams could otherwise take: those of the
 // streams in the slot tables that no row renumbers (Dolby Digital Plus 0xC9-0xCF, subpictures
 // 0x30-0x3F).

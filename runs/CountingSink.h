@@ -28,6 +28,7 @@ public:
     void release() override { Target.release(); }
     void lpcmFormat(const LpcmDetails& format) override { Target.lpcmFormat(format); }
     void close() override { Target.close(); }
+    void reserve(std::uint64_t bytes) override { Target.reserve(bytes); }
 
     std::uint64_t bytes() const { return Bytes; }
 

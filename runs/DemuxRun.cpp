@@ -6,6 +6,7 @@
 #include "LpcmWavFile.h"
 #include "OutputFolder.h"
 #include "OutputNames.h"
+#include "OutputRoom.h"
 #include "PieceSink.h"
 #include "RunEnding.h"
 #include "RunInputs.h"
@@ -218,6 +219,7 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
         OutputSet outputs;
         OutputPaths paths;
         RunTimeLine timeLine; // the streams' shared view of where the passes are
+        const std::uint64_t runBytes = detection ? bytesToRead(passRanges) : 0; // for the outputs' room
         const std::string& base = request.OutputBase;
         // The output of one stream of a chosen box, under the given caption; the stream is null
         // for the slot's owner.
@@ -261,6 +263,8 @@ DemuxOutcome demux(const RunHost& host, const DemuxRequest& request) {
                 }
                 host.Log.log("Creating " + name);
             }
+            if (const StreamRecord* stream = sharer ? sharer : slotOwner(detection, group, box))
+                out->reserve(shareOfBytes(stream->PayloadBytes, detection->BytesRead, runBytes));
             if (sharer) {
                 const StreamKey key{sharer->Entry->Space, sharer->Code};
                 outputs.setStream(key, out);

@@ -20,6 +20,11 @@ void PieceSink::writeHeld(const std::uint8_t* data, std::size_t n) {
     Given += n;
 }
 
+void PieceSink::reserve(std::uint64_t bytes) {
+    Room = bytes;
+    Current->reserve(bytes > Given ? bytes - Given : 0);
+}
+
 void PieceSink::lpcmFormat(const LpcmDetails& format) {
     Lpcm = format;
     Current->lpcmFormat(format);
@@ -34,6 +39,7 @@ void PieceSink::payload(const std::uint8_t* data, std::size_t n, const StreamKey
             Done.push_back(std::move(Current));
             Current = std::move(next);
             if (Lpcm) Current->lpcmFormat(*Lpcm);
+            if (Room > Given) Current->reserve(Room - Given);
             OutputPiece& piece = Pieces.emplace_back();
             piece.Path = std::move(path);
             piece.FirstPts = *times.Pts;

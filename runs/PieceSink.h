@@ -33,6 +33,8 @@ public:
     void release() override { Current->release(); }
     void lpcmFormat(const LpcmDetails& format) override;
     void close() override { Current->close(); }
+    // Room for the whole stream; each new piece sets aside what the pieces before did not take.
+    void reserve(std::uint64_t bytes) override;
 
     // Every piece so far, the first one too, with the bytes each was given.
     const std::vector<OutputPiece>& pieces() const { return Pieces; }
@@ -46,6 +48,7 @@ private:
     TimeLineWatch Watch;
     std::optional<LpcmDetails> Lpcm; // handed on to each new piece
     std::uint64_t Given = 0;         // bytes, every piece's
+    std::uint64_t Room = 0;          // reserved for the whole stream
     const bool TrimOverlaps;
     std::optional<Pts32> TrimUntil;  // while an overlap is taken out: where the piece before ends
 };

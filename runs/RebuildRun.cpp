@@ -6,6 +6,7 @@
 #include "DemuxRun.h"
 #include "NativeFile.h"
 #include "OutputNames.h"
+#include "OutputRoom.h"
 #include "PackedSource.h"
 #include "Rebuild.h"
 #include "RunEnding.h"
@@ -46,6 +47,9 @@ RebuildOutcome rebuild(const RunHost& host, const RebuildRequest& request) {
         OutputFile copy(partName);
         CountingSink counted(copy);
         host.Log.log("Creating " + copyName);
+        const RebuildHost pass{host.Log, host.Control, *request.Tables, *request.Boxes, host.Format, request.Choice,
+                               request.Stop};
+        copy.reserve(copyRoom(pass, bytesToRead(passRanges)));
 
         // An error or a Cancel leaves the copy under its partial name, said with its size; an
         // earlier copy keeps its name and its bytes.
@@ -55,8 +59,6 @@ RebuildOutcome rebuild(const RunHost& host, const RebuildRequest& request) {
         PassEnd end = PassEnd::Completed;
         try {
             host.Log.showState(PassState::WritingEvo);
-            const RebuildHost pass{host.Log, host.Control, *request.Tables, *request.Boxes, host.Format, request.Choice,
-                                   request.Stop};
             for (std::size_t i = 0; i < passRanges.size(); ++i) {
                 const SourceRange& range = passRanges[i];
                 if (i > 0) {

@@ -36,6 +36,8 @@ TEST(ClockText, FieldsCarriesAndRoundings) {
     // The ends of the range: no overflow in taking the distance from zero.
     EXPECT_EQ(clockText(std::numeric_limits<std::int64_t>::max()), "2562047788015:12:55.807");
     EXPECT_EQ(clockText(std::numeric_limits<std::int64_t>::min()), "-2562047788015:12:55.808");
+    // The VobSub index writes a colon before the milliseconds.
+    EXPECT_EQ(clockText(3723004, ':'), "01:02:03:004");
 }
 
 } // namespace

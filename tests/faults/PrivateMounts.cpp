@@ -41,6 +41,10 @@ bool PrivateMount::mountSmallDisk(const std::filesystem::path& folder, std::size
     return mount("korvath-test", folder, "tmpfs", 0, "size=" + std::to_string(bytes));
 }
 
+bool PrivateMount::mountRamDisk(const std::filesystem::path& folder) {
+    return mount("korvath-test", folder, "ramfs", 0, {});
+}
+
 bool PrivateMount::mountReadOnly(const std::filesystem::path& folder) {
     if (!mount(folder.c_str(), folder, nullptr, MS_BIND, {})) return false;
     // A bind mount takes the read-only flag only on a remount.
