@@ -622,8 +622,9 @@ TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
                 EXPECT_NE(track["appended"][k].get<std::string>().find(reported[i].Parts[k]), std::string::npos);
                 EXPECT_NEAR(track["appended_sync_ms"][k].get<int>(), reported[i].LaterMs[k], 1);
             }
-            if (std::string(muxer) == "onepass")
+            if (std::string(muxer) == "onepass") {
                 EXPECT_EQ(track["file"], (set / (i == 3 || i == 4 ? "VTS_01_2.VOB" : "VTS_01_1.VOB")).string());
+            }
         }
 
         const LaterStreamTimes times;
