@@ -151,7 +151,12 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
             }
         }
     } catch (const mux::MuxError& error) {
+        // The demux run's outputs were the writer's tracks, no files: the partial file is named.
+        Incomplete.clear();
         throw std::runtime_error(error.what());
+    } catch (...) {
+        Incomplete.clear();
+        throw;
     }
     if (result.Cancelled) {
         std::error_code ignored;
