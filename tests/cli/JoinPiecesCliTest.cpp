@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -200,42 +201,39 @@ TEST(JoinPiecesCli, TheMatroskaFixturesAreCutNowhere) {
 
 // The first file's commentary starts 300 ms late and so runs 300 ms into the second file's. mkvmerge
 // keeps what a negative --sync of an appended file moves back (both pieces' frames would play over
-// the overlap, interleaved): the later piece's packets there are left out instead.
+// the overlap, interleaved): the later piece's packets there are left out instead. In one pass the
+// first file's commentary makes way for the second's at the second's first frame. Either way no
+// frame plays over another and the second file's commentary plays at its own time.
 TEST(JoinPiecesCli, AnOverlapAtTheJoinIsTrimmed) {
     if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
     constexpr double Frame = 0.032;
-    TempFolder folder;
-    const fs::path out = folder.file("early.mkv");
-    const JoinSaid said = makeLateCommentary(folder, -300, out, "mkvmerge");
-    EXPECT_NEAR(said.Ms, 300, 35);
-    EXPECT_NEAR(said.GoesOn, 0.3 + 1.6, 0.1) << "where the first file's commentary ends, to within a packet";
+    const struct {
+        const char* Muxer;
+        double GoesOn, Within;
+        const char* Where;
+        std::optional<double> SecondFrom; // where the second file's first frame plays, when the first's make way
+    } cases[] = {
+        {"mkvmerge", 0.3 + 1.6, 0.1, "where the first file's commentary ends, to within a packet", std::nullopt},
+        {"onepass", 1.6, 0.001, "where the second file's commentary begins", 1.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Muxer);
+        TempFolder folder;
+        const fs::path out = folder.file("early.mkv");
+        const JoinSaid said = makeLateCommentary(folder, -300, out, c.Muxer);
+        EXPECT_NEAR(said.Ms, 300, 35);
+        EXPECT_NEAR(said.GoesOn, c.GoesOn, c.Within) << c.Where;
 
-    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
-    ASSERT_GT(commentary.size(), 20u);
-    EXPECT_NEAR(commentary.front(), 0.3, Frame);
-    for (std::size_t i = 1; i < commentary.size(); ++i)
-        ASSERT_GT(commentary[i] - commentary[i - 1], Frame - 0.002) << "no frame over another, packet " << i;
-    EXPECT_NEAR(commentary.back(), main.back(), Frame) << "the second file's commentary at its own time: no drift";
-}
-
-// The same overlap made in one pass: the first file's commentary makes way for the second's at
-// the second's first frame, so no frame plays over another and the second's plays at its own time.
-TEST(JoinPiecesCli, InOnePassAnOverlapAtTheJoinIsTrimmedAtTheLaterSidesFirstFrame) {
-    if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
-    constexpr double Frame = 0.032;
-    TempFolder folder;
-    const fs::path out = folder.file("early.mkv");
-    const JoinSaid said = makeLateCommentary(folder, -300, out, "onepass");
-    EXPECT_NEAR(said.Ms, 300, 1);
-    EXPECT_NEAR(said.GoesOn, 1.6, 0.001) << "where the second file's commentary begins";
-
-    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
-    ASSERT_GT(commentary.size(), 20u);
-    EXPECT_NEAR(commentary.front(), 0.3, 0.001);
-    for (std::size_t i = 1; i < commentary.size(); ++i)
-        ASSERT_GT(commentary[i] - commentary[i - 1], Frame - 0.002) << "no frame over another, packet " << i;
-    EXPECT_NEAR(*std::find_if(commentary.begin(), commentary.end(), [](double t) { return t > 1.59; }), 1.6, 0.001);
-    EXPECT_NEAR(commentary.back(), main.back(), 0.001) << "the second file's commentary at its own time";
+        const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
+        ASSERT_GT(commentary.size(), 20u);
+        EXPECT_NEAR(commentary.front(), 0.3, Frame);
+        for (std::size_t i = 1; i < commentary.size(); ++i)
+            ASSERT_GT(commentary[i] - commentary[i - 1], Frame - 0.002) << "no frame over another, packet " << i;
+        if (c.SecondFrom) {
+            EXPECT_NEAR(*std::find_if(commentary.begin(), commentary.end(), [](double t) { return t > 1.59; }), *c.SecondFrom, 0.001);
+        }
+        EXPECT_NEAR(commentary.back(), main.back(), Frame) << "the second file's commentary at its own time: no drift";
+    }
 }
 
 } // namespace
