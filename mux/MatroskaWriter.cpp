@@ -59,8 +59,8 @@ struct MatroskaWriter::State {
         ExtradataFinder Extradata;
         AVStream* Stream = nullptr;
         std::optional<Ticks> LastDts;
+        std::uint64_t Frames = 0;  // written
         std::uint64_t Dropped = 0; // by the muxer: before the file's start, or decoded before the frame before
-        TrackTally Tally;
         std::string Label; // "track 2 (E-AC-3)"
     };
 
@@ -141,13 +141,10 @@ MatroskaWriter::~MatroskaWriter() {
     avformat_free_context(S->Context);
 }
 
-const TrackTally& MatroskaWriter::tally(std::size_t track) const {
-    State::Track& t = S->Tracks.at(track);
+TrackTally MatroskaWriter::tally(std::size_t track) const {
+    const State::Track& t = S->Tracks.at(track);
     const TrackPlacement& placed = S->Line->placement(track);
-    t.Tally.First = placed.First;
-    t.Tally.FirstPart = placed.FirstPart;
-    t.Tally.Dropped = t.Dropped + placed.LeftOut;
-    return t.Tally;
+    return {t.Frames, t.Dropped + placed.LeftOut, placed.First, placed.FirstPart};
 }
 
 const std::vector<TimeLineEvent>& MatroskaWriter::timeLineEvents() const { return S->Line->events(); }
@@ -320,7 +317,7 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
     const int result = av_interleaved_write_frame(Context, packet);
     av_packet_free(&packet);
     check(result, "writing a frame of " + track.Label);
-    ++track.Tally.Frames;
+    ++track.Frames;
     End = std::max(End, frame.Pts + frame.Frame.Duration);
 }
 

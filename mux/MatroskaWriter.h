@@ -61,7 +61,7 @@ public:
     // Writes what is held, the chapters and the index. Throws MuxError.
     void finish();
 
-    const TrackTally& tally(std::size_t track) const;
+    TrackTally tally(std::size_t track) const;
     // What the joins and jumps of the time stamps did, on the title's clock.
     const std::vector<TimeLineEvent>& timeLineEvents() const;
     // Where the title's 0 lies in the file: how far the earliest frame plays before it.
