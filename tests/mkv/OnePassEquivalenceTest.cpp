@@ -197,7 +197,8 @@ TEST(OnePassEquivalence, TheOnePassFileHasTheTracksTimesAndFramesOfTheMkvmergeFi
             const double largest = compareTimes(oneTimes[i], twoTimes[i], within, known);
             std::cout << "[ table    ] " << disc.Name << " | " << track["type"].get<std::string>() << " " << codec << " | frames "
                       << oneTimes[i].size() << (oneTimes[i].size() == twoTimes[i].size() ? " equal" : " / " + std::to_string(twoTimes[i].size()))
-                      << " | largest difference " << largest * 1000 << " ms" << (known ? " beyond the known one" : "") << "\n";
+                      << " | largest difference " << std::round(largest * 1e4) / 10 << " ms" << (known ? " beyond the known one" : "")
+                      << "\n";
         }
 
         const test::ToolRun info = test::runTool({"mkvinfo", one.string()});
