@@ -138,7 +138,7 @@ std::string MkvRounds::runRound(int round) {
 std::string MkvRounds::jobRun() {
     primeWrites();
     FolderPeak peak(JobFolder);
-    const ProcessResult run = runProgram({*Cli, "mkv", Feature.Path, "-o", JobOutput}, true);
+    const ProcessResult run = runProgram({*Cli, "mkv", "--muxer", "mkvmerge", Feature.Path, "-o", JobOutput}, true);
     const std::uint64_t peakBytes = peak.stop();
     stopIfInterrupted();
     const std::int64_t mkvBytes = fileSize(JobOutput);
