@@ -334,9 +334,10 @@ std::variant<Request, int> parseCommandLine(int argc, const char* const* argv) {
     mkv->add_flag("--accept-short", request.AcceptShort,
                   "Let a file more than a second shorter than the title (a cut or damaged source) pass the check");
     mkv->add_option_function<std::string>(
-           "--muxer", [&request](const std::string& muxer) { request.OnePass = muxer == "onepass"; },
-           "Who writes the file: mkvmerge from the demuxed streams (default), or onepass: Korvath's own writer "
-           "straight from the disc, no work folder")
+           "--muxer", [&request](const std::string& muxer) { request.Muxer = muxer; },
+           "Who writes the file: onepass, Korvath's own writer straight from the disc, no work folder (the default "
+           "where it is built; a title with secondary clips goes to mkvmerge), or mkvmerge from the demuxed streams "
+           "(the Windows build's only one)")
         ->check(CLI::IsMember({"mkvmerge", "onepass"}))
         ->type_name("mkvmerge|onepass");
     mkv->add_option("--lang", languages, "Default tracks by these languages, in order: en,de")

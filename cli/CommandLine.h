@@ -36,7 +36,7 @@ struct Request {
     bool DryRun = false;                     // mkv --dry-run
     bool KeepTemp = false;                   // mkv --keep-temp
     bool AcceptShort = false;                // mkv --accept-short
-    bool OnePass = false;                    // mkv --muxer onepass
+    std::string Muxer;                       // mkv --muxer mkvmerge|onepass; empty: the build's default
     std::vector<std::string> Languages;      // mkv --lang en,de
     int Angle = 1;                           // mkv --angle N: a DVD title's angle
     bool AllTitles = false;                  // mkv --all: a file per title of at least MinLength

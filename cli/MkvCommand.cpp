@@ -32,6 +32,7 @@ ordered_json reportJson(const mkv::MkvResult& result, bool dryRun) {
         }
         tracks.push_back({{"kind", mkv::trackTypeName(track.Kind)},
                           {"file", track.Path},
+                          {"stream", track.Stream},
                           {"appended", appended},
                           {"appended_sync_ms", appendedSync},
                           {"name", track.Name},
@@ -165,7 +166,9 @@ int runMkvCommand(const Request& request, ConsoleLog& log, InterruptControl& con
     control.OnInterrupt = [&job] { job.cancel(); };
     mkv::MkvRequest mkvRequest{request.Source, request.Title, request.Angle, request.MkvOutput, request.DryRun, request.KeepTemp,
                                request.Languages, request.AcceptShort,
-                               request.OnePass ? mkv::Muxer::OnePass : mkv::Muxer::Mkvmerge};
+                               request.Muxer.empty() ? std::nullopt
+                               : request.Muxer == "onepass" ? std::optional(mkv::Muxer::OnePass)
+                                                            : std::optional(mkv::Muxer::Mkvmerge)};
     const auto finish = [bar](int status) {
         if (bar) bar->clear();
         return status;

@@ -96,6 +96,7 @@ DvdTitleSource dvdTitleSource(const DvdDisc& disc, std::size_t index, int angle)
     source.Palette = title.Palette;
     const std::vector<DvdCell> cells = cellsOfAngle(title, angle);
     for (const DvdCell& cell : cells) {
+        if (cell.NewTimeLine && &cell != &cells.front()) source.TimeLineStarts.push_back(source.Duration);
         source.Duration += cell.Duration;
         for (const SourceRange& range : cell.Ranges) {
             source.Ranges.push_back(range);

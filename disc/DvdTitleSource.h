@@ -22,6 +22,9 @@ struct DvdTitleSource {
     SourceRanges Ranges;            // the angle's cells in play order
     std::vector<std::string> Files; // the VOB files the ranges read, then VIDEO_TS.IFO and the set's IFO
     Ticks Duration;                 // of the angle's cells
+    // Where each cell that starts a new time line (after the first cell) begins in the title:
+    // the cells' durations before it.
+    std::vector<Ticks> TimeLineStarts;
     XplTitle Title;                 // named FileBase; a track per stream the chain maps; the chapters
     std::array<Rgba, 16> Palette{};
     // For the log: each cell that starts a new time line, each subtitle shape left out, the

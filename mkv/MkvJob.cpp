@@ -249,12 +249,18 @@ std::optional<PassOutcome> MkvJob::detectPart(const std::string& source, const s
 }
 
 RunSummary MkvJob::demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
-                                 std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd) {
+                                 std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd,
+                                 const std::function<void()>& atJoin) {
     const runs::RunHost host{Log, Control, Format, Eng};
     runs::DemuxRequest request;
     request.Source = partRanges(source, dvd);
     if (!dvd && namesFirstOfPair(fileNamePart(source))) request.Source.push_back(SourceRange::wholeFile(secondPartPath(source)));
-    request.ContinueInto = [this](const SourceRange& part) { return ContinueSecondEvo && fileExists(part.Path); };
+    request.ContinueInto = [this, dvd, &atJoin](const SourceRange& part) {
+        const bool goesOn = ContinueSecondEvo && fileExists(part.Path);
+        // A DVD title's cells go on across its VOB files; a split feature's second file is a join.
+        if (goesOn && !dvd && atJoin) atJoin();
+        return goesOn;
+    };
     request.Inputs = dvd ? dvd->Files : std::vector<std::string>{source};
     if (Playlist) request.Inputs.push_back(Playlist->path()); // the disc's playlist is no output either
     request.Boxes = Streams.boxes();
@@ -320,11 +326,12 @@ DemuxedParts MkvJob::demuxParts(const TitleToMake& title, const std::string& wor
 }
 
 MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, const DemuxedParts& parts,
-                        const std::string& output, const std::string& workFolder, std::optional<std::int64_t> madeMs) const {
+                        const std::string& output, const std::string& workFolder, std::optional<std::int64_t> madeMs,
+                        bool writerPlaces) const {
     MuxPlan plan;
     const XplTitle* title = parts.Title ? &*parts.Title : nullptr;
-    std::vector<std::string> notes;
-    plan.Tracks = planTracks(parts.Runs, title, notes);
+    std::vector<std::string> notes, placements;
+    plan.Tracks = planTracks(parts.Runs, title, notes, writerPlaces ? &placements : nullptr);
     addAfterAudio(plan.Tracks, secondaryTracks(parts.Secondary, notes));
     for (const std::string& note : notes) Log.log(note);
     if (plan.Tracks.empty()) throw std::runtime_error("no stream was written: nothing to mux");
@@ -338,7 +345,7 @@ MuxPlan MkvJob::planMux(const MkvRequest& request, const TitleToMake& toMake, co
         if (!plan.Chapters.empty() && !workFolder.empty()) plan.ChaptersFile = withFolderSeparator(workFolder) + "chapters.xml";
     }
     std::vector<std::string> moved;
-    moveTracksPastLead(plan, moved);
+    if (!writerPlaces) moveTracksPastLead(plan, moved);
     for (const std::string& note : moved) Log.log(note);
     plan.TitleMs = toMake.LengthMs;
     // The languages as mkvmerge takes them before the default tracks are chosen by them.
@@ -438,6 +445,23 @@ bool MkvJob::checkAndName(MkvResult& result, const std::string& output, const st
     return true;
 }
 
+bool MkvJob::mkvmergeReady() {
+    // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
+    // interrupt ends the job, not the check.
+    bool said = false;
+    try {
+        said = requireMkvmerge([this] { return stopAsked(); });
+    } catch (const std::runtime_error&) {
+        if (!stopAsked()) throw;
+    }
+    if (!said) {
+        if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
+        return false;
+    }
+    MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
+    return !stopAsked();
+}
+
 MkvResult MkvJob::run(const MkvRequest& request) {
     // However the job ends, the status bar says "Ready" again, as after every run.
     struct ReadyAtEnd {
@@ -454,34 +478,30 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     PartTitle.reset();
     if (request.Writer == Muxer::OnePass && !hasOnePassWriter())
         throw std::runtime_error("this build has no one-pass Matroska writer: use --muxer mkvmerge");
-    // The one-pass path needs no mkvmerge; its check uses it when it is there.
-    if (request.Writer == Muxer::Mkvmerge) {
-        // A Ctrl-C at a terminal reaches mkvmerge too, which then ends without its version: the
-        // interrupt ends the job, not the check.
-        bool said = false;
-        try {
-            said = requireMkvmerge([this] { return stopAsked(); });
-        } catch (const std::runtime_error&) {
-            if (!stopAsked()) throw;
-        }
-        if (!said) {
-            if (!stopAsked()) throw std::runtime_error("mkvmerge --version was interrupted");
-            MkvResult result;
-            result.Cancelled = true;
-            return result;
-        }
+    // A dry run writes the mkvmerge path's options file, whichever path is asked for.
+    bool onePass = request.Writer.value_or(defaultMuxer()) == Muxer::OnePass && !request.DryRun;
+    const auto cancelled = [] {
+        MkvResult result;
+        result.Cancelled = true;
+        return result;
+    };
+    // The one-pass path needs no mkvmerge; its check uses it when it is there, and so does the
+    // plan, for the languages it reads back.
+    if (!onePass && !mkvmergeReady()) return cancelled();
+    if (onePass && mkvmergeInstalled()) {
         MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
-        if (stopAsked()) {
-            MkvResult result;
-            result.Cancelled = true;
-            return result;
-        }
+        if (stopAsked()) return cancelled();
     }
     const TitleToMake title = titleToMake(request);
+    if (onePass && !title.Secondary.empty()) {
+        if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
+        Log.log("The title has secondary clips, which the one-pass path does not write: mkvmerge makes the file");
+        onePass = false;
+        if (!mkvmergeReady()) return cancelled();
+    }
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
     makeOutputFolder(folderPart(output));
-    const bool onePass = request.Writer == Muxer::OnePass && !request.DryRun;
     checkFreeSpace(folderPart(output), neededSpace(filesRead(title), onePass ? 1 : 2));
     if (onePass) return makeInOnePass(request, title, output);
     const std::string workFolder = workFolderFor(output);

@@ -36,6 +36,8 @@ enum class Muxer { Mkvmerge, OnePass };
 
 // Whether this build has the one-pass writer.
 bool hasOnePassWriter();
+// The path a job takes unless asked for the other: one pass where the writer is built.
+inline Muxer defaultMuxer() { return hasOnePassWriter() ? Muxer::OnePass : Muxer::Mkvmerge; }
 
 struct MkvRequest {
     std::string Input;                 // a disc folder, VPLST000.XPL or a source
@@ -46,7 +48,9 @@ struct MkvRequest {
     bool KeepTemp = false;             // keep the work folder after a success
     std::vector<std::string> Languages; // the order of languages for the default tracks
     bool AcceptShort = false;          // a file more than a second shorter than the title passes the check
-    Muxer Writer = Muxer::Mkvmerge;    // which path makes the file
+    // Which path makes the file; none: defaultMuxer(), and a title with secondary clips, which
+    // the one-pass path does not write, goes the mkvmerge path.
+    std::optional<Muxer> Writer;
 };
 
 struct MkvResult {
@@ -136,12 +140,16 @@ private:
                                           std::optional<std::size_t> title, std::stop_token stop,
                                           const disc::DvdTitleSource* dvd = nullptr);
     using SinkMaker = std::function<std::unique_ptr<ByteSink>(const runs::OutputTarget&)>;
+    // atJoin: called where the run goes on into a split feature's second file.
     RunSummary demuxDetected(const std::string& source, const std::string& folder, const PassOutcome& detection,
-                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr);
-    // madeMs: how long the file made lasts; none: the demuxed parts' length.
+                             std::stop_token stop, const SinkMaker& makeSink, const disc::DvdTitleSource* dvd = nullptr,
+                             const std::function<void()>& atJoin = {});
+    // madeMs: how long the file made lasts; none: the demuxed parts' length. writerPlaces: the
+    // one-pass writer places the tracks on the title's time line itself (and says where), so the
+    // plan neither moves them past a lead nor says where mkvmerge would put them.
     MuxPlan planMux(const MkvRequest& request, const TitleToMake& title, const DemuxedParts& parts,
                     const std::string& output, const std::string& workFolder,
-                    std::optional<std::int64_t> madeMs = std::nullopt) const;
+                    std::optional<std::int64_t> madeMs = std::nullopt, bool writerPlaces = false) const;
     // The one-pass path: the parts' detection runs, the plan, then one demux pass per part into
     // the Matroska writer, the check and the rename; no work folder.
     MkvResult makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output);
@@ -158,6 +166,8 @@ private:
     // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
     // mkvmerge runs, between the stages, and last right before the file takes its name.
     bool stopAsked();
+    // mkvmerge said its version and its languages were read: false when an interrupt came first.
+    bool mkvmergeReady();
 
     MessageLog& Log;
     PassControl& Control;

@@ -27,7 +27,8 @@ constexpr const char* trackTypeName(TrackKind kind) { return groupInfo(static_ca
 using korvath::TrackFlags;
 
 // A later part of a track's stream, appended to it; SyncMs moves it on past the parts the stream
-// is missing from (appended parts otherwise go on from the track's own last time stamp).
+// is missing from (appended parts otherwise go on from the track's own last time stamp). Made in
+// one pass: the part's source, and the gap its time stamps left, kept.
 struct AppendedPart {
     std::string Path;
     std::int64_t SyncMs = 0;
@@ -36,7 +37,9 @@ struct AppendedPart {
 
 struct MuxTrack {
     TrackKind Kind = TrackKind::Video;
-    std::string Path;        // the file mkvmerge reads (one track, id 0)
+    std::string Path;        // the file mkvmerge reads (one track, id 0); made in one pass: the
+                             // source the stream is read from (its first part's)
+    std::string Stream;      // the stream as the log and demux --json name it (its caption)
     std::string Name;        // the track name; empty: none
     std::string Language;    // a BCP 47 tag ("en"); empty: none given
     std::optional<std::string> DefaultDuration; // video: "24000/1001p"

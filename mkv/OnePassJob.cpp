@@ -5,12 +5,11 @@
 #include "FolderPaths.h"
 #include "MatroskaWriter.h"
 #include "NativeFile.h"
+#include "OnePassPlacements.h"
 #include "OnePassPlan.h"
-#include "PartTimes.h"
 #include "StreamJoins.h"
 #include "TrackPlan.h"
 
-#include <cmath>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -59,8 +58,6 @@ bool hasOnePassWriter() { return true; }
 MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& title, const std::string& output) {
     MkvResult result;
     result.Output = output;
-    if (!title.Secondary.empty())
-        throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
     const disc::DvdTitleSource* dvd = title.Dvd ? &*title.Dvd : nullptr;
     // The tracks are declared before the first payload: every part's detection run first.
     DemuxedParts detected;
@@ -75,17 +72,27 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
         detected.Runs.push_back(asIfWritten(Summary));
     }
     detected.Title = PartTitle;
-    result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0));
+    result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0), true);
     std::map<std::string, const StreamSummary*> streamOf;
     for (const RunSummary& part : detected.Runs)
         for (const StreamSummary& stream : part.Streams) streamOf.try_emplace(muxableFile(stream, part), &stream);
     std::vector<mux::TrackProperties> tracks;
+    std::vector<const StreamSummary*> detectedStreams; // each track's, as its part's detection run found it
     std::map<std::string, std::size_t> trackOf; // by plannedStreamName()
+    bool dvdColours = false;
     for (const MuxTrack& track : result.Plan.Tracks) {
         const StreamSummary& stream = *streamOf.at(track.Path);
         trackOf[plannedStreamName(stream.Record)] = tracks.size();
         tracks.push_back(trackProperties(track, stream));
+        detectedStreams.push_back(&stream);
+        // A DVD title's subtitles show in its own colours, as the mkvmerge path's indexes name them.
+        if (dvd && tracks.back().Coding == mux::StreamCoding::VobSubSubpicture) {
+            tracks.back().Palette = dvd->Palette;
+            dvdColours = true;
+        }
     }
+    if (dvdColours)
+        Log.log("The subtitles take the palette of title " + std::to_string(dvd->Number) + " from " + fileNamePart(dvd->Files.back()));
 
     // The writer's file is made here, empty, so a link of its name is refused, not followed.
     NativeFile::createForWriting(result.Plan.Output).close();
@@ -93,6 +100,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
     std::vector<RunSummary> demuxed;
     try {
         mux::MatroskaWriter writer(result.Plan.Output, std::move(tracks), segmentOf(result.Plan));
+        if (dvd) writer.timeLinesStartAt(dvd->TimeLineStarts);
         for (std::size_t i = 0; i < title.Parts.size(); ++i) {
             const SourcePart& part = title.Parts[i];
             ContinueSecondEvo = part.Continues;
@@ -105,11 +113,8 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                 result.Cancelled = true;
                 break;
             }
-            if (i > 0) {
-                const std::vector<double> starts = partStartTicks(demuxed);
-                const double at = starts.back() + partLengthTicks(demuxed.back());
-                writer.beginPart({Ticks(std::llround(at)), std::nullopt, std::nullopt});
-            }
+            // Placed by its time stamps where they go on from the part before, else after its video.
+            if (i > 0) writer.beginPart({});
             const RunSummary partDetection = Summary;
             const SinkMaker sinks = [&](const runs::OutputTarget& target) -> std::unique_ptr<ByteSink> {
                 const StreamRecord* record = recordOf(target, partDetection);
@@ -117,15 +122,28 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                 if (track == trackOf.end()) return std::make_unique<DiscardingSink>();
                 return std::make_unique<WriterTrackSink>(writer, track->second);
             };
-            demuxed.push_back(demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd));
+            demuxed.push_back(
+                demuxDetected(part.Path, folderPart(output), *detection, Stop.get_token(), sinks, dvd, [&writer] { writer.joinFiles(); }));
             if (stopAsked() || demuxed.back().stopped()) {
                 result.Cancelled = true;
                 break;
             }
             for (const std::string& warning : joinWarnings(demuxed, i)) Log.log(warning);
         }
-        if (!result.Cancelled) writer.finish();
-        if (!result.Cancelled)
+        if (!result.Cancelled) {
+            writer.finish();
+            // Each track's stream as its demux run captioned it, as the mkvmerge path's lines name it.
+            std::vector<std::string> labels;
+            for (const StreamSummary* detectedStream : detectedStreams) {
+                labels.push_back(detectedStream->label());
+                for (const RunSummary& run : demuxed)
+                    for (const StreamSummary& stream : run.Streams)
+                        if (stream.sameStreamAs(*detectedStream) && stream.Caption) labels.back() = *stream.Caption;
+            }
+            for (std::size_t i = 0; i < labels.size(); ++i) result.Plan.Tracks[i].Stream = labels[i];
+            for (const std::string& line : placementLines(writer, result.Plan, labels, demuxed)) Log.log(line);
+            placedStarts(writer, result.Plan);
+            sourcesRead(writer, detected.Runs, result.Plan);
             for (std::size_t i = 0; i < result.Plan.Tracks.size(); ++i) {
                 const mux::TrackTally& tally = writer.tally(i);
                 result.FramesWritten.push_back(tally.Frames);
@@ -133,8 +151,14 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
                     Log.log(result.Plan.Tracks[i].Name + ": " + std::to_string(tally.Dropped) +
                             " frames left out (without a time, past the part's end or before the frame before)");
             }
+        }
     } catch (const mux::MuxError& error) {
+        // The demux run's outputs were the writer's tracks, no files: the partial file is named.
+        Incomplete.clear();
         throw std::runtime_error(error.what());
+    } catch (...) {
+        Incomplete.clear();
+        throw;
     }
     if (result.Cancelled) {
         std::error_code ignored;

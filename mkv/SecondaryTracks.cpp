@@ -44,6 +44,7 @@ std::vector<MuxTrack> secondaryTracks(const std::vector<SecondaryRun>& runs, std
             MuxTrack track;
             track.Kind = TrackKind::Audio;
             track.Path = path;
+            track.Stream = stream.label();
             track.Name = nameOf(secondary.Part.Clip);
             track.Language = languageTag(secondary.Part.Clip.Language);
             track.Flags.Commentary = true;

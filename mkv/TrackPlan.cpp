@@ -38,18 +38,6 @@ std::vector<const StreamSummary*> inSlotOrder(const RunSummary& run) {
     return ordered;
 }
 
-// "part 2 (VTS_01_2.VOB)"
-std::string partNamed(const std::vector<RunSummary>& parts, std::size_t part) {
-    return "part " + std::to_string(part + 1) + " (" + fileNamePart(parts[part].Source) + ")";
-}
-
-// "part 2 (VTS_01_2.VOB)", "parts 2 to 3 (VTS_01_2.VOB to VTS_01_3.VOB)"
-std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, std::size_t last) {
-    if (first == last) return partNamed(parts, first);
-    return "parts " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " (" + fileNamePart(parts[first].Source) +
-           " to " + fileNamePart(parts[last].Source) + ")";
-}
-
 std::string clockAt(double ticks) { return clockText(std::max<std::int64_t>(0, wholeMs(ticks))); }
 
 std::string rateText(const Ratio& rate) { return std::to_string(rate.Num) + (rate.Den == 1 ? "" : "/" + std::to_string(rate.Den)); }
@@ -59,6 +47,7 @@ MuxTrack trackOf(const StreamSummary& stream, const XplTitle* title, const std::
     MuxTrack track;
     track.Kind = trackKindOf(stream.Record.Entry->Group);
     track.Path = path;
+    track.Stream = stream.label();
     const PlaylistTrack* named = playlistTrack(title, stream);
     // Without a playlist a track is named by what it is; a playlist's title names the streams it
     // lists, and the others keep their caption, as their boxes show them.
@@ -127,6 +116,16 @@ void appendPieces(std::vector<AppendedPart>& appended, const StreamSummary& stre
 
 } // namespace
 
+std::string partNamed(const std::vector<RunSummary>& parts, std::size_t part) {
+    return "part " + std::to_string(part + 1) + " (" + fileNamePart(parts[part].Source) + ")";
+}
+
+std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, std::size_t last) {
+    if (first == last) return partNamed(parts, first);
+    return "parts " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " (" + fileNamePart(parts[first].Source) +
+           " to " + fileNamePart(parts[last].Source) + ")";
+}
+
 std::string muxableFile(const StreamSummary& stream, const RunSummary& run) {
     const WrittenOutput* written = stream.Output ? run.output(*stream.Output) : nullptr;
     if (!written) return {};
@@ -139,7 +138,9 @@ std::string muxableFile(const StreamSummary& stream, const RunSummary& run) {
     return written->Bytes > 0 ? written->Path : std::string();
 }
 
-std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes) {
+std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes,
+                                 std::vector<std::string>* placements) {
+    std::vector<std::string>& placed = placements ? *placements : notes;
     struct Planned {
         MuxTrack Track;
         const StreamSummary* Stream; // as its first part met it
@@ -163,12 +164,12 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 if (missingFrom < part) {
                     const double skipped = starts[part] - starts[missingFrom];
                     appended.SyncMs = wholeMs(skipped);
-                    notes.push_back(stream->label() + " is missing from " + partsNamed(parts, missingFrom, part - 1) +
+                    placed.push_back(stream->label() + " is missing from " + partsNamed(parts, missingFrom, part - 1) +
                                     ": " + partNamed(parts, part) + " is appended " + std::to_string(appended.SyncMs) +
                                     " ms later, from " + clockAt(starts[part] + ticksAfterVideo(run, *stream).count()));
                 }
                 known->Track.Appended.push_back(std::move(appended));
-                appendPieces(known->Track.Appended, *stream, run, starts[part], notes);
+                appendPieces(known->Track.Appended, *stream, run, starts[part], placed);
                 continue;
             }
             if (path.empty()) {
@@ -176,9 +177,9 @@ std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const Xpl
                 continue;
             }
             MuxTrack track = trackOf(*stream, title, path, notes);
-            if (part == 0) syncToVideo(track, *stream, run, notes);
-            else syncToPart(track, *stream, parts, part, starts[part], notes);
-            appendPieces(track.Appended, *stream, run, starts[part], notes);
+            if (part == 0) syncToVideo(track, *stream, run, placed);
+            else syncToPart(track, *stream, parts, part, starts[part], placed);
+            appendPieces(track.Appended, *stream, run, starts[part], placed);
             planned.push_back({std::move(track), stream});
         }
     }

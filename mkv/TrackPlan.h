@@ -24,7 +24,14 @@ std::string muxableFile(const StreamSummary& stream, const RunSummary& run);
 // part begins (PartTimes), and a part appended after parts the stream is missing from is moved on
 // by their length, each with a line in `notes`. An output the demux wrote in pieces (where the
 // stream's time line jumped) has each later piece appended with --sync of its jump, said in `notes`. `notes` also gets a line for each output of the
-// first part left out and each delay rounded by half a millisecond.
-std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes);
+// first part left out and each delay rounded by half a millisecond. With `placements`, the lines
+// that say where tracks are placed (delays rounded, later parts, pieces) go there instead.
+std::vector<MuxTrack> planTracks(const std::vector<RunSummary>& parts, const XplTitle* title, std::vector<std::string>& notes,
+                                 std::vector<std::string>* placements = nullptr);
+
+// "part 2 (VTS_01_2.VOB)"; "parts 2 to 3 (VTS_01_2.VOB to VTS_01_3.VOB)": the parts as the plan's
+// lines name them.
+std::string partNamed(const std::vector<RunSummary>& parts, std::size_t part);
+std::string partsNamed(const std::vector<RunSummary>& parts, std::size_t first, std::size_t last);
 
 } // namespace korvath::mkv

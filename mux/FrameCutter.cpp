@@ -13,10 +13,10 @@ namespace korvath::mux {
 
 namespace {
 
-// A parser's repeat_pict counts fields beyond a frame's two for MPEG-2 and VC-1, and beyond one
-// for H.264 (whose frame is 1, a field 0).
+// A parser's repeat_pict is the fields a picture shows less one (a frame 1, one with a repeated
+// field 2; an H.264 field 0), but VC-1's is 0 for a frame without pulldown flags.
 int fieldsOf(AVCodecID codec, int repeatPict) {
-    return codec == AV_CODEC_ID_H264 ? repeatPict + 1 : repeatPict + 2;
+    return codec == AV_CODEC_ID_VC1 && repeatPict == 0 ? 2 : repeatPict + 1;
 }
 
 } // namespace
@@ -67,6 +67,8 @@ void FrameCutter::finish(std::vector<MuxFrame>& out) {
     if (frameSize > 0) frame(frameData, frameSize, Fed, out); // the last frame ends the stream
 }
 
+void FrameCutter::markJoin(std::vector<MuxFrame>& /*out*/) { JoinAt = Fed; }
+
 void FrameCutter::endPart(std::vector<MuxFrame>& out) {
     finish(out);
     // A parser is not fed again after its last frame: the next part gets a new one.
@@ -75,6 +77,7 @@ void FrameCutter::endPart(std::vector<MuxFrame>& out) {
     if (!Parser) throw std::bad_alloc();
     Stamps.clear();
     Fed = 0;
+    JoinAt.reset();
 }
 
 void FrameCutter::parse(const std::uint8_t* data, int size, std::vector<MuxFrame>& out) {
@@ -108,10 +111,16 @@ void FrameCutter::frame(const std::uint8_t* data, int size, std::uint64_t end, s
         next.Times = Stamps.front().Times;
         Stamps.pop_front();
     }
+    if (JoinAt && start >= *JoinAt) {
+        next.AfterJoin = true;
+        JoinAt.reset();
+    }
     if (Context->codec_type == AVMEDIA_TYPE_VIDEO) {
         next.Key = Parser->key_frame == 1 || Parser->pict_type == AV_PICTURE_TYPE_I;
         next.Bidirectional = Parser->pict_type == AV_PICTURE_TYPE_B;
         next.Duration = Ticks(frameLength().count() * fieldsOf(Codec, Parser->repeat_pict) / 2);
+        // H.264's parser gives the picture order count: two a frame, 0 at an IDR picture.
+        if (Codec == AV_CODEC_ID_H264) next.ShownAfterIdr = Ticks(frameLength().count() * Parser->output_picture_number / 2);
     } else if (Parser->duration > 0 && Context->sample_rate > 0) {
         next.Duration = Ticks(static_cast<std::int64_t>(Parser->duration) * TicksPerSecond / Context->sample_rate);
     }

@@ -33,6 +33,7 @@ public:
     void feed(const std::uint8_t* data, std::size_t size, const PacketTimes& times, std::vector<MuxFrame>& out) override;
     void finish(std::vector<MuxFrame>& out) override;
     void endPart(std::vector<MuxFrame>& out) override;
+    void markJoin(std::vector<MuxFrame>& out) override;
 
     // What the stream's frames have shown of it so far; 0 where nothing yet.
     struct Format {
@@ -66,6 +67,7 @@ private:
     std::deque<Stamp> Stamps;
     static constexpr std::size_t MaxStamps = 4096;
     std::uint64_t Fed = 0; // bytes given to the parser
+    std::optional<std::uint64_t> JoinAt; // markJoin()'s place in the stream, until a frame begins there
 };
 
 } // namespace korvath::mux

@@ -11,7 +11,6 @@
 #include "MatroskaPatch.h"
 #include "MuxThread.h"
 #include "SubpictureFrames.h"
-#include "TrackClock.h"
 #include "Version.h"
 #include "VobSubWriter.h"
 
@@ -50,18 +49,7 @@ int dispositionOf(const TrackProperties& track) {
 }
 
 // One frame timed on the title's time line.
-struct TimedFrame {
-    std::size_t Track;
-    Ticks Pts, Dts;
-    MuxFrame Frame;
-};
-
-// A frame timed on its part's clock, waiting for the part's start to be found.
-struct ClockedFrame {
-    std::size_t Track;
-    FrameTimes Times;
-    MuxFrame Frame;
-};
+using TimedFrame = PlacedFrame;
 
 } // namespace
 
@@ -73,10 +61,10 @@ struct MatroskaWriter::State {
         FrameCutter* Cutter = nullptr; // Source, when a parser frames it
         LpcmFrames* Lpcm = nullptr;
         ExtradataFinder Extradata;
-        TrackClock Clock;
         AVStream* Stream = nullptr;
         std::optional<Ticks> LastDts;
-        TrackTally Tally;
+        std::uint64_t Frames = 0;  // written
+        std::uint64_t Dropped = 0; // by the muxer: before the file's start, or decoded before the frame before
         std::string Label; // "track 2 (E-AC-3)"
     };
 
@@ -88,10 +76,8 @@ struct MatroskaWriter::State {
     std::unique_ptr<AvioFile> File; // the context's pb, once the header is written
     std::unique_ptr<MuxThread> Muxing; // from the header to the trailer
     std::uint64_t ExpectedBytes = 0; // the room to reserve, from the start of the file
-    bool HasVideo = false;
-    TitlePart Part;
-    std::optional<Pts32> PartOrigin;
-    std::vector<ClockedFrame> Unplaced; // before the part's start is known
+    std::optional<TitleTimeLine> Line;
+    std::vector<TimedFrame> Placed;     // reused: what the time line hands on
     std::vector<TimedFrame> Held;       // before the header
     Ticks HeldFirst, HeldLast;          // the earliest and latest of them
     bool HeaderWritten = false;
@@ -110,8 +96,7 @@ struct MatroskaWriter::State {
     }
 
     void take(std::size_t track, MuxFrame frame);
-    void place(ClockedFrame frame);
-    void placeUnplaced();
+    void handOn(bool all);
     void hold(TimedFrame frame);
     bool ready(const Track& track) const;
     void writeHeader();
@@ -153,9 +138,11 @@ MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tr
             }
         }
         if (track.Codec->Private == CodecPrivate::FromStream) track.Extradata.start(track.Codec->Codec);
-        if (p.Kind == TrackKind::Video) S->HasVideo = true;
         S->Tracks.push_back(std::move(track));
     }
+    std::vector<TrackKind> kinds;
+    for (const State::Track& track : S->Tracks) kinds.push_back(track.Properties.Kind);
+    S->Line.emplace(kinds);
     S->check(avformat_alloc_output_context2(&S->Context, nullptr, "matroska", S->Path.c_str()), "making the muxer");
 }
 
@@ -167,7 +154,15 @@ MatroskaWriter::~MatroskaWriter() {
     avformat_free_context(S->Context);
 }
 
-const TrackTally& MatroskaWriter::tally(std::size_t track) const { return S->Tracks.at(track).Tally; }
+TrackTally MatroskaWriter::tally(std::size_t track) const {
+    const State::Track& t = S->Tracks.at(track);
+    const TrackPlacement& placed = S->Line->placement(track);
+    return {t.Frames, t.Dropped + placed.LeftOut, placed.First, placed.FirstPart};
+}
+
+const std::vector<TimeLineEvent>& MatroskaWriter::timeLineEvents() const { return S->Line->events(); }
+
+Ticks MatroskaWriter::lead() const { return S->Lead; }
 
 void MatroskaWriter::beginPart(const TitlePart& part) {
     if (S->Finished) S->fail("a part begun after the end");
@@ -175,12 +170,9 @@ void MatroskaWriter::beginPart(const TitlePart& part) {
         S->Cut.clear();
         S->Tracks[i].Source->endPart(S->Cut);
         for (MuxFrame& frame : S->Cut) S->take(i, std::move(frame));
-        S->Tracks[i].Clock = TrackClock();
     }
-    // What waits for the part before is placed as well as can be: from its earliest frame.
-    S->placeUnplaced();
-    S->Part = part;
-    S->PartOrigin = part.SourceStart;
+    S->Line->beginPart(part);
+    S->handOn(false);
 }
 
 void MatroskaWriter::expect(std::uint64_t bytes) {
@@ -188,55 +180,40 @@ void MatroskaWriter::expect(std::uint64_t bytes) {
     if (S->File) S->File->reserve(S->ExpectedBytes); // a later part's streams
 }
 
+void MatroskaWriter::joinFiles() {
+    if (S->Finished) S->fail("a join after the end");
+    for (std::size_t i = 0; i < S->Tracks.size(); ++i) {
+        S->Cut.clear();
+        S->Tracks[i].Source->markJoin(S->Cut);
+        for (MuxFrame& frame : S->Cut) S->take(i, std::move(frame));
+    }
+    S->Line->join();
+}
+
+void MatroskaWriter::timeLinesStartAt(std::vector<Ticks> starts) { S->Line->timeLinesStartAt(std::move(starts)); }
+
 void MatroskaWriter::write(std::size_t track, const std::uint8_t* data, std::size_t size, const PacketTimes& times) {
     if (track >= S->Tracks.size()) S->fail("payload for track " + std::to_string(track + 1) + ", which was not declared");
     if (S->Finished) S->fail("payload after the end");
     S->Cut.clear();
     S->Tracks[track].Source->feed(data, size, times, S->Cut);
     for (MuxFrame& frame : S->Cut) S->take(track, std::move(frame));
+    S->handOn(false);
 }
 
 void MatroskaWriter::State::take(std::size_t index, MuxFrame frame) {
-    Track& track = Tracks[index];
-    const std::optional<FrameTimes> times = track.Clock.times(frame);
-    if (!times) {
-        ++track.Tally.Dropped;
-        return;
-    }
-    if (!HeaderWritten) track.Extradata.look(frame);
-    if (!PartOrigin) {
-        const bool setsStart = HasVideo ? track.Properties.Kind == TrackKind::Video : true;
-        if (!setsStart) {
-            Unplaced.push_back({index, *times, std::move(frame)});
-            // A title whose video does not begin soon starts at its first frame.
-            if (Unplaced.back().Times.Pts - Unplaced.front().Times.Pts >= HoldLimit) placeUnplaced();
-            return;
-        }
-        PartOrigin = times->Pts;
-        for (ClockedFrame& waiting : std::exchange(Unplaced, {})) place(std::move(waiting));
-    }
-    place({index, *times, std::move(frame)});
+    if (!HeaderWritten) Tracks[index].Extradata.look(frame);
+    Line->take(index, std::move(frame));
 }
 
-void MatroskaWriter::State::placeUnplaced() {
-    if (Unplaced.empty()) return;
-    if (!PartOrigin) PartOrigin = Unplaced.front().Times.Pts;
-    for (ClockedFrame& frame : std::exchange(Unplaced, {})) place(std::move(frame));
-}
-
-void MatroskaWriter::State::place(ClockedFrame frame) {
-    TimedFrame timed{frame.Track, Part.TitleStart + (frame.Times.Pts - *PartOrigin),
-                     Part.TitleStart + (frame.Times.Dts - *PartOrigin), std::move(frame.Frame)};
-    Track& track = Tracks[timed.Track];
-    if (Part.TitleEnd && timed.Pts >= *Part.TitleEnd) {
-        ++track.Tally.Dropped;
-        return;
+// What the time line has placed and held back long enough goes to the header's hold or the muxer.
+void MatroskaWriter::State::handOn(bool all) {
+    Placed.clear();
+    Line->release(Placed, all);
+    for (TimedFrame& frame : Placed) {
+        if (HeaderWritten) mux(frame);
+        else hold(std::move(frame));
     }
-    if (HeaderWritten) {
-        mux(timed);
-        return;
-    }
-    hold(std::move(timed));
 }
 
 void MatroskaWriter::State::hold(TimedFrame frame) {
@@ -304,7 +281,7 @@ void MatroskaWriter::State::setParameters(Track& track) {
                 height = other.Stream->codecpar->height;
             }
         if (width <= 0 || height <= 0) width = 720, height = 480;
-        extradata = vobSubIndexHeader(width, height);
+        extradata = vobSubIndexHeader(width, height, p.Palette.value_or(DefaultDvdClut));
     }
     if (!extradata.empty()) {
         par.extradata = static_cast<std::uint8_t*>(av_mallocz(extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
@@ -340,7 +317,8 @@ void MatroskaWriter::State::writeHeader() {
     check(result, "writing the header");
     HeaderWritten = true;
     Muxing = std::make_unique<MuxThread>(*Context);
-    Lead = Held.empty() ? Ticks(0) : -std::min(HeldFirst, Ticks(0));
+    // Every frame placed so far, held back or not, plays at or after the file's start.
+    Lead = -std::min(Line->earliest(), Ticks(0));
     for (TimedFrame& frame : std::exchange(Held, {})) mux(frame);
 }
 
@@ -348,7 +326,7 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
     Track& track = Tracks[frame.Track];
     const Ticks pts = frame.Pts + Lead, dts = frame.Dts + Lead;
     if (pts < Ticks(0) || (track.LastDts && dts < *track.LastDts)) {
-        ++track.Tally.Dropped;
+        ++track.Dropped;
         return;
     }
     track.LastDts = dts;
@@ -365,7 +343,7 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
     // An earlier frame's failure ends the file here.
     if (const auto failed = Muxing->failure()) check(failed->Result, "writing a frame of " + Tracks[failed->Track].Label);
     Muxing->write(*packet, frame.Track); // leaves the packet blank for the next frame
-    ++track.Tally.Frames;
+    ++track.Frames;
     End = std::max(End, frame.Pts + frame.Frame.Duration);
 }
 
@@ -389,13 +367,13 @@ void MatroskaWriter::State::addChapters() {
 
 void MatroskaWriter::finish() {
     if (S->Finished) return;
-    S->Cut.clear();
     for (std::size_t i = 0; i < S->Tracks.size(); ++i) {
         S->Cut.clear();
         S->Tracks[i].Source->finish(S->Cut);
         for (MuxFrame& frame : S->Cut) S->take(i, std::move(frame));
     }
-    S->placeUnplaced();
+    S->Line->finish();
+    S->handOn(true);
     if (!S->HeaderWritten) S->writeHeader();
     S->Muxing->drain();
     if (const auto failed = S->Muxing->failure())

@@ -2,13 +2,10 @@
 // A title written as a Matroska file in one pass, through libavformat's Matroska muxer: the tracks
 // are declared up front, then each payload chunk is handed over with the time stamps of the packet
 // it came from; it is cut into frames (FrameCutter, LpcmFrames, SubpictureFrames), each frame is
-// timed on the title's time line and muxed.
-//
-// The time line: the first part's first video time stamp is 0 (a later part is placed where the
-// title says, its own time stamps after that), and the file starts at the earliest frame, so audio
-// that starts before the video keeps every frame. Gaps stay as the time stamps show them; a frame
-// at or after a part's end (the next part's first frame) is trimmed, as is one that would play
-// before its track's last one.
+// timed on the title's time line (TitleTimeLine: gaps kept, overlaps trimmed, time stamps that
+// start afresh placed where the title says) and muxed. The file starts at the earliest frame, so
+// audio that starts before the video keeps every frame: the video's delay is its first block's
+// time.
 //
 // Frames are held until every track's format is known (a stream's headers; the declared
 // properties for one that has not begun) and the file's start is found, at most HoldLimit of the
@@ -16,6 +13,7 @@
 // prints nothing: its log is turned off); the file is written to the path given, and after an
 // error it is left as far as it got.
 
+#include "TitleTimeLine.h"
 #include "TrackProperties.h"
 
 #include <cstddef>
@@ -33,16 +31,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where a part of the title plays.
-struct TitlePart {
-    Ticks TitleStart;                 // where SourceStart plays on the title's time line
-    std::optional<Pts32> SourceStart; // none: the part's first video time stamp (no video: its first)
-    std::optional<Ticks> TitleEnd;    // frames from here on are trimmed; none: the part runs on
-};
-
 struct TrackTally {
     std::uint64_t Frames = 0;  // written
-    std::uint64_t Dropped = 0; // without a time (before the first stamped one), trimmed or skipped
+    std::uint64_t Dropped = 0; // without a time (before the first stamped one), trimmed or going back
+    std::optional<Ticks> First; // its first frame on the title's clock (TitleTimeLine's), and the part
+    std::size_t FirstPart = 0;
 };
 
 class MatroskaWriter {
@@ -57,18 +50,26 @@ public:
     MatroskaWriter& operator=(const MatroskaWriter&) = delete;
 
     // The payload that follows is a later part of the title (the first part starts at 0, on its
-    // first video time stamp, without a call).
+    // first video time stamp, without a call; a call before any payload sets its TitleEnd).
     void beginPart(const TitlePart& part);
     // About this many more bytes are to come (a stream's share of a part, as its demux run
     // estimates it): room for everything expected is reserved in the file ahead of the writing, a
     // refusal ignored. The file keeps only its written bytes.
     void expect(std::uint64_t bytes);
+    // The payload that follows is the next file's, the part's streams going on in it.
+    void joinFiles();
+    // Where the title's time lines that start afresh inside a part begin (a DVD title's cells).
+    void timeLinesStartAt(std::vector<Ticks> starts);
     // A chunk of track's payload; times are those of the packet it came from.
     void write(std::size_t track, const std::uint8_t* data, std::size_t size, const PacketTimes& times);
     // Writes what is held, the chapters and the index. Throws MuxError.
     void finish();
 
-    const TrackTally& tally(std::size_t track) const;
+    TrackTally tally(std::size_t track) const;
+    // What the joins and jumps of the time stamps did, on the title's clock.
+    const std::vector<TimeLineEvent>& timeLineEvents() const;
+    // Where the title's 0 lies in the file: how far the earliest frame plays before it.
+    Ticks lead() const;
 
 private:
     struct State;

@@ -24,6 +24,8 @@ public:
     void finish(std::vector<MuxFrame>& out) override;
     // A unit cut by the end of a part is skipped; the subtitle on screen stays until the next.
     void endPart(std::vector<MuxFrame>& out) override;
+    // Units carry their own time stamps, joins or not.
+    void markJoin(std::vector<MuxFrame>& /*out*/) override {}
 
     int skipped() const { return Skipped; }
 

@@ -5,6 +5,7 @@
 // names are those of the Matroska job's plan (mkv/MuxPlan.h), so one maps onto the other.
 
 #include "MatroskaTrackFlags.h"
+#include "SubpictureColours.h"
 #include "Ticks.h"
 
 #include <cstdint>
@@ -63,10 +64,11 @@ struct TrackProperties {
     int Bits = 0; // LPCM: 16, 20 or 24
 
     // Subpictures: the sub-stream number (0-31), and the plane the VobSub index names (none: the
-    // first video track's picture size).
+    // first video track's picture size); the colours it names (a DVD title's; none: the fixed table).
     int SubStream = 0;
     int CanvasWidth = 0;
     int CanvasHeight = 0;
+    std::optional<DvdClut> Palette;
 };
 
 struct MuxChapter {

@@ -4,8 +4,8 @@
 #include "CaptionFit.h"
 #include "EvoFixture.h"
 #include "MkvDisc.h"
+#include "MkvJob.h"
 #include "RunTool.h"
-#include "StandInMkvmerge.h"
 #include "StatusLine.h"
 #include "WindowSuite.h"
 
@@ -266,13 +266,14 @@ private Q_SLOTS:
         QVERIFY(Window->bCheck->isEnabled());
     }
 
-    // Cancel while mkvmerge writes "Make MKV..."'s file: the same question as for a demux, then
-    // the job stops mkvmerge as an interrupt of korvath-cli mkv does; nothing under the file's
-    // name, the work folder kept and named.
-    void cancelMakeMkvWhileMkvmergeWrites() {
-        if (!toolAvailable("ffmpeg")) QSKIP("needs ffmpeg");
+    // Cancel while "Make MKV..." writes its file (in one pass, where it is built; the mkvmerge
+    // path's Cancel stops mkvmerge, as the job's tests show): the same question as for a demux,
+    // then nothing under the file's name, no partial copy, and no work folder.
+    void cancelMakeMkvWhileItWrites() {
+        if (!toolAvailable("ffmpeg") || !mkv::hasOnePassWriter()) QSKIP("needs ffmpeg and the one-pass writer");
         const fs::path disc = writeMkvDisc(Disc->file("mkvdisc")), mkv = Disc->file("feature.mkv");
-        const StandInMkvmerge mkvmerge(Disc->file("tools"));
+        // The second file long enough to be read while the Cancel comes.
+        fs::resize_file(disc / "HVDVD_TS" / "FEATURE_2.EVO", 1ull << 30);
         dropFiles(*Window, {qtPath(disc / "HVDVD_TS" / "FEATURE_1.EVO")});
         const auto saving = std::make_unique<NextDialog>([&](QDialog& dialog) {
             static_cast<QFileDialog&>(dialog).selectFile(qtPath(mkv));
@@ -282,7 +283,7 @@ private Q_SLOTS:
         std::unique_ptr<NextDialog> answering;
         QTimer cancelling;
         QObject::connect(&cancelling, &QTimer::timeout, [&] {
-            if (!logLines(*Window).contains("mkvmerge warning: still writing")) return;
+            if (!logLines(*Window).contains("Continue on FEATURE_2.EVO")) return;
             cancelling.stop();
             answering = answerNextBox(question, QMessageBox::Yes);
             Window->bCancel->click();
@@ -293,9 +294,8 @@ private Q_SLOTS:
         QCOMPARE(question.Text, QString("Are you sure to stop demuxing?"));
         QVERIFY(!fs::exists(mkv));
         QVERIFY(!fs::exists(mkv.string() + ".partial"));
-        QVERIFY(fs::exists(mkv.string() + ".work"));
-        QCOMPARE(logLines(*Window).last(),
-                 "korvath: interrupted: no Matroska file was made; the work folder \"" + qtPath(mkv) + ".work\" is kept");
+        QVERIFY(!fs::exists(mkv.string() + ".work"));
+        QCOMPARE(logLines(*Window).last(), QString("korvath: interrupted: no Matroska file was made"));
         QCOMPARE(Window->StatusBar->panelText(0), QString(" Ready"));
     }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -122,10 +124,10 @@ fs::path writeLateCommentary(const fs::path& folder, int lateMs) {
     for (int part = 0; part < 2; ++part) {
         EvoLayout layout;
         layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
-        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0xC1, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds,
-                                .Delay = (part == 1) == (lateMs > 0) ? late : 0});
+        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
+        layout.Audio.push_back({.SubStreamId = 0xC1, .Data = streams.Eac3, .Delay = (part == 1) == (lateMs > 0) ? late : 0,
+                                .Units = streams.Units.Eac3});
         writeFile(folder / (part == 0 ? "FEATURE_1.EVO" : "FEATURE_2.EVO"), packEvo(layout));
     }
     return folder / "FEATURE_1.EVO";
@@ -138,8 +140,8 @@ struct JoinSaid {
     int Ms = 0;
     double GoesOn = 0;
 };
-JoinSaid makeLateCommentary(const TempFolder& folder, int lateMs, const fs::path& out) {
-    const CliResult cli = runCli({"mkv", writeLateCommentary(folder.file("disc"), lateMs).string(), "-o", out.string()});
+JoinSaid makeLateCommentary(const TempFolder& folder, int lateMs, const fs::path& out, const std::string& muxer) {
+    const CliResult cli = runCli({"mkv", "--muxer", muxer, writeLateCommentary(folder.file("disc"), lateMs).string(), "-o", out.string()});
     if (cli.ExitCode != 0) throw std::runtime_error(cli.Out + cli.Err);
     const std::string said = lateMs > 0 ? "gap at the join kept" : "overlap at the join trimmed";
     std::smatch found;
@@ -148,33 +150,38 @@ JoinSaid makeLateCommentary(const TempFolder& folder, int lateMs, const fs::path
     return {std::stoi(found[1]), std::stod(found[2])};
 }
 
+// Both paths: mkvmerge's appends the piece after the gap by its jump, the one-pass path places
+// every frame at its time stamp.
 TEST(JoinPiecesCli, TheMatroskaFileKeepsAGapAtTheJoinAndNoDriftAfterIt) {
     if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
     constexpr double Frame = 0.032; // an E-AC-3 frame: 1536 samples at 48 kHz
-    TempFolder folder;
-    const fs::path out = folder.file("late.mkv");
-    const JoinSaid said = makeLateCommentary(folder, 480, out);
-    EXPECT_NEAR(said.Ms, 480, 35);
-    EXPECT_NEAR(said.GoesOn, 1.6 + 0.48, Frame);
+    for (const char* muxer : {"mkvmerge", "onepass"}) {
+        SCOPED_TRACE(muxer);
+        TempFolder folder;
+        const fs::path out = folder.file("late.mkv");
+        const JoinSaid said = makeLateCommentary(folder, 480, out, muxer);
+        EXPECT_NEAR(said.Ms, 480, 35);
+        EXPECT_NEAR(said.GoesOn, 1.6 + 0.48, Frame);
 
-    // Video, then the two E-AC-3 tracks: the main one goes on seamlessly, the commentary after
-    // its gap, each packet where its own time stamp puts it, to within a frame, to its end.
-    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
-    ASSERT_GT(commentary.size(), 20u);
-    const auto largestStep = [](const std::vector<double>& times, std::size_t& at) {
-        double largest = 0;
-        for (std::size_t i = 1; i < times.size(); ++i)
-            if (times[i] - times[i - 1] > largest) largest = times[i] - times[i - 1], at = i;
-        return largest;
-    };
-    std::size_t mainAt = 0, joinAt = 0;
-    EXPECT_NEAR(largestStep(main, mainAt), Frame, 0.002) << "the main track has no gap";
-    EXPECT_NEAR(largestStep(commentary, joinAt) - Frame, 0.48, Frame) << "the gap at the join";
-    EXPECT_NEAR(commentary[joinAt - 1] + Frame, 1.6, Frame) << "the join";
-    EXPECT_NEAR(commentary[joinAt], 1.6 + 0.48, Frame);
-    for (std::size_t i = joinAt + 1; i < commentary.size(); ++i)
-        ASSERT_NEAR(commentary[i] - commentary[i - 1], Frame, 0.002) << "no gap after the join, packet " << i;
-    EXPECT_NEAR(commentary.back() - main.back(), 0.48, Frame) << "no drift: the commentary ends as late as it began";
+        // Video, then the two E-AC-3 tracks: the main one goes on seamlessly, the commentary after
+        // its gap, each packet where its own time stamp puts it, to within a frame, to its end.
+        const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
+        ASSERT_GT(commentary.size(), 20u);
+        const auto largestStep = [](const std::vector<double>& times, std::size_t& at) {
+            double largest = 0;
+            for (std::size_t i = 1; i < times.size(); ++i)
+                if (times[i] - times[i - 1] > largest) largest = times[i] - times[i - 1], at = i;
+            return largest;
+        };
+        std::size_t mainAt = 0, joinAt = 0;
+        EXPECT_NEAR(largestStep(main, mainAt), Frame, 0.002) << "the main track has no gap";
+        EXPECT_NEAR(largestStep(commentary, joinAt) - Frame, 0.48, Frame) << "the gap at the join";
+        EXPECT_NEAR(commentary[joinAt - 1] + Frame, 1.6, Frame) << "the join";
+        EXPECT_NEAR(commentary[joinAt], 1.6 + 0.48, Frame);
+        for (std::size_t i = joinAt + 1; i < commentary.size(); ++i)
+            ASSERT_NEAR(commentary[i] - commentary[i - 1], Frame, 0.002) << "no gap after the join, packet " << i;
+        EXPECT_NEAR(commentary.back() - main.back(), 0.48, Frame) << "no drift: the commentary ends as late as it began";
+    }
 }
 
 // Streams that join seamlessly, of every kind the Matroska fixtures hold (H.264, E-AC-3, TrueHD,
@@ -194,22 +201,39 @@ TEST(JoinPiecesCli, TheMatroskaFixturesAreCutNowhere) {
 
 // The first file's commentary starts 300 ms late and so runs 300 ms into the second file's. mkvmerge
 // keeps what a negative --sync of an appended file moves back (both pieces' frames would play over
-// the overlap, interleaved): the later piece's packets there are left out instead.
+// the overlap, interleaved): the later piece's packets there are left out instead. In one pass the
+// first file's commentary makes way for the second's at the second's first frame. Either way no
+// frame plays over another and the second file's commentary plays at its own time.
 TEST(JoinPiecesCli, AnOverlapAtTheJoinIsTrimmed) {
     if (!mkvToolsAvailable()) GTEST_SKIP() << "needs mkvmerge, ffmpeg and ffprobe";
     constexpr double Frame = 0.032;
-    TempFolder folder;
-    const fs::path out = folder.file("early.mkv");
-    const JoinSaid said = makeLateCommentary(folder, -300, out);
-    EXPECT_NEAR(said.Ms, 300, 35);
-    EXPECT_NEAR(said.GoesOn, 0.3 + 1.6, 0.1) << "where the first file's commentary ends, to within a packet";
+    const struct {
+        const char* Muxer;
+        double GoesOn, Within;
+        const char* Where;
+        std::optional<double> SecondFrom; // where the second file's first frame plays, when the first's make way
+    } cases[] = {
+        {"mkvmerge", 0.3 + 1.6, 0.1, "where the first file's commentary ends, to within a packet", std::nullopt},
+        {"onepass", 1.6, 0.001, "where the second file's commentary begins", 1.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Muxer);
+        TempFolder folder;
+        const fs::path out = folder.file("early.mkv");
+        const JoinSaid said = makeLateCommentary(folder, -300, out, c.Muxer);
+        EXPECT_NEAR(said.Ms, 300, 35);
+        EXPECT_NEAR(said.GoesOn, c.GoesOn, c.Within) << c.Where;
 
-    const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
-    ASSERT_GT(commentary.size(), 20u);
-    EXPECT_NEAR(commentary.front(), 0.3, Frame);
-    for (std::size_t i = 1; i < commentary.size(); ++i)
-        ASSERT_GT(commentary[i] - commentary[i - 1], Frame - 0.002) << "no frame over another, packet " << i;
-    EXPECT_NEAR(commentary.back(), main.back(), Frame) << "the second file's commentary at its own time: no drift";
+        const std::vector<double> main = packetTimes(out.string(), 1), commentary = packetTimes(out.string(), 2);
+        ASSERT_GT(commentary.size(), 20u);
+        EXPECT_NEAR(commentary.front(), 0.3, Frame);
+        for (std::size_t i = 1; i < commentary.size(); ++i)
+            ASSERT_GT(commentary[i] - commentary[i - 1], Frame - 0.002) << "no frame over another, packet " << i;
+        if (c.SecondFrom) {
+            EXPECT_NEAR(*std::find_if(commentary.begin(), commentary.end(), [](double t) { return t > 1.59; }), *c.SecondFrom, 0.001);
+        }
+        EXPECT_NEAR(commentary.back(), main.back(), Frame) << "the second file's commentary at its own time: no drift";
+    }
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST(JoinWarningCli, ATitleOfTwoEvoFilesIsMadeOfBothAppended) {
     if (!mkvmergeAvailable()) GTEST_SKIP() << "needs mkvmerge and ffmpeg";
     TempFolder folder;
     const fs::path out = folder.file("two.mkv");
-    const CliResult cli = runCli({"mkv", writeTwoFileDisc(folder.file("disc"), 0).string(), "-o", out.string(), "--keep-temp"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", writeTwoFileDisc(folder.file("disc"), 0).string(), "-o", out.string(), "--keep-temp"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_NE(cli.Out.find("Opening file MAIN.EVO"), std::string::npos);
     EXPECT_NE(cli.Out.find("Opening file SEQUEL.EVO"), std::string::npos);

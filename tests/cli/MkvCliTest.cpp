@@ -5,6 +5,7 @@
 #include "EncodedStreams.h"
 #include "EvoPacker.h"
 #include "MkvDisc.h"
+#include "MkvJob.h"
 #include "ProcessIds.h"
 #include "Pulldown.h"
 #include "RunTool.h"
@@ -79,7 +80,7 @@ TEST(MkvCli, AnHdDvdFeatureBecomesACheckedMatroskaFile) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("feature.mkv");
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string(), "--lang", "de,en", "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_TRUE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
@@ -144,7 +145,7 @@ TEST(MkvCli, SubpicturesOfEverySlotFoundBecomeTracksInSlotOrder) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc"), true), out = folder.file("feature.mkv");
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     EXPECT_NE(cli.Err.find("checked: 9 tracks and 2 chapters"), std::string::npos) << cli.Err;
     const json mkv = identify(out);
@@ -180,7 +181,7 @@ TEST(MkvCli, WithoutAPlaylistTracksAreNamedByWhatTheyAre) {
     TempFolder folder;
     const fs::path disc = writeMkvDisc(folder.file("disc")), out = folder.file("lone.mkv");
     fs::remove(disc / "ADV_OBJ" / "VPLST000.XPL");
-    const CliResult cli = runCli({"mkv", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (disc / "HVDVD_TS" / "FEATURE_1.EVO").string(), "-o", out.string(), "--json"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     const char* names[] = {"H.264", "E-AC-3 2.0", "TrueHD 2.0", "DTS 2.0", "LPCM 2.0 48 kHz 16 bit", "VobSub", "PGS"};
     const json mkv = identify(out);
@@ -253,7 +254,7 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     TempFolder folder;
     const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
     const Interrupt interrupt{"Creating ", SIGINT};
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &interrupt);
     EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(out.string() + ".partial"));
@@ -263,9 +264,25 @@ TEST(MkvCli, AnInterruptLeavesNoFileUnderTheFinalName) {
     EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
     EXPECT_EQ(cli.Err.find("Cancel"), std::string::npos) << cli.Err;
     // A second run never mixes its parts into the kept folder: Korvath's own is replaced.
-    const CliResult again = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult again = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     EXPECT_EQ(again.ExitCode, 0) << again.Err;
     EXPECT_NE(again.Out.find("feature.mkv.work of an earlier run is replaced"), std::string::npos) << again.Out;
+}
+
+// In one pass (the default where it is built): an interrupt while the demux pass writes the file
+// leaves neither the file nor its partial copy, and no work folder to name.
+TEST(MkvCli, InOnePassAnInterruptLeavesNoFileUnderTheFinalName) {
+    if (!toolsAvailable() || !mkv::hasOnePassWriter()) GTEST_SKIP() << "needs ffmpeg, ffprobe, MKVToolNix and the one-pass writer";
+    TempFolder folder;
+    const fs::path disc = writeMkvDiscSlowToDemux(folder.file("disc")), out = folder.file("feature.mkv");
+    const Interrupt interrupt{"Continue on ", SIGINT};
+    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+    EXPECT_EQ(cli.ExitCode, 130) << cli.Err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+    EXPECT_FALSE(fs::exists(out.string() + ".work"));
+    EXPECT_NE(cli.Err.find("korvath-cli: interrupted by SIGINT before the end of \""), std::string::npos) << cli.Err;
+    EXPECT_NE(cli.Err.find("interrupted: no Matroska file was made\n"), std::string::npos) << cli.Err;
 }
 
 // mkvmerge failing, or writing a file the read-back finds wrong: exit 1, nothing under the
@@ -306,7 +323,7 @@ TEST(MkvCli, AFailedMuxOrCheckLeavesNoFileUnderTheFinalName) {
         }
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
         ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
-        const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
         ::setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(cli.ExitCode, 1) << cli.Err;
         for (const std::string& said : c.Said) EXPECT_NE(cli.Err.find(said), std::string::npos) << cli.Err;
@@ -331,7 +348,7 @@ TEST(MkvCli, AnInterruptWhileMkvmergeWritesStopsIt) {
     {
         const StandInMkvmerge mkvmerge(folder.file("tools"));
         pidFile = mkvmerge.pidFile();
-        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &interrupt);
+        cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &interrupt);
     }
     const auto took = std::chrono::steady_clock::now() - started;
 
@@ -363,7 +380,7 @@ TEST(MkvCli, KilledWhileMkvmergeWritesLeavesNoMkvmergeRunning) {
     {
         const StandInMkvmerge mkvmerge(folder.file("tools"));
         pidFile = mkvmerge.pidFile();
-        cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, &kill);
+        cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, &kill);
     }
     EXPECT_EQ(cli.ExitCode, -1) << cli.Err;
     const Bytes pidText = readFile(pidFile);
@@ -397,7 +414,7 @@ TEST(MkvCli, AnInterruptDuringTheVersionCheckIsNoMissingMkvmerge) {
         std::ofstream(tools / "mkvmerge") << "#!/bin/sh\n" << c.Version << "\n";
         fs::permissions(tools / "mkvmerge", fs::perms::owner_all);
         ::setenv("PATH", (tools.string() + ":" + path).c_str(), 1);
-        const CliResult cli = runCli({"mkv", disc.string(), "-o", folder.file("out.mkv").string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", folder.file("out.mkv").string()});
         ::setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(cli.ExitCode, c.ExitCode) << cli.Err;
         EXPECT_NE(cli.Err.find(c.Said), std::string::npos) << cli.Err;
@@ -444,7 +461,7 @@ TEST_P(MkvCliInterrupted, ExitsAsInterruptedWithNoFileUnderTheFinalName) {
                                            {withSignal(stage.Answers.Version, name), withSignal(stage.Answers.Mux, name),
                                             withSignal(stage.Answers.Identify, name)});
             const Interrupt interrupt{stage.Cue ? stage.Cue : "", signal, {}, stage.Cue ? fs::path() : mkvmerge.marker()};
-            cli = runCli({"mkv", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
+            cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()}, {}, stage.SentByTheStandIn ? nullptr : &interrupt);
         }
         EXPECT_EQ(cli.ExitCode, 128 + signal) << cli.Err;
         EXPECT_FALSE(fs::exists(out));
@@ -478,7 +495,7 @@ TEST(MkvCli, ADvdTitleSetsVobsAreJoinedInOrder) {
     const fs::path set = folder.file("VIDEO_TS");
     writeDvdTitleSet(set);
     const fs::path out = folder.file("dvd.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--keep-temp"});
     ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
     for (const char* part : {"part1", "part2", "part3"})
         EXPECT_TRUE(fs::is_directory(folder.file("dvd.mkv.work") / part)) << "kept: " << part;
@@ -512,6 +529,18 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
                                    std::string("COMMENT.EVO: DD.stream.00 is the commentary track \"Director's commentary\" "
                                                "from 00:00:00.800")})
         EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+    // The one-pass path writes no secondary clips: by default such a title goes to mkvmerge, said
+    // once; asked for one pass, it is refused.
+    if (mkv::hasOnePassWriter()) {
+        const std::string toMkvmerge = "The title has secondary clips, which the one-pass path does not write: mkvmerge makes the file";
+        EXPECT_NE(cli.Out.find(toMkvmerge + "\n"), std::string::npos) << cli.Out;
+        EXPECT_EQ(cli.Out.find(toMkvmerge), cli.Out.rfind(toMkvmerge));
+        const CliResult refused = runCli({"mkv", "--muxer", "onepass", disc.string(), "-o", folder.file("one.mkv").string()});
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_NE(refused.Err.find("the one-pass path writes no secondary clips yet: use --muxer mkvmerge"), std::string::npos)
+            << refused.Err;
+        EXPECT_FALSE(fs::exists(folder.file("one.mkv.partial")));
+    }
 
     const json mkv = identify(out);
     ASSERT_EQ(mkv["tracks"].size(), 8u) << mkv.dump();
@@ -552,55 +581,87 @@ TEST(MkvCli, ASecondaryClipsAudioIsACommentaryTrackAtItsTitleTime) {
 // Streams that not every VOB holds: one that begins in part 2 and one in part 2 alone are tracks
 // of their own where their part begins against the video; one missing from part 2 goes on in
 // part 3 where that part begins, not right after its part 1.
+// Both paths: mkvmerge's syncs and appends the parts' files, the one-pass path places their frames
+// at their time stamps; the log and --json's tracks (the stream, its later parts and how much
+// later each goes on) say the same.
 TEST(MkvCli, AStreamOfALaterPartIsATrackOfItsOwnInPlace) {
     if (!toolsAvailable()) GTEST_SKIP() << "needs ffmpeg, ffprobe and MKVToolNix";
-    TempFolder folder;
-    const fs::path set = folder.file("VIDEO_TS");
-    writeDvdTitleSet(set, true);
-    const fs::path out = folder.file("dvd.mkv");
-    const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
-    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
-    EXPECT_NE(cli.Err.find("checked: 5 tracks"), std::string::npos) << cli.Err;
-    for (const char* line : {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800",
-                             "Subpicture.00 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:02.100",
-                             "DTSHD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended "
-                             "1600 ms later, from 00:00:03.280"})
-        EXPECT_NE(cli.Out.find(line), std::string::npos) << line << "\n" << cli.Out;
+    for (const char* muxer : {"mkvmerge", "onepass"}) {
+        SCOPED_TRACE(muxer);
+        TempFolder folder;
+        const fs::path set = folder.file("VIDEO_TS");
+        writeDvdTitleSet(set, true);
+        const fs::path out = folder.file("dvd.mkv");
+        const CliResult cli = runCli({"mkv", "--muxer", muxer, (set / "VTS_01_1.VOB").string(), "-o", out.string(), "--json"});
+        ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+        EXPECT_NE(cli.Err.find("checked: 5 tracks"), std::string::npos) << cli.Err;
+        for (const char* line : {"DD.stream.02 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:01.800",
+                                 "Subpicture.00 begins in part 2 (VTS_01_2.VOB): a track of its own from 00:00:02.100",
+                                 "DTSHD.stream.01 is missing from part 2 (VTS_01_2.VOB): part 3 (VTS_01_3.VOB) is appended "
+                                 "1600 ms later, from 00:00:03.280"})
+            EXPECT_NE(cli.Err.find(line), std::string::npos) << line << "\n" << cli.Err;
+        // The tracks' streams as the log names them; the part each goes on in (mkvmerge's: its file
+        // there; in one pass: the part's source) and how much later than its last part ended.
+        const json report = json::parse(cli.Out);
+        const struct {
+            const char* Stream;
+            std::vector<const char*> Parts;
+            std::vector<int> LaterMs;
+        } reported[] = {{"MPEG-2.stream.0", {"VTS_01_2", "VTS_01_3"}, {0, 0}},
+                        {"DD.stream.00", {"VTS_01_2", "VTS_01_3"}, {0, 0}},
+                        {"DTSHD.stream.01", {"VTS_01_3"}, {1600}},
+                        {"DD.stream.02", {"VTS_01_3"}, {0}},
+                        {"Subpicture.00", {}, {}}};
+        ASSERT_EQ(report["tracks"].size(), std::size(reported)) << cli.Out;
+        for (std::size_t i = 0; i < std::size(reported); ++i) {
+            const json& track = report["tracks"][i];
+            SCOPED_TRACE(track.dump());
+            EXPECT_EQ(track["stream"], reported[i].Stream);
+            ASSERT_EQ(track["appended"].size(), reported[i].Parts.size());
+            for (std::size_t k = 0; k < reported[i].Parts.size(); ++k) {
+                EXPECT_NE(track["appended"][k].get<std::string>().find(reported[i].Parts[k]), std::string::npos);
+                EXPECT_NEAR(track["appended_sync_ms"][k].get<int>(), reported[i].LaterMs[k], 1);
+            }
+            if (std::string(muxer) == "onepass") {
+                EXPECT_EQ(track["file"], (set / (i == 3 || i == 4 ? "VTS_01_2.VOB" : "VTS_01_1.VOB")).string());
+            }
+        }
 
-    const LaterStreamTimes times;
-    const double partMs = 1000.0 * EncodedStreams::VideoFrames / EncodedStreams::FrameRate, frameMs = 1000.0 / EncodedStreams::FrameRate;
-    const json mkv = identify(out);
-    struct Expected {
-        const char* Codec;
-        const char* Name;
-        double FirstMs;
-        double ToleranceMs;
-    } expected[] = {
-        {"MPEG-1/2", "MPEG-2", 0, frameMs},
-        {"AC-3", "AC-3 2.0", 0, 1},
-        {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
-        {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
-        {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
-    };
-    ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const json& track = mkv["tracks"][i];
-        SCOPED_TRACE(track.dump());
-        EXPECT_EQ(track["codec"], expected[i].Codec);
-        EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
-        EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
-        const std::vector<double> packets = packetTimes(out.string(), static_cast<int>(i));
-        ASSERT_FALSE(packets.empty());
-        EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
+        const LaterStreamTimes times;
+        const double partMs = 1000.0 * EncodedStreams::VideoFrames / EncodedStreams::FrameRate, frameMs = 1000.0 / EncodedStreams::FrameRate;
+        const json mkv = identify(out);
+        struct Expected {
+            const char* Codec;
+            const char* Name;
+            double FirstMs;
+            double ToleranceMs;
+        } expected[] = {
+            {"MPEG-1/2", "MPEG-2", 0, frameMs},
+            {"AC-3", "AC-3 2.0", 0, 1},
+            {"DTS", "DTS 2.0", static_cast<double>(times.DtsMs), 1},
+            {"AC-3", "AC-3 2.0", partMs + times.CommentaryMs, 1},
+            {"VobSub", "VobSub", partMs + times.SubtitleMs, frameMs},
+        };
+        ASSERT_EQ(mkv["tracks"].size(), std::size(expected)) << mkv.dump();
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            const json& track = mkv["tracks"][i];
+            SCOPED_TRACE(track.dump());
+            EXPECT_EQ(track["codec"], expected[i].Codec);
+            EXPECT_EQ(track["properties"]["track_name"], expected[i].Name);
+            EXPECT_NEAR(track["properties"]["minimum_timestamp"].get<double>() / 1e6, expected[i].FirstMs, expected[i].ToleranceMs);
+            const std::vector<double> packets = packetTimes(out.string(), static_cast<int>(i));
+            ASSERT_FALSE(packets.empty());
+            EXPECT_NEAR(packets.front() * 1000, expected[i].FirstMs, expected[i].ToleranceMs);
+        }
+        // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
+        // it lies in part 2.
+        const std::vector<double> dts = packetTimes(out.string(), 2);
+        const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
+        ASSERT_NE(resumed, dts.end());
+        EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
+        EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
+        expectDecodable(out, mkv["tracks"]);
     }
-    // The DTS stream's part 3 begins where part 3's video does, its delay after it; nothing of
-    // it lies in part 2.
-    const std::vector<double> dts = packetTimes(out.string(), 2);
-    const auto resumed = std::find_if(dts.begin(), dts.end(), [&](double t) { return t * 1000 > partMs + times.DtsMs; });
-    ASSERT_NE(resumed, dts.end());
-    EXPECT_NEAR(*resumed * 1000, 2 * partMs + times.DtsMs, 1.0);
-    EXPECT_LT(*(resumed - 1) * 1000, partMs + times.DtsMs);
-    expectDecodable(out, mkv["tracks"]);
 }
 
 // A film on an NTSC disc: coded at 24000/1001 frames a second and shown at 30000/1001 by
@@ -666,7 +727,7 @@ TEST(MkvCli, AFilmWithPulldownKeepsItsLength) {
             writeFile(set / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
         }
         const fs::path out = folder.file(std::string("film.") + c.What + ".mkv");
-        const CliResult cli = runCli({"mkv", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", (set / "VTS_01_1.VOB").string(), "-o", out.string()});
         ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
 
         const json mkv = identify(out);

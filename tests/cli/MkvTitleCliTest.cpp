@@ -81,7 +81,7 @@ TEST(MkvTitleCli, AFileShorterThanItsTitleFailsTheCheckUnlessAccepted) {
     form.Chapters = ThreePartChapters;
     form.Cut = {{1, 0.1}};
     const fs::path disc = writeHdTitleDisc(folder.file("disc"), form), out = folder.file("short.mkv");
-    const CliResult cli = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     EXPECT_EQ(cli.ExitCode, 1) << cli.Out << cli.Err;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::exists(out.string() + ".partial"));
@@ -93,7 +93,7 @@ TEST(MkvTitleCli, AFileShorterThanItsTitleFailsTheCheckUnlessAccepted) {
 
     fs::remove_all(out.string() + ".work");
     fs::remove(out.string() + ".partial");
-    const CliResult accepted = runCli({"mkv", disc.string(), "-o", out.string(), "--accept-short"});
+    const CliResult accepted = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string(), "--accept-short"});
     ASSERT_EQ(accepted.ExitCode, 0) << accepted.Out << accepted.Err;
     EXPECT_NE(accepted.Out.find("Shorter than the title, accepted (--accept-short): the file lasts 3."), std::string::npos)
         << accepted.Out;
@@ -138,7 +138,7 @@ TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const CliResult cli = runCli({"mkv", c.Input, "-o", c.Output});
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", c.Input, "-o", c.Output});
         ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
         EXPECT_NE(cli.Out.find(c.Said), std::string::npos) << cli.Out;
         EXPECT_NE(cli.Err.find("checked: 2 tracks and " + std::to_string(c.Chapters) + " chapters as asked"), std::string::npos)
@@ -153,7 +153,7 @@ TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
     // A dry run's work folder is replaced by the run after it; a folder Korvath did not make is refused.
     const fs::path out = folder.file("again.mkv");
     ASSERT_EQ(runCli({"mkv", disc.string(), "-o", out.string(), "--dry-run"}).ExitCode, 0);
-    const CliResult after = runCli({"mkv", disc.string(), "-o", out.string()});
+    const CliResult after = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", out.string()});
     EXPECT_EQ(after.ExitCode, 0) << after.Err;
     EXPECT_NE(after.Out.find("The work folder " + out.string() + ".work of an earlier run is replaced"), std::string::npos)
         << after.Out;
@@ -161,7 +161,7 @@ TEST(MkvTitleCli, FoldersAndNamesAsUsersGiveThem) {
     const fs::path foreign = folder.file("foreign.mkv");
     fs::create_directories(foreign.string() + ".work");
     writeFile(foreign.string() + ".work/mine.txt", Bytes{'x'});
-    const CliResult refused = runCli({"mkv", disc.string(), "-o", foreign.string()});
+    const CliResult refused = runCli({"mkv", "--muxer", "mkvmerge", disc.string(), "-o", foreign.string()});
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_NE(refused.Err.find("exists (left by an earlier run?): remove it first"), std::string::npos) << refused.Err;
     EXPECT_TRUE(fs::exists(foreign.string() + ".work/mine.txt"));
@@ -204,7 +204,7 @@ TEST(MkvTitleCli, AnyTextADiscHoldsGetsThrough) {
         form.Files = {"FEATURE_1.EVO"};
         c.Form(form);
         const fs::path disc = writeHdTitleDisc(folder.file("disc"), form);
-        const CliResult cli = runCli({"mkv", disc.string()}, folder.path());
+        const CliResult cli = runCli({"mkv", "--muxer", "mkvmerge", disc.string()}, folder.path());
         ASSERT_EQ(cli.ExitCode, 0) << cli.Out << cli.Err;
         EXPECT_NE(cli.Out.find(c.Said), std::string::npos) << cli.Out;
         EXPECT_NE(cli.Err.find("checked: 2 tracks and 1 chapters as asked"), std::string::npos) << cli.Err;

@@ -80,7 +80,9 @@ TEST(ReservedRoom, AFileKeepsOnlyItsWrittenBytesWhateverItsRoom) {
         NativeFile file = NativeFile::createForWriting(path.string());
         const bool reserved = file.reserveSpace(c.Room);
         EXPECT_EQ(allocationOf(path).Size, 0u);
-        if (reserved) EXPECT_GE(allocationOf(path).Blocks, c.Room) << "the room is held while the file is written";
+        if (reserved) {
+            EXPECT_GE(allocationOf(path).Blocks, c.Room) << "the room is held while the file is written";
+        }
         writeAll(file, bytes);
         EXPECT_EQ(allocationOf(path).Size, Written);
         if (c.Closed) file.close();

@@ -79,7 +79,7 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
             EXPECT_TRUE(fs::exists(out.string() + ".partial")) << "written before the progress";
             job.cancel();
         };
-        const MkvResult result = job.run({.Input = disc.string(), .Output = out.string()});
+        const MkvResult result = job.run({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::Mkvmerge});
         EXPECT_TRUE(result.Cancelled);
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(out.string() + ".partial"));
@@ -87,6 +87,32 @@ TEST(MkvJobCancel, NothingUnderTheOutputsNameAndAWorkFolderOnlyWhenItHoldsSometh
         EXPECT_EQ(result.WorkFolder, c.FolderKept ? work : std::string());
         const std::string kept = c.FolderKept ? "; the work folder \"" + work + "\" is kept" : "";
         EXPECT_EQ(resultNotes(result), std::vector<std::string>{"interrupted: no Matroska file was made" + kept});
+    }
+}
+
+// In one pass: a Cancel in the detection run or while the demux pass writes the file leaves
+// nothing under the output's name, no .partial and no work folder.
+TEST(MkvJobCancel, InOnePassNothingIsLeft) {
+    if (!test::toolAvailable("ffmpeg") || !hasOnePassWriter()) GTEST_SKIP() << "needs ffmpeg and the one-pass writer";
+    test::TempFolder folder;
+    const fs::path disc = test::writeMkvDisc(folder.file("disc"));
+    fs::resize_file(disc / "HVDVD_TS" / "FEATURE_1.EVO", 12u << 20);
+    for (const char* cue : {"It contains", "Muxing "}) {
+        SCOPED_TRACE(cue);
+        const fs::path out = folder.file(std::string(cue) + ".mkv");
+        WatchingLog log;
+        test::CountingControl control;
+        const Formatter format{"h:mm:ss", "."};
+        MkvJob job(log, control, format);
+        control.OnPump = [&] {
+            if (log.logged(cue)) job.cancel();
+        };
+        const MkvResult result = job.run({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::OnePass});
+        EXPECT_TRUE(result.Cancelled);
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out.string() + ".partial"));
+        EXPECT_FALSE(fs::exists(out.string() + ".work"));
+        EXPECT_EQ(resultNotes(result), std::vector<std::string>{"interrupted: no Matroska file was made"});
     }
 }
 

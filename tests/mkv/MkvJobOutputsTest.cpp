@@ -38,15 +38,16 @@ bool toolsAvailable() {
     }
 }
 
-// Runs the job; during the demux run (the work folder made, nothing muxed yet) duringDemux is
-// called once. Returns the error the job ended with ("" for none).
+// Runs the job; during the demux run (the work folder made, nothing muxed yet; in one pass, the
+// file being written) duringDemux is called once. Returns the error the job ended with ("" for none).
 std::string runJob(const MkvRequest& request, const std::function<void()>& duringDemux = {}) {
     QuietLog log;
     test::CountingControl control;
     const Formatter format{"h:mm:ss", "."};
     MkvJob job(log, control, format);
+    const char* cue = request.Writer == Muxer::OnePass ? "Muxing " : "Creating ";
     control.OnPump = [&, done = false]() mutable {
-        if (done || !duringDemux || !log.logged("Creating ")) return;
+        if (done || !duringDemux || !log.logged(cue)) return;
         done = true;
         duringDemux();
     };
@@ -85,7 +86,8 @@ TEST(MkvJobOutputs, ALinkNamedLikeAFileOfTheJobIsRefusedAndNeverFollowed) {
         test::writeFile(target, TargetBytes);
         const auto makeLink = [&] { fs::create_symlink(target, link); };
         if (!c.DuringDemux) makeLink();
-        const std::string error = runJob({.Input = disc.string(), .Output = out.string()}, c.DuringDemux ? makeLink : std::function<void()>());
+        const std::string error =
+            runJob({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::Mkvmerge}, c.DuringDemux ? makeLink : std::function<void()>());
         EXPECT_TRUE(error.starts_with("Cannot create file \"" + link.string() + c.Error)) << error;
         EXPECT_EQ(test::readFile(target), TargetBytes);
         EXPECT_TRUE(fs::is_symlink(link));
@@ -99,12 +101,34 @@ TEST(MkvJobOutputs, ALinkNamedLikeAFileOfTheJobIsRefusedAndNeverFollowed) {
     const fs::path in = folder.file("renamed"), out = in / "out.mkv";
     fs::create_directories(in);
     test::writeFile(target, TargetBytes);
-    const std::string error = runJob({.Input = disc.string(), .Output = out.string()}, [&] { fs::create_symlink(target, out); });
+    const std::string error =
+        runJob({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::Mkvmerge}, [&] { fs::create_symlink(target, out); });
     EXPECT_TRUE(error.starts_with("Cannot rename file \"" + out.string() + ".partial\": \"" + out.string() +
                                   "\" is a symbolic link (not followed)"))
         << error;
     EXPECT_EQ(test::readFile(target), TargetBytes);
     EXPECT_TRUE(fs::is_symlink(out));
+
+    // In one pass: the file and its partial copy refused before any work; the rename refuses a
+    // link put where the checked file takes its name.
+    if (!hasOnePassWriter()) return;
+    for (const char* name : {"out.mkv", "out.mkv.partial"}) {
+        SCOPED_TRACE(std::string("one pass, ") + name);
+        const fs::path at = folder.file(std::string("one pass ") + name), link = at / name;
+        fs::create_directories(at);
+        fs::create_symlink(target, link);
+        const std::string refused = runJob({.Input = disc.string(), .Output = (at / "out.mkv").string(), .Writer = Muxer::OnePass});
+        EXPECT_TRUE(refused.starts_with("Cannot create file \"" + link.string() + "\": is a symbolic link (not followed)")) << refused;
+        EXPECT_EQ(test::readFile(target), TargetBytes);
+    }
+    const fs::path onePass = folder.file("one pass renamed") / "out.mkv";
+    fs::create_directories(onePass.parent_path());
+    const std::string renamed =
+        runJob({.Input = disc.string(), .Output = onePass.string(), .Writer = Muxer::OnePass}, [&] { fs::create_symlink(target, onePass); });
+    EXPECT_TRUE(renamed.starts_with("Cannot rename file \"" + onePass.string() + ".partial\": \"" + onePass.string() +
+                                    "\" is a symbolic link (not followed)"))
+        << renamed;
+    EXPECT_EQ(test::readFile(target), TargetBytes);
 }
 
 // The work folder taken away while the job runs (as a second job colliding with it would, once it
@@ -117,7 +141,7 @@ TEST(MkvJobOutputs, TheWorkFolderIsSaidKeptOnlyWhileItIsThere) {
     fs::resize_file(disc / "HVDVD_TS" / "FEATURE_1.EVO", 12u << 20);
     const fs::path out = folder.file("out.mkv");
     const std::string work = out.string() + ".work";
-    const std::string error = runJob({.Input = disc.string(), .Output = out.string()}, [&] { fs::remove_all(work); });
+    const std::string error = runJob({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::Mkvmerge}, [&] { fs::remove_all(work); });
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find("is kept"), std::string::npos) << error;
 
@@ -126,7 +150,7 @@ TEST(MkvJobOutputs, TheWorkFolderIsSaidKeptOnlyWhileItIsThere) {
         fs::remove_all(work);
         if (link) fs::create_symlink(folder.file("nowhere"), work);
         else fs::create_directory(work);
-        EXPECT_EQ(runJob({.Input = disc.string(), .Output = out.string()}),
+        EXPECT_EQ(runJob({.Input = disc.string(), .Output = out.string(), .Writer = Muxer::Mkvmerge}),
                   "the work folder \"" + work + "\" exists (left by an earlier run?): remove it first");
         EXPECT_FALSE(fs::exists(folder.file("nowhere")));
     }

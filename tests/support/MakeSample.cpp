@@ -17,14 +17,14 @@ namespace {
 using namespace korvath::test;
 
 Bytes featurePart(const EncodedStreams& streams, std::uint64_t startPts) {
-    AudioTrack lpcm{.SubStreamId = 0xA2, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
+    AudioTrack lpcm{.SubStreamId = 0xA2, .Data = streams.Lpcm, .Units = streams.Units.Lpcm};
     lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
     lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
     EvoLayout layout;
     layout.StartPts = startPts;
-    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0x81, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
+    layout.Audio.push_back({.SubStreamId = 0x81, .Data = streams.Ac3, .Units = streams.Units.Ac3});
     layout.Audio.push_back(lpcm);
     layout.Subpictures.push_back(
         {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});

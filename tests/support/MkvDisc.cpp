@@ -4,6 +4,7 @@
 #include "HdSpuBuilder.h"
 #include "SpuBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korvath::test {
@@ -12,20 +13,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// "HH:MM:SS:FF" at 25 frames a second.
+std::string timeCode25(int frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60, frames % 25);
+    return text;
+}
+
 Bytes hdFeaturePart(const EncodedStreams& streams, std::uint64_t startPts, bool highSlots) {
     const MkvDiscDelays delays;
-    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Seconds = EncodedStreams::Seconds};
+    AudioTrack lpcm{.SubStreamId = 0xA3, .Data = streams.Lpcm, .Delay = delays.Lpcm * TicksPerMs, .Units = streams.Units.Lpcm};
     lpcm.Header.LpcmFormat = lpcmFormatByte(16, EncodedStreams::LpcmRate, EncodedStreams::LpcmChannels);
     lpcm.Alignment = 2 * EncodedStreams::LpcmChannels;
-    lpcm.Delay = delays.Lpcm * TicksPerMs;
     EvoLayout layout;
     layout.StartPts = startPts;
-    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.TrueHd * TicksPerMs});
-    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
-                            .Delay = delays.Dts * TicksPerMs});
+    layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+    layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
+    layout.Audio.push_back({.SubStreamId = 0xB1, .Data = streams.TrueHd, .Delay = delays.TrueHd * TicksPerMs, .Units = streams.Units.TrueHd});
+    layout.Audio.push_back({.SubStreamId = 0x8A, .Data = streams.Dts, .Delay = delays.Dts * TicksPerMs, .Units = streams.Units.Dts});
     layout.Audio.push_back(lpcm);
     layout.Subpictures.push_back(
         {.SubStreamId = 0x20, .Units = {{startPts + 9000, buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
@@ -90,8 +95,12 @@ void replace(std::string& text, const std::string& mark, const std::string& by) 
     text.replace(text.find(mark), mark.size(), by);
 }
 
-std::string hdPlaylist(bool highSlots) {
+std::string hdPlaylist(bool highSlots, int gapFrames) {
     std::string playlist = HdPlaylist;
+    // A gap between the files moves the second file's clip and chapter, and lengthens the title.
+    while (gapFrames > 0 && playlist.find("\"00:00:01:15\"") != std::string::npos)
+        replace(playlist, "\"00:00:01:15\"", "\"" + timeCode25(EncodedStreams::VideoFrames + gapFrames) + "\"");
+    replace(playlist, "\"00:00:03:05\"", "\"" + timeCode25(2 * EncodedStreams::VideoFrames + gapFrames) + "\"");
     replace(playlist, "%HIGH_SUBTITLE%",
             highSlots ? "\t\t\t\t<Subtitle mediaAttr=\"2\" track=\"3\" description=\"Deutsch SDH\" streamNumber=\"32\"/>\n" : "");
     replace(playlist, "%HIGH_SUBTITLE_TRACK%", highSlots ? "\t\t\t\t<SubtitleTrack track=\"3\" langcode=\"de:01\"/>\n" : "");
@@ -100,25 +109,23 @@ std::string hdPlaylist(bool highSlots) {
 
 } // namespace
 
-fs::path writeMkvDisc(const fs::path& disc, bool highSlots) {
+fs::path writeMkvDisc(const fs::path& disc, bool highSlots) { return writeMkvDisc(disc, MkvDiscForm{.HighSlots = highSlots}); }
+
+fs::path writeMkvDisc(const fs::path& disc, const MkvDiscForm& form) {
     fs::create_directories(disc / "HVDVD_TS");
     fs::create_directories(disc / "ADV_OBJ");
-    const std::string playlist = hdPlaylist(highSlots);
+    const int frameTicks = static_cast<int>(TicksPerSecond / EncodedStreams::FrameRate);
+    const std::string playlist = hdPlaylist(form.HighSlots, static_cast<int>(form.JoinGap.count() / frameTicks));
     writeFile(disc / "ADV_OBJ" / "VPLST000.XPL", Bytes(playlist.begin(), playlist.end()));
     const EncodedStreams& streams = encodedStreams();
-    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, highSlots));
-    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO", hdFeaturePart(streams, 90000 + 144000, highSlots));
+    const auto partTicks = static_cast<std::uint64_t>(EncodedStreams::VideoFrames * frameTicks);
+    writeFile(disc / "HVDVD_TS" / "FEATURE_1.EVO", hdFeaturePart(streams, 90000, form.HighSlots));
+    writeFile(disc / "HVDVD_TS" / "FEATURE_2.EVO",
+              hdFeaturePart(streams, 90000 + partTicks + static_cast<std::uint64_t>(form.JoinGap.count()), form.HighSlots));
     return disc;
 }
 
 namespace {
-
-// "HH:MM:SS:FF" at 25 frames a second.
-std::string timeCode25(int frames) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", frames / 90000, frames / 1500 % 60, frames / 25 % 60, frames % 25);
-    return text;
-}
 
 std::string hdTitlePlaylist(const HdTitleDisc& form) {
     const int partFrames = static_cast<int>(HdTitlePartSeconds * 25);
@@ -161,8 +168,8 @@ fs::path writeHdTitleDisc(const fs::path& disc, const HdTitleDisc& form) {
     for (std::size_t i = 0; i < form.Files.size(); ++i) {
         EvoLayout layout;
         layout.StartPts = 90000 + i * static_cast<std::uint64_t>(HdTitlePartSeconds * 90000);
-        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Seconds = EncodedStreams::Seconds});
+        layout.Video.push_back({.StreamId = 0xE2, .Data = streams.H264, .Units = streams.Units.H264});
+        layout.Audio.push_back({.SubStreamId = 0xC0, .Data = streams.Eac3, .Units = streams.Units.Eac3});
         Bytes bytes = packEvo(layout);
         if (form.Cut && form.Cut->first == i) bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * form.Cut->second) / 2048 * 2048);
         writeFile(disc / form.VideoFolder / form.Files[i], bytes);
@@ -175,9 +182,9 @@ void addSecondaryClips(const fs::path& disc) {
     const EncodedStreams& streams = encodedStreams();
     EvoLayout layout;
     layout.StartPts = 5000000; // its own time line, not the feature's
-    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
-                            .Delay = static_cast<std::uint64_t>(times.AudioMs) * TicksPerMs});
+    layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Units = streams.Units.Mpeg2});
+    layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Delay = static_cast<std::uint64_t>(times.AudioMs) * TicksPerMs,
+                            .Units = streams.Units.Ac3});
     writeFile(disc / "HVDVD_TS" / "COMMENT.EVO", packEvo(layout));
     const fs::path playlistPath = disc / "ADV_OBJ" / "VPLST000.XPL";
     const Bytes old = readFile(playlistPath);
@@ -200,18 +207,67 @@ fs::path writeDvdTitleSet(const fs::path& folder, bool later) {
     for (int part = 0; part < 3; ++part) {
         EvoLayout layout;
         layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 144000;
-        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Seconds = EncodedStreams::Seconds});
-        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds});
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Units = streams.Units.Mpeg2});
+        layout.Audio.push_back({.SubStreamId = 0x80, .Data = streams.Ac3, .Units = streams.Units.Ac3});
         if (later && part > 0)
-            layout.Audio.push_back({.SubStreamId = 0x82, .Data = streams.Ac3, .Seconds = EncodedStreams::Seconds,
-                                    .Delay = times.CommentaryMs * TicksPerMs});
+            layout.Audio.push_back({.SubStreamId = 0x82, .Data = streams.Ac3, .Delay = times.CommentaryMs * TicksPerMs,
+                                    .Units = streams.Units.Ac3});
         if (!later || part != 1)
-            layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Seconds = EncodedStreams::Seconds,
-                                    .Delay = times.DtsMs * TicksPerMs});
+            layout.Audio.push_back({.SubStreamId = 0x89, .Data = streams.Dts, .Delay = times.DtsMs * TicksPerMs,
+                                    .Units = streams.Units.Dts});
         if (later && part == 1)
             layout.Subpictures.push_back({.SubStreamId = 0x20,
                                           .Units = {{layout.StartPts + times.SubtitleMs * TicksPerMs,
                                                      buildSubpictureUnit(SpuBitmap::pattern(320, 48), {.Y = 180})}}});
+        writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    return folder / "VTS_01_1.VOB";
+}
+
+namespace {
+
+// The audio frames of `units` that begin in [from, to) of the stream's time, as a track of their
+// own whose first frame plays its distance after `from`.
+AudioTrack audioBetween(std::uint8_t subStreamId, const Bytes& data, const AccessUnits& units, Ticks from, Ticks to) {
+    const auto first = std::find_if(units.begin(), units.end(), [from](const AccessUnit& u) { return u.Pts >= from; });
+    const auto last = std::find_if(first, units.end(), [to](const AccessUnit& u) { return u.Pts >= to; });
+    const std::size_t begin = first->Offset, end = last == units.end() ? data.size() : last->Offset;
+    AudioTrack track{.SubStreamId = subStreamId,
+                     .Data = Bytes(data.begin() + static_cast<std::ptrdiff_t>(begin), data.begin() + static_cast<std::ptrdiff_t>(end)),
+                     .Delay = static_cast<std::uint64_t>((first->Pts - from).count())};
+    for (auto unit = first; unit != last; ++unit)
+        track.Units.push_back({unit->Offset - begin, unit->Pts - first->Pts, unit->Dts - first->Pts});
+    return track;
+}
+
+} // namespace
+
+fs::path writeFilmTitleSet(const fs::path& folder) {
+    const EncodedStreams& streams = encodedStreams();
+    fs::create_directories(folder);
+    for (int part = 0; part < 2; ++part) {
+        EvoLayout layout;
+        const Ticks start(part * FilmPartTicks.count());
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(start.count());
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Film, .Units = streams.Units.Film});
+        // One sound over both parts, each part holding the frames that begin in it.
+        layout.Audio.push_back(audioBetween(0x80, streams.FilmSound, streams.Units.FilmSound, start, start + FilmPartTicks));
+        if (part == 1) layout.Audio.push_back({.SubStreamId = 0x81, .Data = streams.Ac3, .Units = streams.Units.Ac3});
+        writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
+    }
+    return folder / "VTS_01_1.VOB";
+}
+
+fs::path writeEarlyAudioTitleSet(const fs::path& folder) {
+    const EncodedStreams& streams = encodedStreams();
+    const EarlyAudioTimes times;
+    fs::create_directories(folder);
+    const Ticks video(TicksPerSecond * EncodedStreams::VideoFrames / EncodedStreams::FrameRate);
+    for (int part = 0; part < 2; ++part) {
+        EvoLayout layout;
+        layout.StartPts = 90000 + static_cast<std::uint64_t>(part) * 9000; // each its own time line
+        layout.Video.push_back({.StreamId = 0xE0, .Data = streams.Mpeg2, .Delay = times.LeadMs * TicksPerMs, .Units = streams.Units.Mpeg2});
+        layout.Audio.push_back(audioBetween(0x80, streams.FilmSound, streams.Units.FilmSound, Ticks(), video + Ticks::fromMs(times.LongerMs)));
         writeFile(folder / ("VTS_01_" + std::to_string(part + 1) + ".VOB"), packEvo(layout));
     }
     return folder / "VTS_01_1.VOB";

@@ -26,6 +26,14 @@ struct MkvDiscDelays {
 // (2-bit); the playlist names the one of slot 31 ("Deutsch SDH", German), not that of slot 16.
 std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, bool highSlots = false);
 
+// The same with the second file's time stamps JoinGap (whole frames) after the first file's end,
+// the playlist placing its clip and chapter there.
+struct MkvDiscForm {
+    bool HighSlots = false;
+    Ticks JoinGap;
+};
+std::filesystem::path writeMkvDisc(const std::filesystem::path& disc, const MkvDiscForm& form);
+
 // A disc of one title whose EVO files each hold 1.6 s of H.264 and E-AC-3, their time stamps
 // running on from one file into the next, with every text and name of the disc as given: the
 // folder and file names in any letter case, the title's name, the audio track's description and
@@ -69,5 +77,21 @@ struct LaterStreamTimes {
 // `later`, streams come and go: a second AC-3 stream begins in part 2, a subpicture stream is in
 // part 2 alone, and the DTS stream is missing from part 2 (see LaterStreamTimes).
 std::filesystem::path writeDvdTitleSet(const std::filesystem::path& folder, bool later = false);
+
+// Writes FOLDER/VTS_01_1.VOB and VTS_01_2.VOB: a film flagged for 3:2 pulldown (EncodedStreams::Film)
+// in each, one AC-3 sound over both (each part holding the frames that begin in it), a second
+// AC-3 stream in part 2 alone, the time stamps running on from one part into the next; returns
+// the first part.
+inline constexpr Ticks FilmPartTicks{150150}; // 40 frames shown as 100 fields at 60000/1001
+std::filesystem::path writeFilmTitleSet(const std::filesystem::path& folder);
+
+// Writes FOLDER/VTS_01_1.VOB and VTS_01_2.VOB, each on a time line of its own (as a title set's
+// VOBs of two encodes are): MPEG-2 and AC-3 that starts LeadMs before it and lasts longer than it,
+// its frames that begin before LongerMs after the video's end; returns the first part.
+struct EarlyAudioTimes {
+    int LeadMs = 5;
+    int LongerMs = 20; // a frame more than the video's 1.6 s
+};
+std::filesystem::path writeEarlyAudioTitleSet(const std::filesystem::path& folder);
 
 } // namespace korvath::test

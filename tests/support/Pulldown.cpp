@@ -1,6 +1,7 @@
 #include "Pulldown.h"
 
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace korvath::test {
@@ -25,7 +26,38 @@ struct FieldOrder {
 // Two, three, two, three fields: four frames shown as ten fields.
 constexpr std::array<FieldOrder, 4> ThreeTwo{{{true, true}, {false, false}, {false, true}, {true, false}}};
 
+constexpr double FilmFrameTicks = static_cast<double>(TicksPerSecond) * 1001 / 24000; // 3753.75
+constexpr double FieldTicks = static_cast<double>(TicksPerSecond) * 1001 / 60000;     // 1501.5
+
+constexpr std::int64_t fieldsOf(const FieldOrder& order) { return order.RepeatFirstField ? 3 : 2; }
+
+// The fields shown before film frame `frame` (negative: before the first).
+std::int64_t fieldsBefore(std::int64_t frame) {
+    const auto cycle = static_cast<std::int64_t>(ThreeTwo.size());
+    const std::int64_t cycles = frame >= 0 ? frame / cycle : -((-frame + cycle - 1) / cycle);
+    std::int64_t fields = 0, perCycle = 0;
+    for (std::int64_t i = 0; i < cycle; ++i) {
+        perCycle += fieldsOf(ThreeTwo[static_cast<std::size_t>(i)]);
+        if (i < frame - cycles * cycle) fields += fieldsOf(ThreeTwo[static_cast<std::size_t>(i)]);
+    }
+    return cycles * perCycle + fields;
+}
+
+Ticks shownAt(Ticks film) {
+    const std::int64_t frame = std::llround(static_cast<double>(film.count()) / FilmFrameTicks);
+    return Ticks(std::llround(static_cast<double>(fieldsBefore(frame)) * FieldTicks));
+}
+
 } // namespace
+
+AccessUnits pulldownUnits(const AccessUnits& film) {
+    AccessUnits shown = film;
+    for (AccessUnit& unit : shown) {
+        unit.Pts = shownAt(unit.Pts);
+        unit.Dts = shownAt(unit.Dts);
+    }
+    return shown;
+}
 
 Bytes withPulldown(Bytes data) {
     bool sequence = false;
