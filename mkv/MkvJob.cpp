@@ -488,10 +488,12 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     // The one-pass path needs no mkvmerge; its check uses it when it is there, and so does the
     // plan, for the languages it reads back.
     if (!onePass && !mkvmergeReady()) return cancelled();
-    if (onePass && mkvmergeInstalled()) {
-        MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
-        if (stopAsked()) return cancelled();
-    }
+    // (mkvmerge loads in 0.1 s, as long as the detection runs take: it is asked beside them.)
+    if (onePass)
+        LanguagesAsked = std::async(std::launch::async, [this]() -> std::optional<std::set<std::string>> {
+            if (!mkvmergeInstalled()) return std::nullopt;
+            return knownLanguages([this] { return stopAsked(); });
+        });
     const TitleToMake title = titleToMake(request);
     if (onePass && !title.Secondary.empty()) {
         if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
