@@ -35,6 +35,14 @@ Bytes pattern(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
+// One AC-3 track, as the writer's tests declare it.
+mux::TrackProperties ac3Track() {
+    mux::TrackProperties track;
+    track.Coding = mux::StreamCoding::Ac3;
+    track.Kind = mux::TrackKind::Audio;
+    return track;
+}
+
 void write(AVIOContext* context, const Bytes& bytes) { avio_write(context, bytes.data(), static_cast<int>(bytes.size())); }
 
 std::uint64_t allocatedBytes(const fs::path& path) {
@@ -122,14 +130,11 @@ TEST(AvioFile, TheWriterSaysTheSystemsReason) {
     TempFolder folder;
     const fs::path path = folder.file("full.mkv");
     const std::vector<PayloadChunk>& ac3 = encodedTs().at(mux::StreamCoding::Ac3).Chunks;
-    mux::TrackProperties track;
-    track.Coding = mux::StreamCoding::Ac3;
-    track.Kind = mux::TrackKind::Audio;
     std::string error;
     {
         const FileSizeLimit full(16 << 10);
         try {
-            mux::MatroskaWriter writer(path.string(), {track}, {});
+            mux::MatroskaWriter writer(path.string(), {ac3Track()}, {});
             // 24 s of audio, clusters of 5 s: frames are written before the end.
             for (int copy = 0; copy < 8; ++copy)
                 for (PayloadChunk chunk : ac3) {
@@ -146,23 +151,14 @@ TEST(AvioFile, TheWriterSaysTheSystemsReason) {
     EXPECT_NE(error.find(": writing a frame of track 1 (AC-3): " + FileError::reasonFor(EFBIG)), std::string::npos) << error;
 }
 
-} // namespace
-} // namespace korvath::test
-
-namespace korvath::test {
-namespace {
-
 // The room for what the writer expects is there from the file's start, grows with a later part's
 // streams, and what is left of it goes at the end.
 TEST(AvioFile, TheWriterReservesWhatItExpects) {
     TempFolder folder;
     const fs::path path = folder.file("expected.mkv");
     const std::vector<PayloadChunk>& ac3 = encodedTs().at(mux::StreamCoding::Ac3).Chunks;
-    mux::TrackProperties track;
-    track.Coding = mux::StreamCoding::Ac3;
-    track.Kind = mux::TrackKind::Audio;
     constexpr std::uint64_t First = 8 * Megabyte, Later = 4 * Megabyte;
-    mux::MatroskaWriter writer(path.string(), {track}, {});
+    mux::MatroskaWriter writer(path.string(), {ac3Track()}, {});
     writer.expect(First);
     for (const PayloadChunk& chunk : ac3) writer.write(0, chunk.Data.data(), chunk.Data.size(), chunk.Times);
     ASSERT_TRUE(fs::exists(path)) << "the header is written once the track's format is known";
