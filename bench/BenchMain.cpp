@@ -177,7 +177,7 @@ std::vector<Measurement> measureMkv(const BenchOptions& options, Workspace& work
         std::free(text);
     }
     if (!rounds.Row.Skipped.empty()) return {rounds.Row};
-    return {rounds.Row, rounds.UpToCheckRow};
+    return {rounds.Row, rounds.UpToCheckRow, rounds.OnePass.AgainstTwoPass, rounds.OnePass.AgainstFfmpeg};
 }
 
 int run(const BenchOptions& options) {

@@ -1,7 +1,8 @@
 #include "MkvRounds.h"
 
-#include "MeasuredRuns.h"
 #include "FolderPeak.h"
+#include "MeasuredRuns.h"
+#include "MkvSteps.h"
 #include "Rounds.h"
 #include "WorkFolder.h"
 #include "Workspace.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sys/wait.h>
 
@@ -20,40 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr double MiB = 1048576.0;
 
-std::string secondsText(const std::optional<double>& value) {
-    char text[32] = "-";
-    if (value) std::snprintf(text, sizeof text, "%.2f s", *value);
-    return text;
-}
-
 // mkvmerge ends with 1 after warnings; the file is whole.
 bool mkvmergeSucceeded(const ProcessResult& run) {
     return run.ExitCode == 0 || run.ExitCode == 1;
-}
-
-// The job's log lines, read in order: when each next line that starts with a prefix (and ends
-// with a suffix) arrived, seconds after the start.
-class LogSteps {
-public:
-    explicit LogSteps(const ProcessResult& run) : Lines(linesOf(run.Output)), Times(run.LineTimes) {}
-
-    std::optional<double> next(const std::string& prefix, const std::string& suffix = "") {
-        for (; At < Lines.size() && At < Times.size(); ++At)
-            if (Lines[At].starts_with(prefix) && Lines[At].ends_with(suffix)) return Times[At++];
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::string> Lines;
-    std::vector<double> Times;
-    std::size_t At = 0;
-};
-
-std::string problemOf(const char* what, const ProcessResult& run) {
-    std::string errors = run.Errors;
-    if (errors.empty() && !run.Output.empty()) errors = run.Output.substr(run.Output.size() > 400 ? run.Output.size() - 400 : 0);
-    while (!errors.empty() && errors.back() == '\n') errors.pop_back();
-    return std::string(what) + " ended with " + run.statusText() + (errors.empty() ? "" : ": " + errors);
 }
 
 } // namespace
@@ -67,7 +38,7 @@ bool mkvmergeFound() {
 }
 
 MkvRounds::MkvRounds(MkvFeature feature, const std::string& folder, std::optional<std::string> cli)
-    : Feature(std::move(feature)), Folder(folder), Cli(std::move(cli)), JobFolder(folder + "/korvath-bench-mkv-job"),
+    : OnePass(feature, folder, cli.value_or("")), Feature(std::move(feature)), Folder(folder), Cli(std::move(cli)), JobFolder(folder + "/korvath-bench-mkv-job"),
       JobOutput(JobFolder + "/feature.mkv"), HandFolder(folder + "/korvath-bench-mkv-hand"),
       HandOutput(HandFolder + "/feature.mkv"), HandWork(HandOutput + ".work"), OptionsFile(HandWork + "/options.json") {}
 
@@ -84,7 +55,8 @@ void MkvRounds::prepare() {
     runDd(Feature.Path, "/dev/null");
     if (const ProcessResult version = runProgram({"mkvmerge", "--version"}, true); version.succeeded())
         VersionSeconds = version.Seconds;
-    const ProcessResult dry = runProgram({*Cli, "mkv", Feature.Path, "-o", HandOutput, "--dry-run"}, true);
+    const ProcessResult dry =
+        runProgram({*Cli, "mkv", Feature.Path, "-o", HandOutput, "--muxer", "mkvmerge", "--dry-run"}, true);
     stopIfInterrupted();
     if (!dry.succeeded() || fileSize(OptionsFile) <= 0) {
         Row.Problem = problemOf("korvath-cli mkv --dry-run", dry);
@@ -94,6 +66,7 @@ void MkvRounds::prepare() {
     Demuxed = demuxedFiles();
     for (const std::string& path : Demuxed) removeFile(path);
     std::printf("korvath-cli mkv --dry-run wrote %s for %zu demuxed files.\n", OptionsFile.c_str(), Demuxed.size());
+    OnePass.prepare();
 }
 
 std::vector<std::string> MkvRounds::demuxedFiles() const {
@@ -106,26 +79,20 @@ std::vector<std::string> MkvRounds::demuxedFiles() const {
     return files;
 }
 
-// Each run writes about twice the feature (its streams, then the Matroska file): two copies side
-// by side, so all of that lands on memory the machine has just used, as in every later round (one
-// copy left the second half of each run, and all of the first round's, to memory the host had
-// taken back).
-void MkvRounds::primeWrites() {
-    const std::string copies[] = {Folder + "/korvath-bench-mkv-copy1.evo", Folder + "/korvath-bench-mkv-copy2.evo"};
-    for (const std::string& copy : copies) runDd(Feature.Path, copy);
-    for (const std::string& copy : copies) removeFile(copy);
-}
-
 std::string MkvRounds::runRound(int round) {
     const bool referenceFirst = round % 2 == 0;
     LastJob.reset();
     LastHand.reset();
     std::string line;
-    if (referenceFirst) line += handRun();
-    if (measuring()) line += jobRun();
-    if (!referenceFirst && measuring()) line += handRun();
+    const std::function<std::string()> runs[] = {[this] { return handRun(); }, [this] { return jobRun(); },
+                                                 [this] { return OnePass.ffmpegRun(); },
+                                                 [this] { return OnePass.onePassRun(); }};
+    for (int i = 0; i < 4 && measuring(); ++i) line += runs[referenceFirst ? i : 3 - i]();
     // A round counts only as a pair.
-    if (!measuring() || !LastJob || !LastHand) return line;
+    if (!measuring()) return line;
+    OnePass.setTwoPassBytes(HandMkvBytes);
+    OnePass.count(LastHand ? std::optional<double>(LastHand->Seconds) : std::nullopt, LastHand ? LastHand->CpuSeconds : 0);
+    if (!LastJob || !LastHand) return line;
     Row.addRun(LastJob->Seconds, LastJob->CpuSeconds, 0);
     Row.addReference(LastHand->Seconds, LastHand->CpuSeconds);
     if (LastJob->UpToCheck) {
@@ -136,23 +103,16 @@ std::string MkvRounds::runRound(int round) {
 }
 
 std::string MkvRounds::jobRun() {
-    primeWrites();
+    primeMkvWrites(Feature, Folder);
     FolderPeak peak(JobFolder);
-    const ProcessResult run = runProgram({*Cli, "mkv", "--muxer", "mkvmerge", Feature.Path, "-o", JobOutput}, true);
+    const ProcessResult run = runProgram({*Cli, "mkv", Feature.Path, "-o", JobOutput, "--muxer", "mkvmerge"}, true);
     const std::uint64_t peakBytes = peak.stop();
     stopIfInterrupted();
     const std::int64_t mkvBytes = fileSize(JobOutput);
     const bool workLeft = fs::exists(JobOutput + ".work");
-    fs::remove_all(JobFolder);
-    fs::create_directories(JobFolder);
-    if (!run.succeeded()) {
-        Row.Problem = problemOf("korvath-cli mkv", run);
-        return "  korvath-cli mkv failed";
-    }
-    if (mkvBytes <= 0 || workLeft) {
-        Row.Problem = mkvBytes <= 0 ? "korvath-cli mkv made no " + JobOutput : "korvath-cli mkv left its work folder";
-        return "  korvath-cli mkv failed";
-    }
+    renewFolder(JobFolder);
+    Row.Problem = jobRunProblem("korvath-cli mkv", run, mkvBytes, JobOutput, workLeft ? "its work folder" : nullptr);
+    if (!Row.Problem.empty()) return "  korvath-cli mkv failed";
     // Both runs mux the same streams with the same options: the files differ only in their
     // names, dates and identifiers.
     if (HandMkvBytes > 0 && std::llabs(mkvBytes - HandMkvBytes) > HandMkvBytes / 1000) {
@@ -181,7 +141,7 @@ std::string MkvRounds::jobRun() {
 }
 
 std::string MkvRounds::handRun() {
-    primeWrites();
+    primeMkvWrites(Feature, Folder);
     FolderPeak peak(HandFolder);
     const ProcessResult demux = runProgram(
         {*Cli, "demux", Feature.Path, "-o", HandWork, "--lpcm", "wav", "--subs", "convert"}, true);
@@ -228,7 +188,8 @@ void MkvRounds::cleanUp() {
     std::error_code ignored;
     fs::remove_all(JobFolder, ignored);
     fs::remove_all(HandFolder, ignored);
-    for (const char* copy : {"/korvath-bench-mkv-copy1.evo", "/korvath-bench-mkv-copy2.evo"}) removeFile(Folder + copy);
+    for (const std::string& copy : mkvPrimingCopies(Folder)) removeFile(copy);
+    OnePass.cleanUp();
 }
 
 void MkvRounds::printNotes(std::FILE* out) const {
@@ -260,6 +221,7 @@ void MkvRounds::printNotes(std::FILE* out) const {
                       "judged: mostly mkvmerge's)\n",
                  secondsText(VersionSeconds).c_str(), secondsText(IdentifySeconds).c_str(),
                  secondsText(median(Removal)).c_str(), JobPeakRssKiB / 1024.0);
+    OnePass.printNotes(out);
 }
 
 } // namespace korvath::bench

@@ -1,11 +1,13 @@
 #pragma once
-// The `korvath-cli mkv` row: the whole command against what a user would type instead, in the
-// same round: `korvath-cli demux` with the options the job uses (LPCM as WAV, subpictures
-// converted) into a folder, then `mkvmerge @options.json` with the options file the job writes
-// (made once by `korvath-cli mkv --dry-run`). Both runs are checked, and the disk space each
-// takes at its peak is measured beside the time.
+// The `korvath-cli mkv` rows: the whole command through mkvmerge (`--muxer mkvmerge`) against
+// what a user would type instead, in the same round: `korvath-cli demux` with the options the job
+// uses (LPCM as WAV, subpictures converted) into a folder, then `mkvmerge @options.json` with the
+// options file the job writes (made once by `korvath-cli mkv --muxer mkvmerge --dry-run`); and in
+// the same rounds the one-pass job against those by-hand runs and against ffmpeg (MkvOnePass).
+// Every run is checked, and the disk space each takes at its peak is measured beside the time.
 
 #include "MkvFeature.h"
+#include "MkvOnePass.h"
 #include "ResultTable.h"
 
 #include <cstdio>
@@ -29,8 +31,9 @@ public:
 
     // Warms the cache and writes the options file with a dry run.
     void prepare();
-    bool measuring() const { return Row.Skipped.empty() && Row.Problem.empty(); }
-    // The mkv command and its reference, the reference first in every second round.
+    bool measuring() const { return Row.Skipped.empty() && Row.Problem.empty() && OnePass.measuring(); }
+    // The by-hand runs, the mkvmerge job, ffmpeg and the one-pass job; in every second round
+    // in the reverse order.
     std::string runRound(int round);
     void cleanUp();
     // Under the table: the peak disk use of both against the feature's size, where the time of
@@ -40,6 +43,7 @@ public:
     Measurement Row = mkvRow();
     // Reported: the job until its "Checking " line, against the same by-hand runs.
     Measurement UpToCheckRow{"korvath-cli mkv: up to the check", "demux + mkvmerge by hand", std::nullopt};
+    MkvOnePass OnePass;
 
 private:
     struct JobTimes {
@@ -51,7 +55,6 @@ private:
     };
     std::string jobRun();
     std::string handRun();
-    void primeWrites();
     std::vector<std::string> demuxedFiles() const;
 
     MkvFeature Feature;

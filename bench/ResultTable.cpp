@@ -93,8 +93,9 @@ void printTable(std::FILE* out, const std::vector<Measurement>& rows) {
     std::fprintf(out, "Wall-clock seconds of the fastest run (cpu: the least user + system time of the process). "
                       "median: the median of the rounds' ratios, each run against its reference in the same "
                       "round; it is judged against the target. ratio: the fastest run against the fastest "
-                      "reference. Peak RSS must stay below %ld MiB (the hostile subpicture row: below %ld MiB).\n",
-                 MemoryLimitKiB / 1024, HostileSubpicturesLimitKiB / 1024);
+                      "reference. Peak RSS must stay below %ld MiB (the hostile subpicture row: below %ld MiB; "
+                      "the one-pass mkv rows: below %ld MiB).\n",
+                 MemoryLimitKiB / 1024, HostileSubpicturesLimitKiB / 1024, OnePassMkvLimitKiB / 1024);
 }
 
 } // namespace korvath::bench

@@ -14,6 +14,8 @@ namespace korvath::bench {
 inline constexpr long MemoryLimitKiB = 64 * 1024;
 // korvath-cli converting 64 subpicture streams made to hold memory (HostileSubpictures.h).
 inline constexpr long HostileSubpicturesLimitKiB = 256 * 1024;
+// korvath-cli mkv --muxer onepass, its check's children included (MkvOnePass.h).
+inline constexpr long OnePassMkvLimitKiB = 128 * 1024;
 
 struct Measurement {
     Measurement(std::string name, std::string reference, std::optional<double> targetRatio)

@@ -24,6 +24,7 @@
 #include "WorkFolder.h"
 
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -367,11 +368,18 @@ MuxOutcome MkvJob::mux(const MuxPlan& plan, const std::string& optionsFile, cons
 std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& output,
                                        const std::vector<std::uint64_t>& framesWritten) {
     Log.log("Checking " + output);
+    // The frames are counted (ffprobe reads the whole file) while the file is identified.
+    std::future<std::vector<std::string>> frameProblems;
+    if (!framesWritten.empty())
+        frameProblems = std::async(std::launch::async, [&] {
+            return frameCountProblems(plan.Output, framesWritten, [this] { return stopAsked(); });
+        });
     // The one-pass path needs no mkvmerge: without it, ffprobe reads the file back.
     const bool byFfprobe = !framesWritten.empty() && !mkvmergeInstalled();
     const Identification identified = byFfprobe ? identifyWithFfprobe(plan.Output, [this] { return stopAsked(); })
                                                 : identifyFile(plan.Output, [this] { return stopAsked(); });
     const std::string reader = byFfprobe ? "ffprobe" : "mkvmerge -J";
+    const std::vector<std::string> counted = frameProblems.valid() ? frameProblems.get() : std::vector<std::string>();
     // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
     if (identified.Interrupted) return {reader + " was interrupted"};
     if (!identified.File) return {reader + " could not identify the file"};
@@ -379,8 +387,7 @@ std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& o
     const LengthCheck length = checkLength(*identified.File, plan);
     if (length.Accepted) Log.log(*length.Accepted);
     problems.insert(problems.end(), length.Problems.begin(), length.Problems.end());
-    if (!framesWritten.empty())
-        for (std::string& problem : frameCountProblems(plan.Output, framesWritten)) problems.push_back(std::move(problem));
+    problems.insert(problems.end(), counted.begin(), counted.end());
     return problems;
 }
 
@@ -481,10 +488,12 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     // The one-pass path needs no mkvmerge; its check uses it when it is there, and so does the
     // plan, for the languages it reads back.
     if (!onePass && !mkvmergeReady()) return cancelled();
-    if (onePass && mkvmergeInstalled()) {
-        MkvmergeLanguages = knownLanguages([this] { return stopAsked(); });
-        if (stopAsked()) return cancelled();
-    }
+    // (mkvmerge loads in 0.1 s, as long as the detection runs take: it is asked beside them.)
+    if (onePass)
+        LanguagesAsked = std::async(std::launch::async, [this]() -> std::optional<std::set<std::string>> {
+            if (!mkvmergeInstalled()) return std::nullopt;
+            return knownLanguages([this] { return stopAsked(); });
+        });
     const TitleToMake title = titleToMake(request);
     if (onePass && !title.Secondary.empty()) {
         if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");

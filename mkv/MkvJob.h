@@ -21,6 +21,7 @@
 #include "SecondaryTracks.h"
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -183,6 +184,8 @@ private:
     std::vector<WrittenOutput> Incomplete;
     std::stop_source Stop; // the job's: cancel() requests it, its runs and mkvmerge stop on it
     std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
+    // The one-pass path's: asked while the title is read and detected, taken for the plan.
+    std::future<std::optional<std::set<std::string>>> LanguagesAsked;
 };
 
 } // namespace korvath::mkv

@@ -28,6 +28,8 @@ public:
     void payload(const std::uint8_t* data, std::size_t n, const StreamKey& /*stream*/, const PacketTimes& times) override {
         Writer.write(Track, data, n, times);
     }
+    // The stream's share of the part: room for it in the file.
+    void reserve(std::uint64_t bytes) override { Writer.expect(bytes); }
 
 private:
     mux::MatroskaWriter& Writer;
@@ -70,6 +72,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
         detected.Runs.push_back(asIfWritten(Summary));
     }
     detected.Title = PartTitle;
+    if (LanguagesAsked.valid()) MkvmergeLanguages = LanguagesAsked.get(); // asked beside the detection runs
     result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0), true);
     std::map<std::string, const StreamSummary*> streamOf;
     for (const RunSummary& part : detected.Runs)

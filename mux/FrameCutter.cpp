@@ -45,17 +45,19 @@ void FrameCutter::feed(const std::uint8_t* data, std::size_t size, const PacketT
     // A stream the parser finds no frame in keeps no more than the latest times.
     if (Stamps.size() > MaxStamps) Stamps.pop_front();
     Fed += size;
-    // A parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past what it is given: it gets a
-    // padded copy, an int's worth at a time.
+    // A parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past what it is given: the chunk is
+    // parsed where it lies but for its last bytes, which are parsed from a padded copy (a parser
+    // frames a stream the same however it is split). An int's worth at a time.
     constexpr std::size_t Most = std::numeric_limits<int>::max() / 2;
-    while (size > 0) {
-        const std::size_t piece = size < Most ? size : Most;
-        Padded.assign(data, data + piece);
-        Padded.resize(piece + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        parse(Padded.data(), static_cast<int>(piece), out);
-        data += piece;
-        size -= piece;
+    const std::size_t inPlace = size > AV_INPUT_BUFFER_PADDING_SIZE ? size - AV_INPUT_BUFFER_PADDING_SIZE : 0;
+    for (std::size_t at = 0; at < inPlace;) {
+        const std::size_t piece = std::min(inPlace - at, Most);
+        parse(data + at, static_cast<int>(piece), out);
+        at += piece;
     }
+    std::uint8_t tail[2 * AV_INPUT_BUFFER_PADDING_SIZE] = {};
+    std::copy(data + inPlace, data + size, tail);
+    parse(tail, static_cast<int>(size - inPlace), out);
 }
 
 void FrameCutter::finish(std::vector<MuxFrame>& out) {
@@ -97,6 +99,8 @@ void FrameCutter::parse(const std::uint8_t* data, int size, std::vector<MuxFrame
 
 void FrameCutter::frame(const std::uint8_t* data, int size, std::uint64_t end, std::vector<MuxFrame>& out) {
     MuxFrame next;
+    // Room for the padding a packet wants: the writer hands the bytes on without a copy.
+    next.Data.reserve(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE);
     next.Data.assign(data, data + size);
     // Where the frame starts in the stream: it ends where the parser says the next one starts
     // (a parser may drop bytes before a sync, so frames need not follow one another exactly).
@@ -120,8 +124,13 @@ void FrameCutter::frame(const std::uint8_t* data, int size, std::uint64_t end, s
     } else if (Parser->duration > 0 && Context->sample_rate > 0) {
         next.Duration = Ticks(static_cast<std::int64_t>(Parser->duration) * TicksPerSecond / Context->sample_rate);
     }
-    learn(next);
+    if (Learning) learn(next);
     out.push_back(std::move(next));
+}
+
+void FrameCutter::keepFormat() {
+    Learning = false;
+    avcodec_free_context(&Decoder);
 }
 
 void FrameCutter::learn(const MuxFrame& frame) {
@@ -134,11 +143,15 @@ void FrameCutter::learn(const MuxFrame& frame) {
     Found.SampleRate = Context->sample_rate;
     Found.Channels = Context->ch_layout.nb_channels;
     if (Found.SampleRate > 0 && Found.Channels > 0) return;
-    // The decoder's first frame says what the parser does not.
+    // The decoder says what the parser does not, frame by frame until the format is kept: one
+    // decoder for them all (opening one costs more than decoding a frame).
     if (!Decoder) {
         const AVCodec* codec = avcodec_find_decoder(Codec);
         if (!codec || !(Decoder = avcodec_alloc_context3(codec))) return;
-        if (avcodec_open2(Decoder, codec, nullptr) < 0) return;
+        if (avcodec_open2(Decoder, codec, nullptr) < 0) {
+            avcodec_free_context(&Decoder);
+            return;
+        }
     }
     AVPacket* packet = av_packet_alloc();
     AVFrame* decoded = av_frame_alloc();
@@ -151,7 +164,6 @@ void FrameCutter::learn(const MuxFrame& frame) {
     }
     av_frame_free(&decoded);
     av_packet_free(&packet);
-    if (Found.SampleRate > 0 && Found.Channels > 0) avcodec_free_context(&Decoder);
 }
 
 Ticks FrameCutter::frameLength() const {

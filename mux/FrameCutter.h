@@ -42,6 +42,9 @@ public:
         int SampleRate = 0, Channels = 0;
     };
     const Format& format() const { return Found; }
+    // The track's format is taken (the file's header is written): later frames are not looked at
+    // for it.
+    void keepFormat();
 
 private:
     void parse(const std::uint8_t* data, int size, std::vector<MuxFrame>& out);
@@ -55,6 +58,7 @@ private:
     AVCodecParserContext* Parser = nullptr;
     AVCodecContext* Decoder = nullptr; // for an audio format the parser does not give
     Format Found;
+    bool Learning = true;
     // Chunks that carried time stamps, by their place in the stream, until a frame takes them.
     struct Stamp {
         std::uint64_t Start, End;
@@ -64,7 +68,6 @@ private:
     static constexpr std::size_t MaxStamps = 4096;
     std::uint64_t Fed = 0; // bytes given to the parser
     std::optional<std::uint64_t> JoinAt; // markJoin()'s place in the stream, until a frame begins there
-    std::vector<std::uint8_t> Padded; // the chunk as the parser reads it
 };
 
 } // namespace korvath::mux

@@ -1,11 +1,15 @@
 #include "MatroskaWriter.h"
 
+#include "AvioFile.h"
 #include "CodecTable.h"
 #include "ExtradataFinder.h"
+#include "FileError.h"
+#include "FrameBuffers.h"
 #include "FrameCutter.h"
 #include "LanguageCodes.h"
 #include "LpcmFrames.h"
 #include "MatroskaPatch.h"
+#include "MuxThread.h"
 #include "SubpictureFrames.h"
 #include "Version.h"
 #include "VobSubWriter.h"
@@ -68,6 +72,10 @@ struct MatroskaWriter::State {
     SegmentInfo Segment;
     std::vector<Track> Tracks;
     AVFormatContext* Context = nullptr;
+    FrameBuffers Buffers; // outlives the context, whose packets hold them
+    std::unique_ptr<AvioFile> File; // the context's pb, once the header is written
+    std::unique_ptr<MuxThread> Muxing; // from the header to the trailer
+    std::uint64_t ExpectedBytes = 0; // the room to reserve, from the start of the file
     std::optional<TitleTimeLine> Line;
     std::vector<TimedFrame> Placed;     // reused: what the time line hands on
     std::vector<TimedFrame> Held;       // before the header
@@ -78,10 +86,13 @@ struct MatroskaWriter::State {
     Ticks End;    // the latest frame end written, on the title's time line
     std::int64_t TrailerFrom = 0;
     std::vector<MuxFrame> Cut; // reused
+    AVPacket* Packet = nullptr; // reused: blank between frames
 
     [[noreturn]] void fail(const std::string& why) const { throw MuxError(Path + ": " + why); }
+    // A failed write stands for the file's own reason (the muxer's is only "I/O error").
     void check(int result, const std::string& doing) const {
-        if (result < 0) fail(doing + ": " + avText(result));
+        const std::string written = File ? File->failure() : std::string();
+        if (result < 0) fail(doing + ": " + (written.empty() ? avText(result) : written));
     }
 
     void take(std::size_t track, MuxFrame frame);
@@ -136,8 +147,10 @@ MatroskaWriter::MatroskaWriter(std::string path, std::vector<TrackProperties> tr
 }
 
 MatroskaWriter::~MatroskaWriter() {
+    S->Muxing.reset();
+    av_packet_free(&S->Packet);
     if (!S->Context) return;
-    if (S->Context->pb) avio_closep(&S->Context->pb);
+    S->Context->pb = nullptr; // File's
     avformat_free_context(S->Context);
 }
 
@@ -160,6 +173,11 @@ void MatroskaWriter::beginPart(const TitlePart& part) {
     }
     S->Line->beginPart(part);
     S->handOn(false);
+}
+
+void MatroskaWriter::expect(std::uint64_t bytes) {
+    S->ExpectedBytes += bytes;
+    if (S->File) S->File->reserve(S->ExpectedBytes); // a later part's streams
 }
 
 void MatroskaWriter::joinFiles() {
@@ -278,17 +296,27 @@ void MatroskaWriter::State::writeHeader() {
         if (track.Codec->Private == CodecPrivate::FromStream && !track.Extradata.found())
             fail(track.Label + ": no " + codingName(track.Properties.Coding) + " headers in its first frames");
         setParameters(track);
+        if (track.Cutter) track.Cutter->keepFormat();
     }
     if (!Segment.Title.empty()) av_dict_set(&Context->metadata, "title", Segment.Title.c_str(), 0);
     av_dict_set(&Context->metadata, "encoding_tool", (std::string("Korvath ") + ProgramVersion).c_str(), 0);
-    check(avio_open(&Context->pb, Path.c_str(), AVIO_FLAG_WRITE), "creating the file");
+    try {
+        File = std::make_unique<AvioFile>(Path, ExpectedBytes);
+    } catch (const FileError& error) {
+        fail("creating the file: " + error.reason());
+    }
+    Context->pb = File->context();
     AVDictionary* options = nullptr;
     // The default flag as declared: no track becomes default because none of its kind is.
     av_dict_set(&options, "default_mode", "passthrough", 0);
+    // No CRC-32 element in each cluster (mkvmerge writes none either): computing them took a
+    // third of the job's time.
+    av_dict_set(&options, "write_crc32", "0", 0);
     const int result = avformat_write_header(Context, &options);
     av_dict_free(&options);
     check(result, "writing the header");
     HeaderWritten = true;
+    Muxing = std::make_unique<MuxThread>(*Context);
     // Every frame placed so far, held back or not, plays at or after the file's start.
     Lead = -std::min(Line->earliest(), Ticks(0));
     for (TimedFrame& frame : std::exchange(Held, {})) mux(frame);
@@ -302,21 +330,19 @@ void MatroskaWriter::State::mux(TimedFrame& frame) {
         return;
     }
     track.LastDts = dts;
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, static_cast<int>(frame.Frame.Data.size())) < 0) {
-        av_packet_free(&packet);
-        fail("out of memory for a frame of " + track.Label);
-    }
-    std::copy(frame.Frame.Data.begin(), frame.Frame.Data.end(), packet->data);
+    if (!Packet && !(Packet = av_packet_alloc())) fail("out of memory for a frame of " + track.Label);
+    Buffers.freeReturned();
+    if (!Buffers.lend(*Packet, frame.Frame.Data)) fail("out of memory for a frame of " + track.Label);
+    AVPacket* packet = Packet;
     const AVRational base = track.Stream->time_base;
     packet->stream_index = track.Stream->index;
     packet->pts = av_rescale_q(pts.count(), Clock, base);
     packet->dts = av_rescale_q(dts.count(), Clock, base);
     packet->duration = av_rescale_q(frame.Frame.Duration.count(), Clock, base);
     if (frame.Frame.Key) packet->flags |= AV_PKT_FLAG_KEY;
-    const int result = av_interleaved_write_frame(Context, packet);
-    av_packet_free(&packet);
-    check(result, "writing a frame of " + track.Label);
+    // An earlier frame's failure ends the file here.
+    if (const auto failed = Muxing->failure()) check(failed->Result, "writing a frame of " + Tracks[failed->Track].Label);
+    Muxing->write(*packet, frame.Track); // leaves the packet blank for the next frame
     ++track.Frames;
     End = std::max(End, frame.Pts + frame.Frame.Duration);
 }
@@ -349,10 +375,18 @@ void MatroskaWriter::finish() {
     S->Line->finish();
     S->handOn(true);
     if (!S->HeaderWritten) S->writeHeader();
+    S->Muxing->drain();
+    if (const auto failed = S->Muxing->failure())
+        S->check(failed->Result, "writing a frame of " + S->Tracks[failed->Track].Label);
     S->addChapters();
     S->TrailerFrom = avio_tell(S->Context->pb);
     S->check(av_write_trailer(S->Context), "writing the index");
-    S->check(avio_closep(&S->Context->pb), "closing the file");
+    S->Context->pb = nullptr;
+    try {
+        S->File->close();
+    } catch (const FileError& error) {
+        S->fail("writing the file: " + error.reason());
+    }
     S->Finished = true;
     const std::string language = S->Segment.ChapterLanguage.empty() ? "und" : legacyLanguageCode(S->Segment.ChapterLanguage);
     if (!S->Segment.Chapters.empty() && language != "und") {

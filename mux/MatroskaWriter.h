@@ -43,7 +43,7 @@ public:
     static constexpr Ticks HoldLimit = Ticks(5 * TicksPerSecond);
 
     // Checks the tracks (LPCM needs its rate, channels and bits) and makes the muxer; the file
-    // is created when the header is written. Throws MuxError.
+    // is created (never through a link) when the header is written. Throws MuxError.
     MatroskaWriter(std::string path, std::vector<TrackProperties> tracks, SegmentInfo segment);
     ~MatroskaWriter(); // without finish(): closes the file as far as it got
     MatroskaWriter(const MatroskaWriter&) = delete;
@@ -52,6 +52,10 @@ public:
     // The payload that follows is a later part of the title (the first part starts at 0, on its
     // first video time stamp, without a call; a call before any payload sets its TitleEnd).
     void beginPart(const TitlePart& part);
+    // About this many more bytes are to come (a stream's share of a part, as its demux run
+    // estimates it): room for everything expected is reserved in the file ahead of the writing, a
+    // refusal ignored. The file keeps only its written bytes.
+    void expect(std::uint64_t bytes);
     // The payload that follows is the next file's, the part's streams going on in it.
     void joinFiles();
     // Where the title's time lines that start afresh inside a part begin (a DVD title's cells).
