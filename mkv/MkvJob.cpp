@@ -372,14 +372,15 @@ std::vector<std::string> MkvJob::check(const MuxPlan& plan, const std::string& o
     std::future<std::vector<std::string>> frameProblems;
     if (!framesWritten.empty())
         frameProblems = std::async(std::launch::async, [&] {
-            return frameCountProblems(plan.Output, framesWritten, [this] { return stopAsked(); });
+            return frameCountProblems(plan.Output, framesWritten, [this] { return stopRequested(); });
         });
     // The one-pass path needs no mkvmerge: without it, ffprobe reads the file back.
-    const bool byFfprobe = !framesWritten.empty() && !mkvmergeInstalled();
+    const bool byFfprobe = !framesWritten.empty() && !MkvmergeFound.value_or(mkvmergeInstalled());
     const Identification identified = byFfprobe ? identifyWithFfprobe(plan.Output, [this] { return stopAsked(); })
                                                 : identifyFile(plan.Output, [this] { return stopAsked(); });
     const std::string reader = byFfprobe ? "ffprobe" : "mkvmerge -J";
-    const std::vector<std::string> counted = frameProblems.valid() ? frameProblems.get() : std::vector<std::string>();
+    const std::vector<std::string> counted =
+        frameProblems.valid() ? awaitTakingMessages(frameProblems) : std::vector<std::string>();
     // Interrupted alone (our own interrupt is the caller's to see): the file was not looked at.
     if (identified.Interrupted) return {reader + " was interrupted"};
     if (!identified.File) return {reader + " could not identify the file"};
@@ -476,6 +477,8 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     Stop = std::stop_source(); // a stop of the job before is none of this one's
     Playlist.reset();
     PartTitle.reset();
+    LanguagesAsked = {}; // a question a job before left unanswered ends first (it writes MkvmergeFound)
+    MkvmergeFound.reset();
     if (request.Writer == Muxer::OnePass && !hasOnePassWriter())
         throw std::runtime_error("this build has no one-pass Matroska writer: use --muxer mkvmerge");
     // A dry run writes the mkvmerge path's options file, whichever path is asked for.
@@ -491,8 +494,9 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     // (mkvmerge loads in 0.1 s, as long as the detection runs take: it is asked beside them.)
     if (onePass)
         LanguagesAsked = std::async(std::launch::async, [this]() -> std::optional<std::set<std::string>> {
-            if (!mkvmergeInstalled()) return std::nullopt;
-            return knownLanguages([this] { return stopAsked(); });
+            MkvmergeFound = mkvmergeInstalled();
+            if (!*MkvmergeFound) return std::nullopt;
+            return knownLanguages([this] { return stopRequested(); });
         });
     const TitleToMake title = titleToMake(request);
     if (onePass && !title.Secondary.empty()) {

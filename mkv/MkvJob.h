@@ -20,6 +20,7 @@
 #include "RunSummary.h"
 #include "SecondaryTracks.h"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -167,6 +168,15 @@ private:
     // Whether an interrupt or Cancel has come, the host's messages taken first: asked while
     // mkvmerge runs, between the stages, and last right before the file takes its name.
     bool stopAsked();
+    // For a thread of the job's own: whether a stop was asked, without taking the host's
+    // messages, which only the job's caller's thread may do.
+    bool stopRequested() const { return Stop.stop_requested(); }
+    // The result of a thread of the job's, the host's messages taken while it works.
+    template <typename T>
+    T awaitTakingMessages(std::future<T>& result) {
+        while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) Control.processMessages();
+        return result.get();
+    }
     // mkvmerge said its version and its languages were read: false when an interrupt came first.
     bool mkvmergeReady();
 
@@ -186,6 +196,7 @@ private:
     std::optional<std::set<std::string>> MkvmergeLanguages; // read once per job
     // The one-pass path's: asked while the title is read and detected, taken for the plan.
     std::future<std::optional<std::set<std::string>>> LanguagesAsked;
+    std::optional<bool> MkvmergeFound; // by the one-pass path's question, once the answer is taken
 };
 
 } // namespace korvath::mkv

@@ -72,7 +72,7 @@ MkvResult MkvJob::makeInOnePass(const MkvRequest& request, const TitleToMake& ti
         detected.Runs.push_back(asIfWritten(Summary));
     }
     detected.Title = PartTitle;
-    if (LanguagesAsked.valid()) MkvmergeLanguages = LanguagesAsked.get(); // asked beside the detection runs
+    if (LanguagesAsked.valid()) MkvmergeLanguages = awaitTakingMessages(LanguagesAsked); // asked beside the detection runs
     result.Plan = planMux(request, title, detected, output, "", title.LengthMs.value_or(0), true);
     std::map<std::string, const StreamSummary*> streamOf;
     for (const RunSummary& part : detected.Runs)
