@@ -34,7 +34,9 @@ struct DvdIfoTables {
 DvdIfoTables readIfoTables(const DvdFolder& folder);
 
 // In a child process: the same, and std::runtime_error when the child ends without its tables
-// (a crash in libdvdread) or is silent for a minute. Without libdvdread it always throws.
+// (a crash in libdvdread) or is silent for a minute. Without libdvdread it always throws. The
+// child is forked, not started afresh: call it while the process runs no other thread (a lock
+// another thread held at the fork stays held in the child).
 DvdIfoTables readIfoTablesApart(const DvdFolder& folder);
 
 // The disc those tables describe, its titles checked against the folder's VOB files (DvdDisc.h's

@@ -491,13 +491,6 @@ MkvResult MkvJob::run(const MkvRequest& request) {
     // The one-pass path needs no mkvmerge; its check uses it when it is there, and so does the
     // plan, for the languages it reads back.
     if (!onePass && !mkvmergeReady()) return cancelled();
-    // (mkvmerge loads in 0.1 s, as long as the detection runs take: it is asked beside them.)
-    if (onePass)
-        LanguagesAsked = std::async(std::launch::async, [this]() -> std::optional<std::set<std::string>> {
-            MkvmergeFound = mkvmergeInstalled();
-            if (!*MkvmergeFound) return std::nullopt;
-            return knownLanguages([this] { return stopRequested(); });
-        });
     const TitleToMake title = titleToMake(request);
     if (onePass && !title.Secondary.empty()) {
         if (request.Writer) throw std::runtime_error("the one-pass path writes no secondary clips yet: use --muxer mkvmerge");
@@ -505,6 +498,15 @@ MkvResult MkvJob::run(const MkvRequest& request) {
         onePass = false;
         if (!mkvmergeReady()) return cancelled();
     }
+    // (mkvmerge loads in 0.1 s, as long as the detection runs take: it is asked beside them. Not
+    // before the title is read: a DVD's IFO files are read in a forked process, which must not be
+    // forked beside another thread, whose locks the child would inherit held.)
+    if (onePass)
+        LanguagesAsked = std::async(std::launch::async, [this]() -> std::optional<std::set<std::string>> {
+            MkvmergeFound = mkvmergeInstalled();
+            if (!*MkvmergeFound) return std::nullopt;
+            return knownLanguages([this] { return stopRequested(); });
+        });
     const std::string output = outputFor(request, title);
     refuseOutputsOverSources(filesRead(title), title.Playlist, output);
     makeOutputFolder(folderPart(output));
